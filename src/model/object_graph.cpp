@@ -1,0 +1,46 @@
+#include "model/object_graph.h"
+
+namespace vyr {
+
+namespace {
+template <typename T, typename Owner> T* Append(std::vector<std::unique_ptr<T>>& Items, Owner O) {
+  Items.push_back(std::make_unique<T>(O));
+  return Items.back().get();
+}
+} // namespace
+
+// Layers get their textures only when images are loaded; releasing them is the loader's part.
+TDrovanVyrTexture::~TDrovanVyrTexture() = default;
+
+TDrovanVyrMaterial::~TDrovanVyrMaterial() { FreeInOrder(Textures); }
+
+TDrovanVyrTexture* TDrovanVyrMaterial::AddTexture() { return Append(Textures, this); }
+
+TDrovanVyrLinkInfo::~TDrovanVyrLinkInfo() { FreeInOrder(BonePivots); }
+
+TDrovanVyrBonePivot* TDrovanVyrLinkInfo::AddBonePivot() { return Append(BonePivots, this); }
+
+TDrovanVyrMesh::~TDrovanVyrMesh() {
+  Vertices = {};
+  Weights.clear();
+  LinkInfo.reset();
+  FreeInOrder(Groups);
+}
+
+TDrovanVyrGroup* TDrovanVyrMesh::AddGroup() {
+  Groups.push_back(std::make_unique<TDrovanVyrGroup>());
+  return Groups.back().get();
+}
+
+TDrovanVyrModel::~TDrovanVyrModel() {
+  FreeInOrder(Materials);
+  FreeInOrder(Meshes);
+  FreeInOrder(Helpers);
+  MaterialTable.reset();
+}
+
+TDrovanVyrMaterial* TDrovanVyrModel::AddMaterial() { return Append(Materials, this); }
+TDrovanVyrMesh* TDrovanVyrModel::AddMesh() { return Append(Meshes, this); }
+TDrovanVyrHelper* TDrovanVyrModel::AddHelper() { return Append(Helpers, this); }
+
+} // namespace vyr

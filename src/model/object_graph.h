@@ -1,0 +1,200 @@
+#pragma once
+// The object graph of a loaded model file. The document owns its models; a model owns its
+// materials, meshes, helpers and at most one material table; a material owns its texture layers;
+// a mesh owns its groups and at most one link info; a helper owns at most one link info; a link
+// info owns its bone pivots. Siblings refer to each other by position, never by pointer.
+
+#include "model/vertex_store.h"
+#include "support/maths.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace vyr {
+
+class TDrovanVyrFile;
+class TDrovanVyrModel;
+class TDrovanVyrMaterial;
+class TDrovanVyrMesh;
+class TDrovanVyrHelper;
+class TDrovanVyrLinkInfo;
+class TOGL_Texture; // a texture of the texture registry
+
+// OpenGL enum values that texture layers store; model code needs no GL header.
+inline constexpr uint32_t GLNearest = 0x2600;
+inline constexpr uint32_t GLLinear = 0x2601;
+inline constexpr uint32_t GLNearestMipmapNearest = 0x2700;
+inline constexpr uint32_t GLLinearMipmapNearest = 0x2701;
+inline constexpr uint32_t GLNearestMipmapLinear = 0x2702;
+inline constexpr uint32_t GLLinearMipmapLinear = 0x2703;
+
+// A texture layer of a material, drawn on texture unit = its position in the material.
+class TDrovanVyrTexture {
+public:
+  explicit TDrovanVyrTexture(TDrovanVyrMaterial* AMaterial) : Material(AMaterial) {}
+  ~TDrovanVyrTexture();
+  TDrovanVyrTexture(const TDrovanVyrTexture&) = delete;
+  TDrovanVyrTexture& operator=(const TDrovanVyrTexture&) = delete;
+
+  std::string FileName; // relative to the executable's folder, lower case, backslashes
+  int32_t Width = 0;
+  int32_t Height = 0;
+  TDrovanVyrMaterial* Material;
+  uint16_t Index = 0;
+  uint8_t Mode = 4; // MODULATE
+  uint8_t AlphaMode = 0;
+  TOGL_Texture* Texture = nullptr; // one counted reference to a registry texture, or none
+  uint8_t TexGenS = 0, TexGenT = 0, TexGenR = 0, TexGenQ = 0;
+  float TexGenKoefS = 1, TexGenKoefT = 1, TexGenKoefR = 1, TexGenKoefQ = 1;
+  uint8_t WrapU = 1, WrapV = 1, WrapW = 0; // 1 WRAP, 2 CLAMP, 0 other
+  bool CubeMap = false;
+  bool Mipmap = true;
+  bool Mutable = false;
+  uint32_t MinFilter = GLLinearMipmapLinear;
+  uint32_t MagFilter = GLLinear;
+};
+
+class TDrovanVyrMaterial {
+public:
+  explicit TDrovanVyrMaterial(TDrovanVyrModel* AModel) : Model(AModel) {}
+  ~TDrovanVyrMaterial();
+  TDrovanVyrMaterial(const TDrovanVyrMaterial&) = delete;
+  TDrovanVyrMaterial& operator=(const TDrovanVyrMaterial&) = delete;
+
+  TDrovanVyrTexture* AddTexture();
+
+  TDrovanVyrModel* Model;
+  bool HasAlpha = false;
+  uint16_t Index = 0;
+  TVector3Ext DiffuseColor{1, 1, 1};
+  std::vector<std::unique_ptr<TDrovanVyrTexture>> Textures;
+  std::string Name;
+};
+
+struct TDrovanVyrMaterialTableEntry {
+  uint16_t MeshIndex = 0;
+  uint16_t MaterialIndex = 0;
+};
+
+class TDrovanVyrMaterialTable {
+public:
+  std::vector<TDrovanVyrMaterialTableEntry> Entries;
+};
+
+class TDrovanVyrBonePivot {
+public:
+  explicit TDrovanVyrBonePivot(TDrovanVyrLinkInfo* ALinkInfo) : LinkInfo(ALinkInfo) {}
+
+  std::string Name;
+  TDrovanVyrLinkInfo* LinkInfo;
+  int32_t MeshIndex = -1;
+  int32_t BoneIndex = -1;
+  TMatrix4 Pivot = IdentityMatrix;
+};
+
+class TDrovanVyrLinkInfo {
+public:
+  using TOwner = std::variant<TDrovanVyrHelper*, TDrovanVyrMesh*>;
+  explicit TDrovanVyrLinkInfo(TOwner AOwner) : Owner(AOwner) {}
+  ~TDrovanVyrLinkInfo();
+  TDrovanVyrLinkInfo(const TDrovanVyrLinkInfo&) = delete;
+  TDrovanVyrLinkInfo& operator=(const TDrovanVyrLinkInfo&) = delete;
+
+  TDrovanVyrBonePivot* AddBonePivot();
+
+  TOwner Owner;
+  bool Skin = false;
+  std::vector<std::unique_ptr<TDrovanVyrBonePivot>> BonePivots;
+};
+
+inline constexpr uint8_t PrimitiveList = 0;
+inline constexpr uint8_t PrimitiveStrip = 1;
+inline constexpr uint8_t PrimitiveFan = 2;
+
+class TDrovanVyrGroup {
+public:
+  uint16_t Id = 0;
+  uint8_t PrimitiveType = PrimitiveList;
+  std::vector<uint16_t> Indices;
+  uint32_t IndexCount = 0; // index positions filled so far while reading
+};
+
+struct TDrovanVyrBoneWeight {
+  int32_t BoneIndex = 0; // position in the mesh link info's BonePivots; -1 = no bone
+  float Weight = 0;
+};
+
+struct TDrovanVyrVertexWeights {
+  std::array<TDrovanVyrBoneWeight, 4> Influences{};
+};
+
+class TDrovanVyrMesh {
+public:
+  explicit TDrovanVyrMesh(TDrovanVyrModel* AModel) : Model(AModel) {}
+  ~TDrovanVyrMesh();
+  TDrovanVyrMesh(const TDrovanVyrMesh&) = delete;
+  TDrovanVyrMesh& operator=(const TDrovanVyrMesh&) = delete;
+
+  TDrovanVyrGroup* AddGroup();
+
+  std::string Name;
+  bool HasAlpha = false;
+  TDrovanVyrModel* Model;
+  TVector3Ext DefaultColor{1, 1, 1};
+  uint16_t MaterialRef = 0;
+  // Byte 0: number of attribute slots; bytes 1..7: components of slots 1..7.
+  std::array<uint8_t, 8> FixedVertexAttribs{7, 3, 2, 3, 0, 0, 0, 0};
+  TDrovanVyrVertexStore Vertices;
+  std::vector<TDrovanVyrVertexWeights> Weights; // one record per vertex
+  std::vector<std::unique_ptr<TDrovanVyrGroup>> Groups;
+  TVector3Ext BoundsMin;
+  TVector3Ext BoundsMax;
+  std::unique_ptr<TDrovanVyrLinkInfo> LinkInfo;
+};
+
+class TDrovanVyrHelper {
+public:
+  explicit TDrovanVyrHelper(TDrovanVyrModel* AModel) : Model(AModel) {}
+
+  std::string Name;
+  TDrovanVyrModel* Model;
+  std::unique_ptr<TDrovanVyrLinkInfo> LinkInfo;
+  TMatrix4 Pivot = IdentityMatrix;
+};
+
+class TDrovanVyrModel {
+public:
+  explicit TDrovanVyrModel(TDrovanVyrFile* AOwner) : Owner(AOwner) {}
+  ~TDrovanVyrModel();
+  TDrovanVyrModel(const TDrovanVyrModel&) = delete;
+  TDrovanVyrModel& operator=(const TDrovanVyrModel&) = delete;
+
+  TDrovanVyrMaterial* AddMaterial();
+  TDrovanVyrMesh* AddMesh();
+  TDrovanVyrHelper* AddHelper();
+
+  TDrovanVyrFile* Owner;
+  std::string SourceFile;
+  std::string Name;
+  TVector3Ext Center;
+  TMatrix4 Placement = IdentityMatrix;
+  int32_t ExportVersion = 0;
+  std::vector<std::unique_ptr<TDrovanVyrMaterial>> Materials;
+  std::vector<std::unique_ptr<TDrovanVyrMesh>> Meshes;
+  std::vector<std::unique_ptr<TDrovanVyrHelper>> Helpers;
+  std::unique_ptr<TDrovanVyrMaterialTable> MaterialTable;
+  TVector3Ext BoundsMin;
+  TVector3Ext BoundsMax;
+};
+
+// Frees the objects of an array in array order, then empties it.
+template <typename T> void FreeInOrder(std::vector<std::unique_ptr<T>>& Items) {
+  for (auto& Item : Items) Item.reset();
+  Items.clear();
+}
+
+} // namespace vyr

@@ -1,0 +1,63 @@
+#include "model/tokenizer.h"
+
+#include "platform/ascii_text.h"
+
+namespace vyr {
+
+std::string_view TrimBlanks(std::string_view Text) {
+  std::size_t Begin = 0, End = Text.size();
+  while (Begin < End && IsBlank(Text[Begin])) ++Begin;
+  while (End > Begin && IsBlank(Text[End - 1])) --End;
+  return Text.substr(Begin, End - Begin);
+}
+
+void SplitFirstToken(std::string_view Line, std::string& Token, std::string_view& Rest) {
+  Token.clear();
+  Rest = {};
+  bool Quoted = false;
+  for (std::size_t I = 0; I < Line.size(); ++I) {
+    const char C = Line[I];
+    if (IsBlank(C) && !Quoted) {
+      Rest = Line.substr(I + 1);
+      return;
+    }
+    if (C == '"')
+      Quoted = !Quoted;
+    else
+      Token.push_back(C);
+  }
+}
+
+// One pass that gives the same tokens as splitting the first token off again and again: a token
+// can only end at a blank outside quotes, so every split starts unquoted.
+void TokenizeLine(std::string_view Line, TTokenList& Tokens) {
+  const std::string_view Text = TrimBlanks(Line);
+  Tokens.Clear();
+  bool Quoted = false;
+  for (const char C : Text) {
+    if (IsBlank(C) && !Quoted)
+      Tokens.EndToken();
+    else if (C == '"')
+      Quoted = !Quoted;
+    else
+      Tokens.Append(C);
+  }
+  Tokens.EndToken();
+}
+
+bool IsKeyword(std::string_view Keyword, const TTokenList& Tokens) {
+  if (Tokens.Empty()) return false;
+  return SameTextAscii(TrimBlanks(Tokens[0]), Keyword);
+}
+
+std::string StripQuotes(std::string_view Text) {
+  std::string R;
+  R.reserve(Text.size());
+  for (const char C : Text)
+    if (C != '"') R.push_back(C);
+  return R;
+}
+
+int32_t MinInt(int32_t A, int32_t B) { return A < B ? A : B; }
+
+} // namespace vyr

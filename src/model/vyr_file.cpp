@@ -1,0 +1,76 @@
+#include "model/vyr_file.h"
+
+#include "model/model_block_reader.h"
+#include "model/tokenizer.h"
+#include "platform/ascii_text.h"
+#include "platform/files.h"
+#include "platform/line_list.h"
+#include "platform/token_list.h"
+
+namespace vyr {
+
+bool IsBinaryModelHeader(std::string_view FirstBytes) {
+  return FirstBytes.size() >= 5 && SameTextAscii(FirstBytes.substr(0, 5), "#!BIN");
+}
+
+void TDrovanVyrFile::LoadFromFile(const std::string& AFileName) {
+  Loaded = false;
+  OpenError = 0;
+  BinaryRefused = false;
+  LoadReport = {};
+
+  std::string Head;
+  if (!ReadFirstBytes(AFileName, 5, Head, OpenError)) return;
+  if (IsBinaryModelHeader(Head)) {
+    BinaryRefused = true;
+    return;
+  }
+  std::string Text;
+  if (!ReadWholeFile(AFileName, Text, OpenError)) return;
+
+  TLineList Lines(std::move(Text));
+  TTokenList Tokens;
+  FileName = AFileName;
+
+  TLoadReportScope ReportScope(LoadReport);
+  int32_t LineIndex = 0;
+  bool Stop = false;
+  // At least one line is read: an empty file raises the index error for line 0.
+  do {
+    TokenizeLine(Lines[LineIndex], Tokens);
+    if (!Tokens.Empty() && IsKeyword("model", Tokens))
+      ReadModelBlock(*AddModel(), LineIndex, Lines, Stop, Tokens);
+    if (Stop) break;
+    ++LineIndex;
+  } while (LineIndex < Lines.Count());
+
+  if (!Stop) ArrangeModels();
+  if (!Stop) Loaded = true;
+}
+
+TDrovanVyrModel* TDrovanVyrFile::AddModel() {
+  Models.push_back(std::make_unique<TDrovanVyrModel>(this));
+  return Models.back().get();
+}
+
+void TDrovanVyrFile::Clear() { FreeInOrder(Models); }
+
+// The first model stays at the origin; every further one is drawn at its centre's offset from
+// the first model's centre. Drawing turns model space (Z up) into drawing space (Y up) as
+// (x, y, z) -> (x, z, -y), so the offset is turned the same way.
+void TDrovanVyrFile::ArrangeModels() {
+  TVector3 C0;
+  for (std::size_t I = 0; I < Models.size(); ++I) {
+    TDrovanVyrModel& M = *Models[I];
+    M.Placement = IdentityMatrix;
+    const TVector3 C = Vector3ExtToVector3(M.Center);
+    if (I == 0) {
+      C0 = C;
+      continue;
+    }
+    const TVector3 D = SubtractVector3(C, C0);
+    SetTranslation(M.Placement, Vector3(D.X, D.Z, -D.Y));
+  }
+}
+
+} // namespace vyr

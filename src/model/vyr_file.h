@@ -1,0 +1,42 @@
+#pragma once
+// The document: one model text file read into its models.
+
+#include "model/load_report.h"
+#include "model/object_graph.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vyr {
+
+class TDrovanVyrFile {
+public:
+  TDrovanVyrFile() = default;
+  TDrovanVyrFile(const TDrovanVyrFile&) = delete;
+  TDrovanVyrFile& operator=(const TDrovanVyrFile&) = delete;
+
+  // Appends the models of the file. Raises the conversion and list index errors of the lines it
+  // reads; the document then keeps what was read and stays not loaded.
+  void LoadFromFile(const std::string& AFileName);
+  TDrovanVyrModel* AddModel();
+  // Frees the models in order; FileName and Loaded stay.
+  void Clear();
+  void ArrangeModels();
+
+  std::string FileName = "UNTITLED";
+  bool Loaded = false;
+  std::vector<std::unique_ptr<TDrovanVyrModel>> Models;
+  float Scale = 1.0f;
+
+  // Why the last load did not succeed, for tools: the file could not be opened (errno), it was
+  // refused as binary, or a block was not closed (the first report).
+  int OpenError = 0;
+  bool BinaryRefused = false;
+  TLoadReport LoadReport;
+};
+
+// "#!BIN" in the first five bytes, any case.
+bool IsBinaryModelHeader(std::string_view FirstBytes);
+
+} // namespace vyr

@@ -1,0 +1,42 @@
+#pragma once
+// Files and paths as the loaders need them. Names in the model format are Windows-style:
+// relative, backslash-separated, matched ignoring the case of A to Z.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vyr {
+
+// Folder of the running executable (from /proc/self/exe), without a trailing separator; read
+// once.
+const std::string& ExeFolder();
+
+// True when Path names an existing regular file (or a link to one).
+bool FileExists(const std::string& Path);
+
+// Opens Path for reading and reads up to Count bytes into Bytes (fewer when the file is shorter).
+// False when the file cannot be opened or read; Error then holds errno of the failed call, and 0
+// on success. A folder cannot be opened as a file (EISDIR).
+bool ReadFirstBytes(const std::string& Path, std::size_t Count, std::string& Bytes, int& Error);
+
+// Reads the whole file into Contents. False with Error (errno) when it cannot be opened or
+// read, or is larger than MaxTextFileSize (EFBIG); Error is 0 on success.
+bool ReadWholeFile(const std::string& Path, std::string& Contents, int& Error);
+inline constexpr std::size_t MaxTextFileSize = 0x7FFFFFFF;
+
+// The system's text for an errno value.
+std::string SystemErrorText(int Error);
+
+// Joins Folder and a relative Name whose components are separated by "\" or "/", looking each
+// component up exactly, else ignoring the case of ASCII letters A to Z; when several entries
+// match that way and none exactly, the first in byte order of names is taken. Empty and "."
+// components are skipped and ".." takes back the component before it, by name alone, before
+// anything is looked up. Every component but the last must be a folder; the last may be a file
+// or a folder. Gives nothing when Name is absolute (starts with a separator or a drive letter),
+// when ".." would climb above Folder, when no component is left, or when a component does not
+// exist. The result is Folder + "/" + the components as found on disk, joined with "/".
+std::optional<std::string> ResolveRelativeName(const std::string& Folder, std::string_view Name);
+
+} // namespace vyr

@@ -1,0 +1,30 @@
+#pragma once
+// Text to number, with the grammar and messages that model files have always been read with.
+// Independent of the C library's locale machinery: the decimal separator is read once from the
+// user's LC_NUMERIC setting and can be set by tests.
+
+#include <cstdint>
+#include <string_view>
+
+namespace vyr {
+
+static_assert(sizeof(long double) >= 10, "80-bit extended is long double");
+
+// Optional leading spaces, an optional sign, then decimal digits, or hexadecimal digits after
+// "$", "0x" or "0X". Decimal must lie in -2147483648..2147483647; hexadecimal up to FFFFFFFF is
+// taken as the 32-bit pattern (negated after a minus sign).
+// Raises EConvertError "'<Text>' is not a valid integer value" for anything else.
+int32_t StrToInt(std::string_view Text);
+
+// Optional spaces, an optional sign, digits with at most one decimal separator (at least one
+// digit in all), an optional exponent (E or e, optional sign, at least one digit), optional
+// trailing spaces. The result is the nearest extended value.
+// Raises EConvertError "'<Text>' is not a valid floating point value" for anything else,
+// including values beyond the extended range, "inf" and "nan".
+long double StrToFloat(std::string_view Text);
+
+// The only decimal separator StrToFloat accepts.
+char DecimalSeparator();
+void SetDecimalSeparator(char Separator);
+
+} // namespace vyr

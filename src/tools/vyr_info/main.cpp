@@ -1,0 +1,67 @@
+// vyr-info: loads model files as the viewer does, without a window, and prints what was read or
+// why the load did not succeed.
+
+#include "tools/vyr_info/document_report.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int UsageStatus = 64;
+
+void PrintUsage(std::FILE* To) {
+  std::fputs("usage: vyr-info [--json] [--full] FILE...\n"
+             "  Loads each model file as the viewer does and prints what it holds.\n"
+             "  --json  one JSON object per file\n"
+             "  --full  every vertex, weight and index as well\n"
+             "exit status: 0 all loaded, 1 a load refused or stopped, 2 an error raised,\n"
+             "64 usage error\n",
+             To);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  bool Json = false, Full = false, OptionsDone = false;
+  std::vector<std::string> Files;
+  for (int I = 1; I < argc; ++I) {
+    const char* A = argv[I];
+    if (!OptionsDone && std::strcmp(A, "--") == 0)
+      OptionsDone = true;
+    else if (!OptionsDone && std::strcmp(A, "--json") == 0)
+      Json = true;
+    else if (!OptionsDone && std::strcmp(A, "--full") == 0)
+      Full = true;
+    else if (!OptionsDone && (std::strcmp(A, "--help") == 0 || std::strcmp(A, "-h") == 0)) {
+      PrintUsage(stdout);
+      return 0;
+    } else if (!OptionsDone && A[0] == '-' && A[1] != '\0') {
+      std::fprintf(stderr, "vyr-info: unknown option '%s'\n", A);
+      PrintUsage(stderr);
+      return UsageStatus;
+    } else
+      Files.emplace_back(A);
+  }
+  if (Files.empty()) {
+    PrintUsage(stderr);
+    return UsageStatus;
+  }
+
+  int Status = 0;
+  for (const std::string& Path : Files) {
+    vyr::TDrovanVyrFile Document;
+    const vyr::TFileReport Report = vyr::LoadForReport(Path, Document);
+    std::string Out;
+    if (Json)
+      vyr::WriteJsonReport(Report, Full, Out);
+    else
+      vyr::WriteTreeReport(Report, Full, Out);
+    std::fwrite(Out.data(), 1, Out.size(), stdout);
+    Status = std::max(Status, vyr::ExitStatusOf(Report.Outcome));
+    Document.Clear();
+  }
+  return Status;
+}

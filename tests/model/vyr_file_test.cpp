@@ -1,0 +1,206 @@
+#include "model/vyr_file.h"
+#include "platform/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace vyr {
+namespace {
+
+namespace fs = std::filesystem;
+
+class VyrFileTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Dir = fs::temp_directory_path() /
+          ("vyr_file_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+           "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(Dir);
+  }
+  void TearDown() override { fs::remove_all(Dir); }
+
+  std::string Write(const std::string& Text, const std::string& Name = "model.txt") {
+    const fs::path P = Dir / Name;
+    std::ofstream(P, std::ios::binary) << Text;
+    return P.string();
+  }
+
+  fs::path Dir;
+};
+
+TEST_F(VyrFileTest, ReadsModelsInFileOrder) {
+  const std::string Path = Write("#!TXT#MODEL#\r\n"
+                                 "MODEL \"Ship 01\"\r\n"
+                                 "export_version 5\r\n"
+                                 "source_file \"ship.max\"\r\n"
+                                 "END_OF_MODEL\r\n"
+                                 "model Second\r\n"
+                                 "EXPORT_VERSION $10\r\n"
+                                 "END_OF_MODEL\r\n");
+  TDrovanVyrFile F;
+  F.LoadFromFile(Path);
+  EXPECT_TRUE(F.Loaded);
+  EXPECT_EQ(F.FileName, Path);
+  ASSERT_EQ(F.Models.size(), 2u);
+  EXPECT_EQ(F.Models[0]->Name, "Ship 01");
+  EXPECT_EQ(F.Models[0]->SourceFile, "ship.max");
+  EXPECT_EQ(F.Models[0]->ExportVersion, 5);
+  EXPECT_EQ(F.Models[1]->Name, "Second");
+  EXPECT_EQ(F.Models[1]->ExportVersion, 16);
+  EXPECT_EQ(F.Models[1]->Owner, &F);
+}
+
+TEST_F(VyrFileTest, TextAroundTheBlockIsPassedOver) {
+  const std::string Block = "MODEL m\nsource_file a\nEND_OF_MODEL\n";
+  TDrovanVyrFile Alone, Framed;
+  Alone.LoadFromFile(Write(Block, "alone.txt"));
+  Framed.LoadFromFile(Write("#!TXT#MODEL#\nfree text here\nEND_OF_MESH\n\n" + Block +
+                                "END_OF_MODEL\nMATERIAL_LIST\ntrailing words\n",
+                            "framed.txt"));
+  ASSERT_TRUE(Alone.Loaded);
+  ASSERT_TRUE(Framed.Loaded);
+  ASSERT_EQ(Framed.Models.size(), 1u);
+  EXPECT_EQ(Framed.Models[0]->Name, Alone.Models[0]->Name);
+  EXPECT_EQ(Framed.Models[0]->SourceFile, "a");
+}
+
+TEST_F(VyrFileTest, ModelLinesThatChangeNothing) {
+  TDrovanVyrFile F;
+  F.LoadFromFile(Write("MODEL m\n"
+                       "MATERIAL_LIST\n"
+                       "END_OF_MATERIAL_LIST\n"
+                       "source_file first\n"
+                       "source_file\n" // no value: empty
+                       "unknown words\n"
+                       "END_OF_MODEL extra tokens\n"));
+  ASSERT_TRUE(F.Loaded);
+  EXPECT_EQ(F.Models[0]->SourceFile, "");
+  F.Clear();
+  F.LoadFromFile(Write("MODEL m\nsource_file \"\"\nEND_OF_MODEL\n", "quoted.txt"));
+  ASSERT_TRUE(F.Loaded);
+  EXPECT_EQ(F.Models.size(), 1u); // Clear emptied the first file's models
+  EXPECT_EQ(F.Models[0]->SourceFile, "");
+}
+
+TEST_F(VyrFileTest, BinaryFilesAreRefusedInAnyCase) {
+  for (const std::string Head : {"#!BIN", "#!bin rest", "#!BiN\n"}) {
+    TDrovanVyrFile F;
+    F.LoadFromFile(Write(Head + "\nMODEL m\nEND_OF_MODEL\n"));
+    EXPECT_FALSE(F.Loaded) << Head;
+    EXPECT_TRUE(F.BinaryRefused);
+    EXPECT_EQ(F.FileName, "UNTITLED");
+    EXPECT_TRUE(F.Models.empty());
+  }
+  // Shorter than five bytes is not binary: it is read as text.
+  TDrovanVyrFile Short;
+  Short.LoadFromFile(Write("#!BI"));
+  EXPECT_FALSE(Short.BinaryRefused);
+  EXPECT_TRUE(Short.Loaded);
+  EXPECT_TRUE(Short.Models.empty());
+}
+
+TEST_F(VyrFileTest, AFileThatCannotBeOpenedChangesNothing) {
+  TDrovanVyrFile F;
+  F.LoadFromFile((Dir / "missing.txt").string());
+  EXPECT_FALSE(F.Loaded);
+  EXPECT_EQ(F.OpenError, ENOENT);
+  EXPECT_EQ(F.FileName, "UNTITLED");
+  F.LoadFromFile(Dir.string()); // a folder is no file
+  EXPECT_EQ(F.OpenError, EISDIR);
+  EXPECT_EQ(F.FileName, "UNTITLED");
+}
+
+TEST_F(VyrFileTest, UnclosedBlocksStopTheLoad) {
+  const struct {
+    std::string Text;
+    int32_t StartLine, Line;
+    std::size_t Models;
+  } Cases[] = {
+      // A new MODEL before END_OF_MODEL: stops at that line, the second model is never made.
+      {"MODEL a\nsource_file x\nmodel b\nEND_OF_MODEL\n", 0, 2, 1},
+      // The lines run out: stops at the line count.
+      {"junk\nMODEL a\nexport_version 1\n", 1, 3, 1},
+      // END_OF_MODEL after a NUL byte is never read.
+      {std::string("MODEL a\nsource_file s\n\0END_OF_MODEL\n", 36), 0, 2, 1},
+      // The first model is fine; the second is cut off.
+      {"MODEL a\nEND_OF_MODEL\nMODEL b\n\n", 2, 4, 2},
+  };
+  for (const auto& C : Cases) {
+    TDrovanVyrFile F;
+    F.LoadFromFile(Write(C.Text));
+    EXPECT_FALSE(F.Loaded) << C.Text;
+    EXPECT_EQ(F.Models.size(), C.Models) << C.Text;
+    ASSERT_TRUE(F.LoadReport.Present) << C.Text;
+    EXPECT_EQ(F.LoadReport.StartLine, C.StartLine) << C.Text;
+    EXPECT_EQ(F.LoadReport.Line, C.Line) << C.Text;
+    EXPECT_EQ(F.LoadReport.Message, "END_OF_MODEL Missing");
+  }
+}
+
+TEST_F(VyrFileTest, ErrorsLeaveTheDocumentNotLoaded) {
+  const struct {
+    std::string Text, Message;
+  } Cases[] = {
+      {"", "List index out of bounds (0)"},
+      {"a\nb\nMODEL last", "List index out of bounds (3)"}, // opens on the last line
+      {"MODEL\nEND_OF_MODEL\n", "List index out of bounds (1)"},      // no name
+      {"MODEL m\nexport_version\nEND_OF_MODEL\n", "List index out of bounds (1)"},
+      {"MODEL m\nexport_version 5.0\nEND_OF_MODEL\n", "'5.0' is not a valid integer value"},
+      {"MODEL m\nexport_version 99999999999\n", "'99999999999' is not a valid integer value"},
+  };
+  for (const auto& C : Cases) {
+    const std::string Path = Write(C.Text);
+    TDrovanVyrFile F;
+    try {
+      F.LoadFromFile(Path);
+      ADD_FAILURE() << "no error for " << C.Text;
+    } catch (const std::exception& E) {
+      EXPECT_EQ(std::string(E.what()), C.Message);
+    }
+    EXPECT_FALSE(F.Loaded);
+    EXPECT_EQ(F.FileName, Path); // the lines were read
+  }
+}
+
+TEST_F(VyrFileTest, AnErrorKeepsTheModelsReadSoFar) {
+  TDrovanVyrFile F;
+  EXPECT_THROW(F.LoadFromFile(Write("MODEL a\nEND_OF_MODEL\nMODEL b\nexport_version x\n")),
+               EConvertError);
+  ASSERT_EQ(F.Models.size(), 2u);
+  EXPECT_EQ(F.Models[1]->Name, "b");
+  EXPECT_FALSE(F.Loaded);
+}
+
+// Centres are turned like every drawn position, (x, y, z) -> (x, z, -y), each difference in Single.
+TEST(ArrangeModels, PlacesFurtherModelsAtTheirTurnedOffset) {
+  TDrovanVyrFile F;
+  F.AddModel()->Center = {1, 2, 3};
+  F.AddModel()->Center = {4, 6, 11};
+  F.AddModel()->Center = {0.3L, 0.1L, -7};
+  F.Models[0]->Placement[12] = 99; // every placement starts again from the identity
+  F.ArrangeModels();
+
+  EXPECT_EQ(F.Models[0]->Placement, IdentityMatrix);
+  TMatrix4 Second = IdentityMatrix;
+  Second[12] = 3, Second[13] = 8, Second[14] = -4;
+  EXPECT_EQ(F.Models[1]->Placement, Second);
+
+  const TMatrix4& Third = F.Models[2]->Placement;
+  EXPECT_EQ(Third[12], 0.3f - 1.0f);
+  EXPECT_EQ(Third[13], -7.0f - 3.0f);
+  EXPECT_EQ(Third[14], -(0.1f - 2.0f));
+  for (const int I : {0, 5, 10, 15}) EXPECT_EQ(Third[static_cast<std::size_t>(I)], 1.0f);
+}
+
+TEST(ArrangeModels, NoModelsIsNothingToPlace) {
+  TDrovanVyrFile F;
+  F.ArrangeModels();
+  EXPECT_TRUE(F.Models.empty());
+}
+
+} // namespace
+} // namespace vyr
