@@ -18,6 +18,8 @@ TLoadReportScope::TLoadReportScope(TLoadReport& Report) : Previous(ActiveReport)
   ActiveReport = &Report;
 }
 
-TLoadReportScope::~TLoadReportScope() { ActiveReport = Previous; }
+TLoadReportScope::~TLoadReportScope() {
+  ActiveReport = Previous;
+}
 
 } // namespace vyr

@@ -1,5 +1,7 @@
 #include "model/object_graph.h"
 
+#include "model/texture_source.h"
+
 namespace vyr {
 
 namespace {
@@ -9,16 +11,26 @@ template <typename T, typename Owner> T* Append(std::vector<std::unique_ptr<T>>&
 }
 } // namespace
 
-// Layers get their textures only when images are loaded; releasing them is the loader's part.
-TDrovanVyrTexture::~TDrovanVyrTexture() = default;
+TDrovanVyrTexture::~TDrovanVyrTexture() {
+  if (Texture != nullptr && TextureSource != nullptr) TextureSource->ReleaseTexture(Texture);
+  Texture = nullptr;
+}
 
-TDrovanVyrMaterial::~TDrovanVyrMaterial() { FreeInOrder(Textures); }
+TDrovanVyrMaterial::~TDrovanVyrMaterial() {
+  FreeInOrder(Textures);
+}
 
-TDrovanVyrTexture* TDrovanVyrMaterial::AddTexture() { return Append(Textures, this); }
+TDrovanVyrTexture* TDrovanVyrMaterial::AddTexture() {
+  return Append(Textures, this);
+}
 
-TDrovanVyrLinkInfo::~TDrovanVyrLinkInfo() { FreeInOrder(BonePivots); }
+TDrovanVyrLinkInfo::~TDrovanVyrLinkInfo() {
+  FreeInOrder(BonePivots);
+}
 
-TDrovanVyrBonePivot* TDrovanVyrLinkInfo::AddBonePivot() { return Append(BonePivots, this); }
+TDrovanVyrBonePivot* TDrovanVyrLinkInfo::AddBonePivot() {
+  return Append(BonePivots, this);
+}
 
 TDrovanVyrMesh::~TDrovanVyrMesh() {
   Vertices = {};
@@ -39,8 +51,14 @@ TDrovanVyrModel::~TDrovanVyrModel() {
   MaterialTable.reset();
 }
 
-TDrovanVyrMaterial* TDrovanVyrModel::AddMaterial() { return Append(Materials, this); }
-TDrovanVyrMesh* TDrovanVyrModel::AddMesh() { return Append(Meshes, this); }
-TDrovanVyrHelper* TDrovanVyrModel::AddHelper() { return Append(Helpers, this); }
+TDrovanVyrMaterial* TDrovanVyrModel::AddMaterial() {
+  return Append(Materials, this);
+}
+TDrovanVyrMesh* TDrovanVyrModel::AddMesh() {
+  return Append(Meshes, this);
+}
+TDrovanVyrHelper* TDrovanVyrModel::AddHelper() {
+  return Append(Helpers, this);
+}
 
 } // namespace vyr

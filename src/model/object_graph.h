@@ -23,6 +23,7 @@ class TDrovanVyrMesh;
 class TDrovanVyrHelper;
 class TDrovanVyrLinkInfo;
 class TOGL_Texture; // a texture of the texture registry
+class TModelTextureSource;
 
 // OpenGL enum values that texture layers store; model code needs no GL header.
 inline constexpr uint32_t GLNearest = 0x2600;
@@ -48,6 +49,7 @@ public:
   uint8_t Mode = 4; // MODULATE
   uint8_t AlphaMode = 0;
   TOGL_Texture* Texture = nullptr; // one counted reference to a registry texture, or none
+  TModelTextureSource* TextureSource = nullptr; // where Texture came from and goes back to
   uint8_t TexGenS = 0, TexGenT = 0, TexGenR = 0, TexGenQ = 0;
   float TexGenKoefS = 1, TexGenKoefT = 1, TexGenKoefR = 1, TexGenKoefQ = 1;
   uint8_t WrapU = 1, WrapV = 1, WrapW = 0; // 1 WRAP, 2 CLAMP, 0 other
@@ -120,7 +122,11 @@ public:
   uint16_t Id = 0;
   uint8_t PrimitiveType = PrimitiveList;
   std::vector<uint16_t> Indices;
-  uint32_t IndexCount = 0; // index positions filled so far while reading
+  // Index positions filled so far while reading. Wider than the stored indices, so that a group
+  // of more than 65,535 indices cannot wrap it.
+  uint32_t IndexCount = 0;
+  // The count line's number; once the group is read, Indices holds exactly that many.
+  uint32_t DeclaredCount = 0;
 };
 
 struct TDrovanVyrBoneWeight {
@@ -193,7 +199,8 @@ public:
 
 // Frees the objects of an array in array order, then empties it.
 template <typename T> void FreeInOrder(std::vector<std::unique_ptr<T>>& Items) {
-  for (auto& Item : Items) Item.reset();
+  for (auto& Item : Items)
+    Item.reset();
   Items.clear();
 }
 

@@ -6,8 +6,10 @@ namespace vyr {
 
 std::string_view TrimBlanks(std::string_view Text) {
   std::size_t Begin = 0, End = Text.size();
-  while (Begin < End && IsBlank(Text[Begin])) ++Begin;
-  while (End > Begin && IsBlank(Text[End - 1])) --End;
+  while (Begin < End && IsBlank(Text[Begin]))
+    ++Begin;
+  while (End > Begin && IsBlank(Text[End - 1]))
+    --End;
   return Text.substr(Begin, End - Begin);
 }
 
@@ -58,6 +60,8 @@ std::string StripQuotes(std::string_view Text) {
   return R;
 }
 
-int32_t MinInt(int32_t A, int32_t B) { return A < B ? A : B; }
+int32_t MinInt(int32_t A, int32_t B) {
+  return A < B ? A : B;
+}
 
 } // namespace vyr

@@ -10,7 +10,9 @@
 
 namespace vyr {
 
-constexpr bool IsBlank(char C) { return static_cast<unsigned char>(C) <= 32; }
+constexpr bool IsBlank(char C) {
+  return static_cast<unsigned char>(C) <= 32;
+}
 
 // Removes blanks from both ends.
 std::string_view TrimBlanks(std::string_view Text);

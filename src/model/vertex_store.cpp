@@ -5,7 +5,9 @@
 namespace vyr {
 
 namespace {
-std::size_t SlotIndex(int S) { return static_cast<std::size_t>(S - 1); }
+std::size_t SlotIndex(int S) {
+  return static_cast<std::size_t>(S - 1);
+}
 } // namespace
 
 void TDrovanVyrVertexStore::SetLength(std::size_t N) {
@@ -41,7 +43,8 @@ void TDrovanVyrVertexStore::Relayout(const std::array<uint8_t, VertexSlotCount>&
     for (std::size_t K = 0; K < VertexSlotCount; ++K)
       for (std::size_t E = 0; E < SlotRoom[K]; ++E)
         NewValues[I * NewStride + NewOffset[K] + E] = Values[I * Stride + SlotOffset[K] + E];
-    for (std::size_t K = 0; K < OldCounted; ++K) NewCounts[I * Counted + K] = Counts[I * OldCounted + K];
+    for (std::size_t K = 0; K < OldCounted; ++K)
+      NewCounts[I * Counted + K] = Counts[I * OldCounted + K];
   }
   Values = std::move(NewValues);
   Counts = std::move(NewCounts);
@@ -74,7 +77,8 @@ long double TDrovanVyrVertexStore::Value(std::size_t I, int S, int Component) co
 void TDrovanVyrVertexStore::Read3(std::size_t I, int S, long double Out[3]) const {
   const std::size_t K = SlotIndex(S);
   const long double* V = Values.data() + I * Stride + SlotOffset[K];
-  for (int E = 0; E < 3; ++E) Out[E] = E < SlotRoom[K] ? V[E] : 0.0L;
+  for (int E = 0; E < 3; ++E)
+    Out[E] = E < SlotRoom[K] ? V[E] : 0.0L;
 }
 
 void TDrovanVyrVertexStore::SetValue(std::size_t I, int S, int Component, long double V) {
@@ -87,7 +91,8 @@ TDrovanVyrVertex TDrovanVyrVertexStore::Get(std::size_t I) const {
   for (int S = 1; S <= VertexSlotCount; ++S) {
     TDrovanVyrVertexAttrib& A = R.Attribs[SlotIndex(S)];
     A.Count = Count(I, S);
-    for (int E = 0; E < SlotComponentCount; ++E) A.Values[static_cast<std::size_t>(E)] = Value(I, S, E);
+    for (int E = 0; E < SlotComponentCount; ++E)
+      A.Values[static_cast<std::size_t>(E)] = Value(I, S, E);
   }
   return R;
 }

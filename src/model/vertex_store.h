@@ -22,7 +22,9 @@ struct TDrovanVyrVertexAttrib {
 // Slots 1 to 7; slot 1 is the position, 2 the texture coordinates, 3 the normal.
 struct TDrovanVyrVertex {
   std::array<TDrovanVyrVertexAttrib, VertexSlotCount> Attribs{};
-  const TDrovanVyrVertexAttrib& Slot(int S) const { return Attribs[static_cast<std::size_t>(S - 1)]; }
+  const TDrovanVyrVertexAttrib& Slot(int S) const {
+    return Attribs[static_cast<std::size_t>(S - 1)];
+  }
 };
 
 class TDrovanVyrVertexStore {

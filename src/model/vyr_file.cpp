@@ -53,7 +53,9 @@ TDrovanVyrModel* TDrovanVyrFile::AddModel() {
   return Models.back().get();
 }
 
-void TDrovanVyrFile::Clear() { FreeInOrder(Models); }
+void TDrovanVyrFile::Clear() {
+  FreeInOrder(Models);
+}
 
 // The first model stays at the origin; every further one is drawn at its centre's offset from
 // the first model's centre. Drawing turns model space (Z up) into drawing space (Y up) as

@@ -10,9 +10,13 @@
 
 namespace vyr {
 
+class TModelTextureSource;
+
 class TDrovanVyrFile {
 public:
-  TDrovanVyrFile() = default;
+  // Texture layers get their images from Source; without one, no image is loaded.
+  explicit TDrovanVyrFile(TModelTextureSource* Source = nullptr) : TextureSource(Source) {}
+  ~TDrovanVyrFile() { Clear(); }
   TDrovanVyrFile(const TDrovanVyrFile&) = delete;
   TDrovanVyrFile& operator=(const TDrovanVyrFile&) = delete;
 
@@ -28,6 +32,8 @@ public:
   bool Loaded = false;
   std::vector<std::unique_ptr<TDrovanVyrModel>> Models;
   float Scale = 1.0f;
+
+  TModelTextureSource* TextureSource;
 
   // Why the last load did not succeed, for tools: the file could not be opened (errno), it was
   // refused as binary, or a block was not closed (the first report).

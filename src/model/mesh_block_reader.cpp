@@ -1,0 +1,236 @@
+#include "model/mesh_block_reader.h"
+
+#include "model/block_protocol.h"
+#include "model/helper_block_reader.h"
+#include "platform/ascii_text.h"
+#include "platform/errors.h"
+#include "platform/number_conversion.h"
+
+#include <algorithm>
+
+namespace vyr {
+
+namespace {
+
+constexpr uint32_t GLTriangles = 0x0004;
+constexpr uint32_t GLTriangleStrip = 0x0005;
+constexpr uint32_t GLTriangleFan = 0x0006;
+
+constexpr long double BoundsStart = 999999.0L;
+
+// Slots and components that a vertex line with this layout fills.
+int SlotsRead(const TDrovanVyrMesh& Mesh) {
+  return std::min<int>(Mesh.FixedVertexAttribs[0], 7);
+}
+int ComponentsRead(const TDrovanVyrMesh& Mesh, int Slot) {
+  return std::min<int>(Mesh.FixedVertexAttribs[static_cast<std::size_t>(Slot)], 4);
+}
+
+bool ExportVersion5(const TDrovanVyrMesh& Mesh) {
+  return Mesh.Model != nullptr && Mesh.Model->ExportVersion == 5;
+}
+
+// The vertex lines that follow a "verts" or "wverts" line: one line per vertex, whatever it holds.
+void ReadVertexLines(TDrovanVyrMesh& Mesh, int32_t& LineIndex, const TLineList& Lines,
+                     TTokenList& Tokens, bool Weighted) {
+  const int32_t N = StrToInt(Tokens[1]);
+  if (N < 0) throw ERangeError();
+  // Room for what this layout reads. Positions always have three values: the model's centre is
+  // taken off all three of every vertex. Version 5 turns v into 1 - v even where v was not read.
+  TDrovanVyrVertexStore& Store = Mesh.Vertices;
+  Store.ReserveSlot(1, 3);
+  for (int S = 1; S <= SlotsRead(Mesh); ++S)
+    Store.ReserveSlot(S, ComponentsRead(Mesh, S));
+  if (ExportVersion5(Mesh)) Store.ReserveSlot(2, 2);
+  // A count the rest of the file cannot supply ends, as before, at the read past the last line;
+  // memory is taken only for the vertex lines that exist.
+  const int64_t LinesLeft = static_cast<int64_t>(Lines.Count()) - 1 - LineIndex;
+  const std::size_t Length =
+      static_cast<std::size_t>(std::min<int64_t>(N, std::max<int64_t>(LinesLeft, 0)));
+  Store.SetLength(Length);
+  Mesh.Weights.resize(Length);
+  for (int32_t I = 0; I < N; ++I) {
+    TokenizeLine(Lines[++LineIndex], Tokens);
+    ReadVertexLine(Mesh, Tokens, static_cast<std::size_t>(I));
+    if (Weighted) ReadVertexWeights(Mesh, Tokens, static_cast<std::size_t>(I));
+  }
+  // Every line existed, so the whole count was read.
+}
+
+// Skips raw lines up to one that holds GENERIC_ATTRIBS_END anywhere, in any case.
+void SkipGenericAttribs(int32_t& LineIndex, const TLineList& Lines) {
+  static constexpr std::string_view EndMark = "GENERIC_ATTRIBS_END";
+  ++LineIndex;
+  for (;;) {
+    const std::string_view Line = Lines[LineIndex];
+    const auto Hit = std::search(Line.begin(), Line.end(), EndMark.begin(), EndMark.end(),
+                                 [](char A, char B) { return AsciiUpper(A) == B; });
+    if (Hit != Line.end()) return;
+    ++LineIndex;
+    if (LineIndex >= Lines.Count()) return;
+  }
+}
+
+void ReadFixedVertexAttribs(TDrovanVyrMesh& Mesh, const TTokenList& Tokens) {
+  const int32_t N = MinInt(Tokens.Count() - 1, 8);
+  for (int32_t K = 1; K <= N; ++K)
+    Mesh.FixedVertexAttribs[static_cast<std::size_t>(K - 1)] =
+        static_cast<uint8_t>(StrToInt(Tokens[K]));
+}
+
+} // namespace
+
+void ReadVertexLine(TDrovanVyrMesh& Mesh, const TTokenList& Tokens, std::size_t Vertex) {
+  if (Tokens.Empty()) return;
+  int32_t T = 0;
+  for (int S = 1; S <= SlotsRead(Mesh); ++S) {
+    const int C = ComponentsRead(Mesh, S);
+    long double* Values = Mesh.Vertices.ResetSlot(Vertex, S, static_cast<uint8_t>(C));
+    for (int E = 0; E < C; ++E)
+      Values[E] = StrToFloat(Tokens[T++]);
+  }
+  if (ExportVersion5(Mesh))
+    Mesh.Vertices.SetValue(Vertex, 2, 1, 1 - Mesh.Vertices.Value(Vertex, 2, 1));
+  for (TDrovanVyrBoneWeight& W : Mesh.Weights[Vertex].Influences)
+    W.BoneIndex = -1;
+}
+
+void ReadVertexWeights(TDrovanVyrMesh& Mesh, const TTokenList& Tokens, std::size_t Vertex) {
+  const uint8_t K = static_cast<uint8_t>(StrToInt(Tokens[8]));
+  // Four places per vertex: further influences are not read.
+  const int Kept = std::min<int>(K, 4);
+  for (int J = 0; J < Kept; ++J) {
+    TDrovanVyrBoneWeight& W = Mesh.Weights[Vertex].Influences[static_cast<std::size_t>(J)];
+    W.Weight = static_cast<float>(StrToFloat(Tokens[9 + 2 * J]));
+    W.BoneIndex = FindMeshBone(Mesh, Tokens[10 + 2 * J]);
+  }
+}
+
+int32_t FindMeshBone(const TDrovanVyrMesh& Mesh, std::string_view Name) {
+  if (Mesh.LinkInfo == nullptr) return -1;
+  // Runs for every influence of every vertex: no copy unless the name has quotes.
+  std::string Unquoted;
+  std::string_view Wanted = Name;
+  if (Name.find('"') != std::string_view::npos) {
+    Unquoted = StripQuotes(Name);
+    Wanted = Unquoted;
+  }
+  const auto& Bones = Mesh.LinkInfo->BonePivots;
+  for (std::size_t I = 0; I < Bones.size(); ++I)
+    if (SameTextAscii(Bones[I]->Name, Wanted)) return static_cast<int32_t>(I);
+  return -1;
+}
+
+uint8_t PrimitiveTypeFromKeyword(std::string_view Token) {
+  if (Token == "TYPE_STRIP") return PrimitiveStrip;
+  if (Token == "TYPE_FAN") return PrimitiveFan;
+  return PrimitiveList;
+}
+
+uint32_t PrimitiveGLMode(uint8_t PrimitiveType) {
+  switch (PrimitiveType) {
+  case PrimitiveStrip:
+    return GLTriangleStrip;
+  case PrimitiveFan:
+    return GLTriangleFan;
+  default:
+    return GLTriangles;
+  }
+}
+
+void ReadIndexLine(TDrovanVyrGroup& Group, const TLineList& Lines, int32_t Line) {
+  std::string Token;
+  std::string_view Rest = TrimBlanks(Lines[Line]);
+  // Numbers beyond the declared count have no place and are not read.
+  while (!Rest.empty() && Group.IndexCount < Group.DeclaredCount) {
+    SplitFirstToken(Rest, Token, Rest);
+    if (Token.empty()) continue;
+    Group.Indices.push_back(static_cast<uint16_t>(StrToInt(Token)));
+    ++Group.IndexCount;
+  }
+}
+
+void ReadGroupBlock(TDrovanVyrGroup& Group, int32_t& LineIndex, const TLineList& Lines, bool& Stop,
+                    TTokenList& Tokens) {
+  const int32_t StartLine = LineIndex;
+  Group.Id = static_cast<uint16_t>(StrToInt(Tokens[1]));
+  Group.PrimitiveType = PrimitiveTypeFromKeyword(AsciiUpperCase(Tokens[2]));
+
+  TokenizeLine(Lines[++LineIndex], Tokens);
+  const int32_t Count = StrToInt(Tokens[1]);
+  if (Count < 0) throw ERangeError();
+  // Indices grow as they are read, so a count the file cannot hold takes no memory of its own.
+  Group.DeclaredCount = static_cast<uint32_t>(Count);
+  Group.Indices.clear();
+  Group.Indices.reserve(std::min<uint32_t>(Group.DeclaredCount, 1u << 16));
+  Group.IndexCount = 0;
+  do {
+    ReadIndexLine(Group, Lines, ++LineIndex);
+  } while (Group.IndexCount < Group.DeclaredCount);
+
+  bool Closed = false;
+  for (;;) {
+    TokenizeLine(Lines[++LineIndex], Tokens);
+    if (IsKeyword("END_OF_GROUP", Tokens)) {
+      Closed = true;
+      break;
+    }
+    if (IsKeyword("GROUP", Tokens) || LineIndex == Lines.Count() - 1) break;
+  }
+  if (!Closed) {
+    if (!Stop) ReportLoadError(StartLine, LineIndex, "END_OF_GROUP Missing");
+    Stop = true;
+  }
+}
+
+void ComputeMeshBounds(TDrovanVyrMesh& Mesh) {
+  Mesh.BoundsMin = {BoundsStart, BoundsStart, BoundsStart};
+  Mesh.BoundsMax = {-BoundsStart, -BoundsStart, -BoundsStart};
+  long double P[3];
+  for (std::size_t I = 0; I < Mesh.Vertices.Length(); ++I) {
+    Mesh.Vertices.Read3(I, 1, P);
+    long double* Min[3] = {&Mesh.BoundsMin.X, &Mesh.BoundsMin.Y, &Mesh.BoundsMin.Z};
+    long double* Max[3] = {&Mesh.BoundsMax.X, &Mesh.BoundsMax.Y, &Mesh.BoundsMax.Z};
+    for (int A = 0; A < 3; ++A) {
+      if (P[A] > *Max[A]) *Max[A] = P[A];
+      if (P[A] < *Min[A]) *Min[A] = P[A];
+    }
+  }
+}
+
+void ReadMeshBlock(TDrovanVyrMesh& Mesh, int32_t& LineIndex, const TLineList& Lines, bool& Stop,
+                   TTokenList& Tokens) {
+  const int32_t StartLine = LineIndex;
+  Mesh.Name = StripQuotes(Tokens[1]);
+  const bool Closed =
+      ReadBlockBody(StartLine, LineIndex, Lines, Stop, Tokens, "END_OF_MESH Missing", [&] {
+        if (IsKeyword("material_ref", Tokens)) {
+          Mesh.MaterialRef = static_cast<uint16_t>(StrToInt(Tokens[1]));
+        } else if (IsKeyword("Default_Color", Tokens)) {
+          Mesh.DefaultColor = {StrToFloat(Tokens[1]), StrToFloat(Tokens[2]), StrToFloat(Tokens[3])};
+        } else if (IsKeyword("FIXED_VERTEX_ATTRIBS", Tokens)) {
+          ReadFixedVertexAttribs(Mesh, Tokens);
+        } else if (IsKeyword("verts", Tokens)) {
+          ReadVertexLines(Mesh, LineIndex, Lines, Tokens, false);
+        } else if (IsKeyword("wverts", Tokens)) {
+          ReadVertexLines(Mesh, LineIndex, Lines, Tokens, true);
+        } else if (IsKeyword("PRIMITIVE_GEOMETRY_GROUPS", Tokens)) {
+          // a heading line
+        } else if (IsKeyword("GROUP", Tokens)) {
+          ReadGroupBlock(*Mesh.AddGroup(), LineIndex, Lines, Stop, Tokens);
+        } else if (IsKeyword("LINKINFO", Tokens)) {
+          Mesh.LinkInfo = std::make_unique<TDrovanVyrLinkInfo>(&Mesh);
+          ReadLinkInfoBlock(*Mesh.LinkInfo, LineIndex, Lines, Stop, Tokens);
+        } else if (IsKeyword("GENERIC_ATTRIBS", Tokens)) {
+          SkipGenericAttribs(LineIndex, Lines);
+        } else if (IsKeyword("END_OF_MESH", Tokens)) {
+          return TBlockLine::Closed;
+        } else if (IsKeyword("MESH", Tokens) || IsKeyword("ANIMATED_MESH", Tokens)) {
+          return TBlockLine::Unclosed;
+        }
+        return TBlockLine::Next;
+      });
+  if (Closed && !Stop) ComputeMeshBounds(Mesh);
+}
+
+} // namespace vyr

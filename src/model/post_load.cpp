@@ -1,0 +1,133 @@
+#include "model/post_load.h"
+
+#include "model/texture_source.h"
+#include "model/vyr_file.h"
+#include "platform/ascii_text.h"
+
+namespace vyr {
+
+namespace {
+
+constexpr long double BoundsStart = 999999.0L;
+
+TModelTextureSource* TextureSourceOf(const TDrovanVyrMaterial& Material) {
+  if (Material.Model == nullptr || Material.Model->Owner == nullptr) return nullptr;
+  return Material.Model->Owner->TextureSource;
+}
+
+} // namespace
+
+void LoadLayerTexture(TDrovanVyrTexture& Layer) {
+  TModelTextureSource* Source =
+      Layer.Material != nullptr ? TextureSourceOf(*Layer.Material) : nullptr;
+  Layer.Texture = Source != nullptr ? Source->LoadTextureImage(Layer.FileName) : nullptr;
+  Layer.TextureSource = Layer.Texture != nullptr ? Source : nullptr;
+  Layer.Width = 0;
+  Layer.Height = 0;
+  if (Layer.Texture != nullptr) {
+    Layer.Width = Source->GetWidth(*Layer.Texture);
+    Layer.Height = Source->GetHeight(*Layer.Texture);
+  }
+}
+
+void LoadMaterialTextures(TDrovanVyrMaterial& Material) {
+  for (const auto& Layer : Material.Textures)
+    if (Layer->Texture == nullptr) LoadLayerTexture(*Layer);
+}
+
+void ResolveHelperBone(const TDrovanVyrModel& Model, std::string_view Name, int32_t& MeshIndex,
+                       int32_t& BoneIndex) {
+  MeshIndex = -1;
+  BoneIndex = -1;
+  for (std::size_t M = 0; M < Model.Meshes.size(); ++M) {
+    const TDrovanVyrLinkInfo* Link = Model.Meshes[M]->LinkInfo.get();
+    // A mesh bound to a single bone is not a skeleton to look in.
+    if (Link == nullptr || Link->BonePivots.size() < 2) continue;
+    for (std::size_t B = 0; B < Link->BonePivots.size(); ++B)
+      if (SameTextAscii(Link->BonePivots[B]->Name, Name)) {
+        MeshIndex = static_cast<int32_t>(M);
+        BoneIndex = static_cast<int32_t>(B);
+        return;
+      }
+  }
+}
+
+void ComputeModelBounds(TDrovanVyrModel& Model) {
+  Model.BoundsMin = {BoundsStart, BoundsStart, BoundsStart};
+  Model.BoundsMax = {-BoundsStart, -BoundsStart, -BoundsStart};
+  for (const auto& Mesh : Model.Meshes) {
+    const long double MeshMin[3] = {Mesh->BoundsMin.X, Mesh->BoundsMin.Y, Mesh->BoundsMin.Z};
+    const long double MeshMax[3] = {Mesh->BoundsMax.X, Mesh->BoundsMax.Y, Mesh->BoundsMax.Z};
+    long double* Min[3] = {&Model.BoundsMin.X, &Model.BoundsMin.Y, &Model.BoundsMin.Z};
+    long double* Max[3] = {&Model.BoundsMax.X, &Model.BoundsMax.Y, &Model.BoundsMax.Z};
+    for (int A = 0; A < 3; ++A) {
+      if (MeshMin[A] < *Min[A]) *Min[A] = MeshMin[A];
+      if (MeshMax[A] > *Max[A]) *Max[A] = MeshMax[A];
+    }
+  }
+}
+
+void CenterModel(TDrovanVyrModel& Model) {
+  Model.Center = MidpointVector3Ext(Model.BoundsMax, Model.BoundsMin);
+  const long double C[3] = {Model.Center.X, Model.Center.Y, Model.Center.Z};
+  for (const auto& Mesh : Model.Meshes) {
+    TDrovanVyrVertexStore& V = Mesh->Vertices;
+    for (std::size_t I = 0; I < V.Length(); ++I)
+      for (int A = 0; A < 3; ++A)
+        V.SetValue(I, 1, A, V.Value(I, 1, A) - C[A]);
+  }
+}
+
+void ComputeMaterialHasAlpha(TDrovanVyrMaterial& Material) {
+  Material.HasAlpha = false;
+  for (const auto& Layer : Material.Textures)
+    if (Layer->AlphaMode != 0) {
+      Material.HasAlpha = true;
+      return;
+    }
+}
+
+void ApplyAlphaFlags(TDrovanVyrModel& Model) {
+  for (const auto& Material : Model.Materials)
+    ComputeMaterialHasAlpha(*Material);
+  for (const auto& Mesh : Model.Meshes)
+    Mesh->HasAlpha =
+        Mesh->MaterialRef < Model.Materials.size() && Model.Materials[Mesh->MaterialRef]->HasAlpha;
+}
+
+uint16_t MaterialTableLookup(const TDrovanVyrMaterialTable& Table, uint16_t MeshIndex) {
+  for (const TDrovanVyrMaterialTableEntry& E : Table.Entries)
+    if (E.MeshIndex == MeshIndex) return E.MaterialIndex;
+  return 0;
+}
+
+void ApplyMaterialTable(TDrovanVyrModel& Model) {
+  if (Model.MaterialTable == nullptr) return;
+  // Positions are 16-bit: mesh 65,536 is looked up as mesh 0.
+  for (std::size_t I = 0; I < Model.Meshes.size(); ++I)
+    Model.Meshes[I]->MaterialRef =
+        MaterialTableLookup(*Model.MaterialTable, static_cast<uint16_t>(I));
+}
+
+uint32_t MaterialTextureID(const TDrovanVyrMaterial& Material, uint16_t Layer) {
+  if (Material.Textures.empty() || Layer >= Material.Textures.size()) return 0;
+  const TDrovanVyrTexture& T = *Material.Textures[Layer];
+  if (T.Texture == nullptr || T.TextureSource == nullptr) return 0;
+  return T.TextureSource->GetTextureID(*T.Texture);
+}
+
+void CompleteModel(TDrovanVyrModel& Model) {
+  for (const auto& Material : Model.Materials)
+    LoadMaterialTextures(*Material);
+  for (const auto& Helper : Model.Helpers) {
+    if (Helper->LinkInfo == nullptr || Helper->LinkInfo->BonePivots.empty()) continue;
+    TDrovanVyrBonePivot& First = *Helper->LinkInfo->BonePivots[0];
+    ResolveHelperBone(Model, First.Name, First.MeshIndex, First.BoneIndex);
+  }
+  ComputeModelBounds(Model);
+  CenterModel(Model);
+  ApplyAlphaFlags(Model);
+  if (Model.MaterialTable != nullptr) ApplyMaterialTable(Model);
+}
+
+} // namespace vyr

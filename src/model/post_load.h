@@ -1,0 +1,30 @@
+#pragma once
+// What completes a model once its block has been read to END_OF_MODEL: texture images, helpers
+// bound to mesh bones, bounds and centre, centred vertices, alpha flags, the material table.
+
+#include "model/object_graph.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace vyr {
+
+// The steps, in their order.
+void CompleteModel(TDrovanVyrModel& Model);
+
+// Loads the images of the layers that hold no texture yet, through the document's texture source.
+void LoadMaterialTextures(TDrovanVyrMaterial& Material);
+void LoadLayerTexture(TDrovanVyrTexture& Layer);
+
+void ResolveHelperBone(const TDrovanVyrModel& Model, std::string_view Name, int32_t& MeshIndex,
+                       int32_t& BoneIndex);
+void ComputeModelBounds(TDrovanVyrModel& Model);
+void CenterModel(TDrovanVyrModel& Model);
+void ComputeMaterialHasAlpha(TDrovanVyrMaterial& Material);
+void ApplyAlphaFlags(TDrovanVyrModel& Model);
+void ApplyMaterialTable(TDrovanVyrModel& Model);
+uint16_t MaterialTableLookup(const TDrovanVyrMaterialTable& Table, uint16_t MeshIndex);
+// The OpenGL name of the layer's image, 0 for none.
+uint32_t MaterialTextureID(const TDrovanVyrMaterial& Material, uint16_t Layer);
+
+} // namespace vyr

@@ -1,0 +1,27 @@
+#pragma once
+// TEXTURE blocks: a layer's image file, wrap line, modes, coordinate generation and filters.
+
+#include "model/object_graph.h"
+#include "platform/line_list.h"
+#include "platform/token_list.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vyr {
+
+void ReadTextureBlock(TDrovanVyrTexture& Layer, int32_t& LineIndex, const TLineList& Lines,
+                      bool& Stop, TTokenList& Tokens);
+
+// "/" to "\", "\\" to "\", lower case, no quotes: the form in which layers name their images.
+std::string NormaliseTextureFileName(std::string_view Name);
+
+void ParseWrapLine(uint8_t& WrapU, uint8_t& WrapV, uint8_t& WrapW, const TTokenList& Tokens);
+uint8_t ParseWrapMode(std::string_view Text);
+// These take the token already upper-cased.
+uint8_t ParseTextureMode(std::string_view Text);
+uint8_t ParseTexGenMode(std::string_view Text);
+uint32_t ParseFilter(std::string_view Text, bool IsMin);
+
+} // namespace vyr
