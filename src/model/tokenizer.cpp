@@ -31,18 +31,27 @@ void SplitFirstToken(std::string_view Line, std::string& Token, std::string_view
 }
 
 // One pass that gives the same tokens as splitting the first token off again and again: a token
-// can only end at a blank outside quotes, so every split starts unquoted.
+// can only end at a blank outside quotes, so every split starts unquoted. Runs of ordinary
+// characters are appended whole: this runs for every line of every model file.
 void TokenizeLine(std::string_view Line, TTokenList& Tokens) {
   const std::string_view Text = TrimBlanks(Line);
   Tokens.Clear();
   bool Quoted = false;
-  for (const char C : Text) {
-    if (IsBlank(C) && !Quoted)
-      Tokens.EndToken();
-    else if (C == '"')
+  std::size_t I = 0;
+  const std::size_t N = Text.size();
+  while (I < N) {
+    std::size_t Run = I;
+    if (Quoted)
+      while (Run < N && Text[Run] != '"') ++Run;
+    else
+      while (Run < N && Text[Run] != '"' && !IsBlank(Text[Run])) ++Run;
+    Tokens.Append(Text.substr(I, Run - I));
+    if (Run == N) break;
+    if (Text[Run] == '"')
       Quoted = !Quoted;
     else
-      Tokens.Append(C);
+      Tokens.EndToken(); // a blank outside quotes
+    I = Run + 1;
   }
   Tokens.EndToken();
 }

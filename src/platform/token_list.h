@@ -24,6 +24,7 @@ public:
   void Add(std::string_view Token);
   // Builds a token in place: Append characters, then EndToken (which drops an empty token).
   void Append(char Ch) { Chars.push_back(Ch); }
+  void Append(std::string_view Part) { Chars.append(Part); }
   void EndToken();
 
 private:
