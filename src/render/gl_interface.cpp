@@ -8,9 +8,11 @@ namespace {
 
 TGLInterface* Current = nullptr;
 
+// Never destroyed: the texture registry, a process-wide object, may still call GL while the
+// process ends.
 TGLInterface& NullGL() {
-  static TNullGL Null;
-  return Null;
+  static TNullGL* const Null = new TNullGL;
+  return *Null;
 }
 
 } // namespace
