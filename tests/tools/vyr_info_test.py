@@ -10,6 +10,7 @@ import unittest
 
 VYR_INFO = None
 FIXTURES = None
+SAMPLES = None
 
 
 def run(*args):
@@ -109,13 +110,133 @@ class Outcomes(unittest.TestCase):
         self.assertIn("usage", out)
 
 
+def sample(name):
+    return os.path.join(SAMPLES, name)
+
+
+def lines_of(path):
+    with open(path, "rb") as f:
+        return f.read().decode("latin-1").splitlines()
+
+
+def first_vertex_line(path, keyword):
+    """The first vertex line after the first line that starts with keyword (verts or wverts)."""
+    lines = lines_of(path)
+    for i, line in enumerate(lines):
+        if line.split() and line.split()[0].lower() == keyword:
+            return [float(t) if _is_number(t) else t for t in lines[i + 1].split()]
+    raise AssertionError(keyword + " not found")
+
+
+def _is_number(token):
+    try:
+        float(token)
+        return True
+    except ValueError:
+        return False
+
+
+class Samples(unittest.TestCase):
+    """The bundled samples load with every texture, and mean what their text says."""
+
+    def full(self, name):
+        code, [doc] = json_of("--full", sample(name))
+        self.assertEqual(code, 0, name)
+        return doc
+
+    def test_every_sample_loads_with_every_texture(self):
+        names = sorted(n for n in os.listdir(SAMPLES) if n.endswith(".txt"))
+        self.assertIn("showcase.txt", names)
+        for name in names:
+            code, [doc] = json_of(sample(name))
+            self.assertEqual((code, doc["outcome"]), (0, "loaded"), name)
+            for model in doc["models"]:
+                for material in model["materials"]:
+                    for layer in material["textures"]:
+                        self.assertTrue(layer["loaded"], (name, layer["file_name"]))
+                        self.assertGreater(layer["width"] * layer["height"], 0)
+
+    def test_crate_vertices_are_the_files_numbers(self):
+        doc = self.full("crate.txt")
+        [model] = doc["models"]
+        [mesh] = model["meshes"]
+        self.assertEqual((mesh["name"], mesh["vertex_count"]), ("Box", 24))
+        self.assertEqual(model["bounds_min"], [-10, -10, -10])
+        self.assertEqual(model["center"], [0, 0, 0])
+        x, y, z, u, v, nx, ny, nz = first_vertex_line(sample("crate.txt"), "verts")[:8]
+        slots = mesh["vertices"][0]
+        self.assertEqual(slots[0], [3, x, y, z, 0])
+        self.assertEqual(slots[1], [2, u, v, 0, 0])
+        self.assertEqual(slots[2], [3, nx, ny, nz, 0])
+        self.assertEqual(slots[3:], [[0, 0, 0, 0, 0]] * 4)
+        self.assertEqual(mesh["weights"][0], [[-1, 0]] * 4)
+        self.assertEqual(mesh["groups"][0]["index_count"], 36)
+        self.assertTrue(all(0 <= i < 24 for i in mesh["groups"][0]["indices"]))
+
+    def test_version_5_flips_v_and_centres_the_weighted_vertices(self):
+        doc = self.full("tentacle.txt")
+        [model] = doc["models"]
+        self.assertEqual(model["export_version"], 5)
+        mesh = model["meshes"][0]
+        values = first_vertex_line(sample("tentacle.txt"), "wverts")
+        x, y, z, u, v = values[:5]
+        cx, cy, cz = model["center"]
+        slots = mesh["vertices"][0]
+        for got, want in zip(slots[0][1:4], (x - cx, y - cy, z - cz)):
+            self.assertAlmostEqual(got, want, places=12)
+        self.assertAlmostEqual(slots[1][1], u, places=12)
+        self.assertAlmostEqual(slots[1][2], 1 - v, places=12)
+        bones = [b["name"].upper() for b in mesh["link_info"]["bones"]]
+        count = int(values[8])
+        influences = mesh["weights"][0]
+        for j in range(count):
+            weight, bone = values[9 + 2 * j], values[10 + 2 * j]
+            self.assertAlmostEqual(influences[j][1], weight, places=6)
+            self.assertEqual(influences[j][0], bones.index(bone.upper()))
+        self.assertEqual(influences[count:], [[-1, 0]] * (4 - count))
+
+    def test_helper_is_bound_to_the_mesh_bone_of_its_name(self):
+        [model] = self.full("tentacle.txt")["models"]
+        grip = next(h for h in model["helpers"] if h["name"] == "Grip")
+        bone = grip["link_info"]["bones"][0]
+        mesh_bones = [b["name"].lower() for b in model["meshes"][bone["mesh_index"]]["link_info"]["bones"]]
+        self.assertGreaterEqual(len(mesh_bones), 2)
+        self.assertEqual(mesh_bones[bone["bone_index"]], bone["name"].lower())
+
+    def test_material_table_gives_the_meshes_their_materials(self):
+        [model] = self.full("sampler.txt")["models"]
+        table = dict()
+        for mesh_index, material_index in model["material_table"]:
+            table.setdefault(mesh_index, material_index)
+        refs = [m["material_ref"] for m in model["meshes"]]
+        self.assertEqual(refs, [table.get(i, 0) for i in range(len(refs))])
+
+    def test_blended_meshes_are_those_of_alpha_materials(self):
+        [model] = self.full("showcase.txt")["models"]
+        alpha = [m["has_alpha"] for m in model["materials"]]
+        self.assertTrue(any(alpha))
+        for mesh in model["meshes"]:
+            self.assertEqual(mesh["has_alpha"], alpha[mesh["material_ref"]], mesh["name"])
+        self.assertTrue(any(m["has_alpha"] for m in model["meshes"]))
+
+    def test_second_model_is_placed_at_its_centres_offset(self):
+        first, second = self.full("pair.txt")["models"]
+        (x0, y0, z0), (x1, y1, z1) = first["center"], second["center"]
+        placement = second["placement"]
+        # Turned like every drawn position: (x, y, z) -> (x, z, -y).
+        self.assertEqual(placement[12:15], [x1 - x0, z1 - z0, -(y1 - y0)])
+        self.assertEqual(first["placement"], [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1])
+
+
 def main():
     global VYR_INFO, FIXTURES
     parser = argparse.ArgumentParser()
     parser.add_argument("--vyr-info", required=True)
     parser.add_argument("--fixtures", required=True)
+    parser.add_argument("--samples", required=True)
     args, rest = parser.parse_known_args()
-    VYR_INFO, FIXTURES = args.vyr_info, args.fixtures
+    global SAMPLES
+    VYR_INFO, FIXTURES, SAMPLES = args.vyr_info, args.fixtures, args.samples
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
 
 

@@ -34,9 +34,12 @@ TFileReport LoadForReport(const std::string& Path, TDrovanVyrFile& Document) {
 
 int ExitStatusOf(TLoadOutcome Outcome) {
   switch (Outcome) {
-  case TLoadOutcome::Loaded: return 0;
-  case TLoadOutcome::Error: return 2;
-  default: return 1;
+  case TLoadOutcome::Loaded:
+    return 0;
+  case TLoadOutcome::Error:
+    return 2;
+  default:
+    return 1;
   }
 }
 
@@ -44,11 +47,16 @@ namespace {
 
 const char* OutcomeName(TLoadOutcome O) {
   switch (O) {
-  case TLoadOutcome::Loaded: return "loaded";
-  case TLoadOutcome::NotOpened: return "not_opened";
-  case TLoadOutcome::Binary: return "binary";
-  case TLoadOutcome::Stopped: return "stopped";
-  case TLoadOutcome::Error: return "error";
+  case TLoadOutcome::Loaded:
+    return "loaded";
+  case TLoadOutcome::NotOpened:
+    return "not_opened";
+  case TLoadOutcome::Binary:
+    return "binary";
+  case TLoadOutcome::Stopped:
+    return "stopped";
+  case TLoadOutcome::Error:
+    return "error";
   }
   return "";
 }
@@ -65,7 +73,8 @@ void JsonVector(TJsonWriter& W, const TVector3Ext& V) {
 
 void JsonMatrix(TJsonWriter& W, const TMatrix4& M) {
   W.BeginArray(true);
-  for (const float E : M) W.Single(E);
+  for (const float E : M)
+    W.Single(E);
   W.EndArray();
 }
 
@@ -81,15 +90,18 @@ void JsonTexture(TJsonWriter& W, const TDrovanVyrTexture& T) {
   W.UInt(T.AlphaMode);
   W.Key("tex_gen");
   W.BeginArray(true);
-  for (const uint8_t G : {T.TexGenS, T.TexGenT, T.TexGenR, T.TexGenQ}) W.UInt(G);
+  for (const uint8_t G : {T.TexGenS, T.TexGenT, T.TexGenR, T.TexGenQ})
+    W.UInt(G);
   W.EndArray();
   W.Key("tex_gen_koef");
   W.BeginArray(true);
-  for (const float K : {T.TexGenKoefS, T.TexGenKoefT, T.TexGenKoefR, T.TexGenKoefQ}) W.Single(K);
+  for (const float K : {T.TexGenKoefS, T.TexGenKoefT, T.TexGenKoefR, T.TexGenKoefQ})
+    W.Single(K);
   W.EndArray();
   W.Key("wrap");
   W.BeginArray(true);
-  for (const uint8_t C : {T.WrapU, T.WrapV, T.WrapW}) W.UInt(C);
+  for (const uint8_t C : {T.WrapU, T.WrapV, T.WrapW})
+    W.UInt(C);
   W.EndArray();
   W.Key("cube_map");
   W.Bool(T.CubeMap);
@@ -122,7 +134,8 @@ void JsonMaterial(TJsonWriter& W, const TDrovanVyrMaterial& M) {
   W.Bool(M.HasAlpha);
   W.Key("textures");
   W.BeginArray();
-  for (const auto& T : M.Textures) JsonTexture(W, *T);
+  for (const auto& T : M.Textures)
+    JsonTexture(W, *T);
   W.EndArray();
   W.EndObject();
 }
@@ -164,7 +177,8 @@ void JsonGroup(TJsonWriter& W, const TDrovanVyrGroup& G, bool Full) {
   if (Full) {
     W.Key("indices");
     W.BeginArray(true);
-    for (const uint16_t I : G.Indices) W.UInt(I);
+    for (const uint16_t I : G.Indices)
+      W.UInt(I);
     W.EndArray();
   }
   W.EndObject();
@@ -182,7 +196,8 @@ void JsonMesh(TJsonWriter& W, const TDrovanVyrMesh& M, bool Full) {
   JsonVector(W, M.DefaultColor);
   W.Key("fixed_vertex_attribs");
   W.BeginArray(true);
-  for (const uint8_t B : M.FixedVertexAttribs) W.UInt(B);
+  for (const uint8_t B : M.FixedVertexAttribs)
+    W.UInt(B);
   W.EndArray();
   W.Key("vertex_count");
   W.UInt(M.Vertices.Length());
@@ -192,7 +207,8 @@ void JsonMesh(TJsonWriter& W, const TDrovanVyrMesh& M, bool Full) {
   JsonVector(W, M.BoundsMax);
   W.Key("groups");
   W.BeginArray();
-  for (const auto& G : M.Groups) JsonGroup(W, *G, Full);
+  for (const auto& G : M.Groups)
+    JsonGroup(W, *G, Full);
   W.EndArray();
   W.Key("link_info");
   JsonLinkInfo(W, M.LinkInfo.get());
@@ -204,7 +220,8 @@ void JsonMesh(TJsonWriter& W, const TDrovanVyrMesh& M, bool Full) {
       for (int S = 1; S <= VertexSlotCount; ++S) {
         W.BeginArray(true);
         W.UInt(M.Vertices.Count(I, S));
-        for (int E = 0; E < SlotComponentCount; ++E) W.Extended(M.Vertices.Value(I, S, E));
+        for (int E = 0; E < SlotComponentCount; ++E)
+          W.Extended(M.Vertices.Value(I, S, E));
         W.EndArray();
       }
       W.EndArray();
@@ -245,7 +262,8 @@ void JsonModel(TJsonWriter& W, const TDrovanVyrModel& M, bool Full) {
   JsonMatrix(W, M.Placement);
   W.Key("materials");
   W.BeginArray();
-  for (const auto& Mat : M.Materials) JsonMaterial(W, *Mat);
+  for (const auto& Mat : M.Materials)
+    JsonMaterial(W, *Mat);
   W.EndArray();
   W.Key("material_table");
   if (M.MaterialTable == nullptr) {
@@ -262,7 +280,8 @@ void JsonModel(TJsonWriter& W, const TDrovanVyrModel& M, bool Full) {
   }
   W.Key("meshes");
   W.BeginArray();
-  for (const auto& Mesh : M.Meshes) JsonMesh(W, *Mesh, Full);
+  for (const auto& Mesh : M.Meshes)
+    JsonMesh(W, *Mesh, Full);
   W.EndArray();
   W.Key("helpers");
   W.BeginArray();
@@ -295,10 +314,16 @@ std::string Num(long double V) {
   return std::string(Buf, R.ptr);
 }
 
-std::string Num(std::size_t V) { return std::to_string(V); }
-std::string Num(int32_t V) { return std::to_string(V); }
+std::string Num(std::size_t V) {
+  return std::to_string(V);
+}
+std::string Num(int32_t V) {
+  return std::to_string(V);
+}
 
-std::string Vec(const TVector3Ext& V) { return Cat("(", Num(V.X), ", ", Num(V.Y), ", ", Num(V.Z), ")"); }
+std::string Vec(const TVector3Ext& V) {
+  return Cat("(", Num(V.X), ", ", Num(V.Y), ", ", Num(V.Z), ")");
+}
 
 // Names are bytes of the file: shown as Latin-1 characters, control bytes as \xNN.
 std::string Quoted(std::string_view S) {
@@ -331,7 +356,8 @@ void Line(std::string& Out, int Depth, std::string_view Text) {
 }
 
 void TreeLinkInfo(std::string& Out, int Depth, const TDrovanVyrLinkInfo& L) {
-  Line(Out, Depth, Cat("link info", L.Skin ? " (skin)" : "", ", ", Num(L.BonePivots.size()), " bones"));
+  Line(Out, Depth,
+       Cat("link info", L.Skin ? " (skin)" : "", ", ", Num(L.BonePivots.size()), " bones"));
   for (std::size_t I = 0; I < L.BonePivots.size(); ++I) {
     const TDrovanVyrBonePivot& B = *L.BonePivots[I];
     std::string S = Cat("bone ", Num(I), " ", Quoted(B.Name), " at ", Translation(B.Pivot));
@@ -380,8 +406,8 @@ void TreeModel(std::string& Out, std::size_t Position, const TDrovanVyrModel& M,
              Mat.HasAlpha ? ", blended" : ""));
     for (std::size_t K = 0; K < Mat.Textures.size(); ++K) {
       const TDrovanVyrTexture& T = *Mat.Textures[K];
-      const std::string Image =
-          T.Texture ? Cat(", ", Num(T.Width), "x", Num(T.Height)) : std::string(", image not loaded");
+      const std::string Image = T.Texture ? Cat(", ", Num(T.Width), "x", Num(T.Height))
+                                          : std::string(", image not loaded");
       Line(Out, 3,
            Cat("layer ", Num(K), " ", Quoted(T.FileName), " mode ",
                Num(static_cast<std::size_t>(T.Mode)), T.AlphaMode ? ", alpha" : "", Image));
@@ -394,7 +420,8 @@ void TreeModel(std::string& Out, std::size_t Position, const TDrovanVyrModel& M,
                Num(static_cast<std::size_t>(E.MaterialIndex)));
     Line(Out, 2, S);
   }
-  for (std::size_t I = 0; I < M.Meshes.size(); ++I) TreeMesh(Out, 2, I, *M.Meshes[I], Full);
+  for (std::size_t I = 0; I < M.Meshes.size(); ++I)
+    TreeMesh(Out, 2, I, *M.Meshes[I], Full);
   for (std::size_t I = 0; I < M.Helpers.size(); ++I) {
     const TDrovanVyrHelper& H = *M.Helpers[I];
     Line(Out, 2, Cat("helper ", Num(I), " ", Quoted(H.Name), " at ", Translation(H.Pivot)));
@@ -437,7 +464,8 @@ void WriteJsonReport(const TFileReport& Report, bool Full, std::string& Out) {
   }
   W.Key("models");
   W.BeginArray();
-  for (const auto& M : D.Models) JsonModel(W, *M, Full);
+  for (const auto& M : D.Models)
+    JsonModel(W, *M, Full);
   W.EndArray();
   W.EndObject();
   Out += '\n';
@@ -448,19 +476,28 @@ void WriteTreeReport(const TFileReport& Report, bool Full, std::string& Out) {
   const TLoadReport& Stop = D.LoadReport;
   std::string How;
   switch (Report.Outcome) {
-  case TLoadOutcome::Loaded: How = "loaded"; break;
-  case TLoadOutcome::NotOpened: How = Cat("not opened: ", Report.Reason); break;
-  case TLoadOutcome::Binary: How = "not read: a binary model file"; break;
+  case TLoadOutcome::Loaded:
+    How = "loaded";
+    break;
+  case TLoadOutcome::NotOpened:
+    How = Cat("not opened: ", Report.Reason);
+    break;
+  case TLoadOutcome::Binary:
+    How = "not read: a binary model file";
+    break;
   case TLoadOutcome::Stopped:
     // Lines counted from 1, as editors show them.
     How = Cat("stopped: ", Stop.Message, " (block opened at line ", Num(Stop.StartLine + 1),
               ", reader stopped at line ", Num(Stop.Line + 1), ")");
     break;
-  case TLoadOutcome::Error: How = Cat("error: ", Report.Error); break;
+  case TLoadOutcome::Error:
+    How = Cat("error: ", Report.Error);
+    break;
   }
   Out += Cat(Report.Path, ": ", How, ", ", Num(D.Models.size()),
              D.Models.size() == 1 ? " model\n" : " models\n");
-  for (std::size_t I = 0; I < D.Models.size(); ++I) TreeModel(Out, I, *D.Models[I], Full);
+  for (std::size_t I = 0; I < D.Models.size(); ++I)
+    TreeModel(Out, I, *D.Models[I], Full);
 }
 
 } // namespace vyr

@@ -68,7 +68,11 @@ bool IsValidUtf8(std::string_view Bytes) {
   std::size_t I = 0;
   while (I < Bytes.size()) {
     const unsigned char B = static_cast<unsigned char>(Bytes[I]);
-    const int More = B < 0x80 ? 0 : (B >> 5) == 6 ? 1 : (B >> 4) == 14 ? 2 : (B >> 3) == 30 ? 3 : -1;
+    const int More = B < 0x80         ? 0
+                     : (B >> 5) == 6  ? 1
+                     : (B >> 4) == 14 ? 2
+                     : (B >> 3) == 30 ? 3
+                                      : -1;
     if (More < 0 || B == 0xC0 || B == 0xC1 || B > 0xF4) return false;
     if (I + static_cast<std::size_t>(More) >= Bytes.size()) return false;
     for (int K = 1; K <= More; ++K)
@@ -89,13 +93,27 @@ void TJsonWriter::Quote(std::string_view Bytes, bool Utf8) {
   for (const char C : Bytes) {
     const unsigned char B = static_cast<unsigned char>(C);
     switch (B) {
-    case '"': Raw("\\\""); break;
-    case '\\': Raw("\\\\"); break;
-    case '\b': Raw("\\b"); break;
-    case '\f': Raw("\\f"); break;
-    case '\n': Raw("\\n"); break;
-    case '\r': Raw("\\r"); break;
-    case '\t': Raw("\\t"); break;
+    case '"':
+      Raw("\\\"");
+      break;
+    case '\\':
+      Raw("\\\\");
+      break;
+    case '\b':
+      Raw("\\b");
+      break;
+    case '\f':
+      Raw("\\f");
+      break;
+    case '\n':
+      Raw("\\n");
+      break;
+    case '\r':
+      Raw("\\r");
+      break;
+    case '\t':
+      Raw("\\t");
+      break;
     default:
       if (B < 0x20) {
         static const char Hex[] = "0123456789abcdef";

@@ -1,8 +1,11 @@
 // vyr-info: loads model files as the viewer does, without a window, and prints what was read or
 // why the load did not succeed.
 
+#include "platform/files.h"
+#include "render/texture_image_loader.h"
 #include "tools/vyr_info/document_report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,10 +16,12 @@ namespace {
 constexpr int UsageStatus = 64;
 
 void PrintUsage(std::FILE* To) {
-  std::fputs("usage: vyr-info [--json] [--full] FILE...\n"
+  std::fputs("usage: vyr-info [--json] [--full] [--textures DIR] FILE...\n"
              "  Loads each model file as the viewer does and prints what it holds.\n"
-             "  --json  one JSON object per file\n"
-             "  --full  every vertex, weight and index as well\n"
+             "  --json          one JSON object per file\n"
+             "  --full          every vertex, weight and index as well\n"
+             "  --textures DIR  the folder that texture names are relative to\n"
+             "                  (default: the folder of the executables, as for the viewer)\n"
              "exit status: 0 all loaded, 1 a load refused or stopped, 2 an error raised,\n"
              "64 usage error\n",
              To);
@@ -26,6 +31,7 @@ void PrintUsage(std::FILE* To) {
 
 int main(int argc, char** argv) {
   bool Json = false, Full = false, OptionsDone = false;
+  std::string TextureFolder = vyr::ExeFolder();
   std::vector<std::string> Files;
   for (int I = 1; I < argc; ++I) {
     const char* A = argv[I];
@@ -35,7 +41,13 @@ int main(int argc, char** argv) {
       Json = true;
     else if (!OptionsDone && std::strcmp(A, "--full") == 0)
       Full = true;
-    else if (!OptionsDone && (std::strcmp(A, "--help") == 0 || std::strcmp(A, "-h") == 0)) {
+    else if (!OptionsDone && std::strcmp(A, "--textures") == 0) {
+      if (I + 1 >= argc) {
+        std::fputs("vyr-info: --textures needs a folder\n", stderr);
+        return UsageStatus;
+      }
+      TextureFolder = argv[++I];
+    } else if (!OptionsDone && (std::strcmp(A, "--help") == 0 || std::strcmp(A, "-h") == 0)) {
       PrintUsage(stdout);
       return 0;
     } else if (!OptionsDone && A[0] == '-' && A[1] != '\0') {
@@ -50,9 +62,11 @@ int main(int argc, char** argv) {
     return UsageStatus;
   }
 
+  // No GL context here: the registry uploads to the null GL interface, which keeps the sizes.
+  vyr::TRegistryTextureSource Textures(TextureFolder);
   int Status = 0;
   for (const std::string& Path : Files) {
-    vyr::TDrovanVyrFile Document;
+    vyr::TDrovanVyrFile Document(&Textures);
     const vyr::TFileReport Report = vyr::LoadForReport(Path, Document);
     std::string Out;
     if (Json)

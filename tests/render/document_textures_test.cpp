@@ -1,0 +1,63 @@
+// A document's texture layers hold counted textures of the process's registry; clearing the
+// document hands every one back.
+
+#include "model/vyr_file.h"
+#include "platform/ascii_text.h"
+#include "render/gl_recording.h"
+#include "render/texture_image_loader.h"
+#include "render/texture_system.h"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+
+namespace vyr {
+namespace {
+
+uint32_t Holders(const std::string& Name) {
+  uint32_t N = 0;
+  for (const TTSItem& Item : TextureSystem.Items)
+    if (Item.Texture != nullptr && SameTextAscii(Item.Name, Name)) N += Item.RefCount;
+  return N;
+}
+
+bool NoHolders() {
+  for (const TTSItem& Item : TextureSystem.Items)
+    if (Item.RefCount != 0 || Item.Texture != nullptr) return false;
+  return true;
+}
+
+TEST(DocumentTextures, ClearingTheDocumentReleasesEveryTexture) {
+  TRecordingGL Recording;
+  SetGL(&Recording);
+  ASSERT_TRUE(NoHolders());
+  {
+    // The showcase's stone and tower materials both carry the detail layer.
+    TRegistryTextureSource Source(std::string(VYR_BINARY_DIR) + "/bin");
+    TDrovanVyrFile Document(&Source);
+    Document.LoadFromFile(std::string(VYR_BINARY_DIR) + "/bin/samples/showcase.txt");
+    ASSERT_TRUE(Document.Loaded);
+    EXPECT_EQ(Holders("samples\\textures\\detail.png"), 2u);
+    EXPECT_EQ(Holders("samples\\textures\\glass.tga"), 1u);
+    std::size_t Layers = 0;
+    std::set<std::string> Images;
+    for (const auto& Material : Document.Models[0]->Materials)
+      for (const auto& Layer : Material->Textures) {
+        ++Layers;
+        Images.insert(AsciiLowerCase(Layer->FileName));
+      }
+    // Every layer's image is uploaded, a shared one again into the same texture.
+    EXPECT_EQ(Recording.Filter("gluBuild2DMipmaps").size(), Layers);
+    EXPECT_LT(Images.size(), Layers);
+
+    Recording.ClearCalls();
+    Document.Clear();
+    EXPECT_TRUE(NoHolders());
+    // One delete per distinct texture.
+    EXPECT_EQ(Recording.Filter("glDeleteTextures").size(), Images.size());
+  }
+  SetGL(nullptr);
+}
+
+} // namespace
+} // namespace vyr
