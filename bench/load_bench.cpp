@@ -4,7 +4,6 @@
 #include "model/vyr_file.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,8 +15,8 @@ namespace {
 // A model of Meshes meshes of Vertices vertices each, in the usual layout, with triangle lists.
 std::string WriteModel(int Meshes, int Vertices) {
   const std::string Path =
-      (std::filesystem::temp_directory_path() / ("vyr_load_bench_" + std::to_string(Meshes) +
-                                                 "x" + std::to_string(Vertices) + ".txt"))
+      (std::filesystem::temp_directory_path() /
+       ("vyr_load_bench_" + std::to_string(Meshes) + "x" + std::to_string(Vertices) + ".txt"))
           .string();
   std::ofstream Out(Path, std::ios::binary);
   std::mt19937 Random(7);
@@ -34,7 +33,8 @@ std::string WriteModel(int Meshes, int Vertices) {
     }
     const int Count = Vertices / 3 * 3;
     Out << "GROUP 0 TYPE_LIST\r\nINDICES " << Count << "\r\n";
-    for (int I = 0; I < Count; I += 3) Out << I << ' ' << I + 1 << ' ' << I + 2 << "\r\n";
+    for (int I = 0; I < Count; I += 3)
+      Out << I << ' ' << I + 1 << ' ' << I + 2 << "\r\n";
     Out << "END_OF_GROUP\r\nEND_OF_MESH\r\n";
   }
   Out << "END_OF_MODEL\r\n";

@@ -712,10 +712,10 @@ def texture_name(name):
 
 def material_lines(index, name, diffuse, layers):
     lines = ['material %d "%s"' % (index, name), "DIFFUSE_COLOR " + " ".join(map(num, diffuse))]
-    for i, spec in enumerate(layers):
-        lines += ["texture %d" % i, 'FILE "%s"' % spec["file"], spec["wrap"],
-                  "MODE " + spec["mode"]]
-        lines += spec["extra"]
+    for i, layer in enumerate(layers):
+        lines += ["texture %d" % i, 'FILE "%s"' % layer["file"], layer["wrap"],
+                  "MODE " + layer["mode"]]
+        lines += layer["extra"]
         lines.append("END_OF_TEXTURE")
     lines.append("END_OF_MATERIAL")
     return lines

@@ -1,0 +1,50 @@
+#version 110
+// Per-pixel lighting, fragment stage: what fixed-function lighting gives with light 0 and the
+// material as they are (never set: the initial values), worked out per fragment, then modulated
+// by texture unit 0. Texture 0 holds a white pixel, so untextured meshes keep their lit colour.
+//
+// Only ambient and diffuse terms: the initial material's specular colour is black. Lighting is
+// not two-sided, so back faces are lit with the front material and their normal as it is.
+//
+// A mesh without normals is drawn with lighting switched off, but GLSL 1.10 has no built-in
+// state that says so, and the drawing's calls are fixed. So every fragment is lit: such a mesh
+// takes the current normal of the state (whatever the last normal sent was) through this
+// program, while the fixed-function path, used when these shaders fail, draws it unlit.
+
+uniform sampler2D BaseTexture; // never set: texture unit 0
+
+varying vec3 EyeNormalDirection;
+varying float EyeNormalLength;
+varying vec3 EyePosition;
+
+void main()
+{
+    // The interpolated direction made whole again, at the interpolated length.
+    vec3 Normal = vec3(0.0);
+    float DirectionLength = length(EyeNormalDirection);
+    if (DirectionLength > 0.0)
+        Normal = EyeNormalDirection * (EyeNormalLength / DirectionLength);
+
+    // Directional when w is 0, else positional with its attenuation.
+    vec4 LightPosition = gl_LightSource[0].position;
+    vec3 ToLight = LightPosition.xyz;
+    float Attenuation = 1.0;
+    if (LightPosition.w != 0.0) {
+        ToLight = LightPosition.xyz / LightPosition.w - EyePosition;
+        float Distance = length(ToLight);
+        Attenuation = 1.0 / (gl_LightSource[0].constantAttenuation +
+                             gl_LightSource[0].linearAttenuation * Distance +
+                             gl_LightSource[0].quadraticAttenuation * Distance * Distance);
+    }
+    vec3 L = normalize(ToLight);
+    float Diffuse = max(dot(Normal, L), 0.0);
+
+    vec4 Lit = gl_FrontLightModelProduct.sceneColor +
+               Attenuation * (gl_FrontLightProduct[0].ambient +
+                              Diffuse * gl_FrontLightProduct[0].diffuse);
+    Lit = clamp(Lit, 0.0, 1.0);
+    // The lit alpha is the material's diffuse alpha, as in fixed function.
+    Lit.a = gl_FrontMaterial.diffuse.a;
+
+    gl_FragColor = Lit * texture2D(BaseTexture, gl_TexCoord[0].st);
+}

@@ -1,0 +1,49 @@
+#pragma once
+// GLSL programs from source files through the ARB shader objects. Failures end up as text in
+// ErrorText, never as exceptions; the caller decides what to show.
+
+#include "render/gl_interface.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace vyr {
+
+// The object's info log, empty when it has none.
+std::string GetInfoLog(GLhandleARB Handle);
+// Compile status (Compile true) or link status; 0 means failure.
+int32_t GetObjectStatus(GLhandleARB Handle, bool Compile);
+
+class TGLSL_Shader {
+public:
+  TGLSL_Shader(const std::string& FileName, bool AIsVertex);
+  ~TGLSL_Shader();
+  TGLSL_Shader(const TGLSL_Shader&) = delete;
+  TGLSL_Shader& operator=(const TGLSL_Shader&) = delete;
+
+  int64_t Handle = -1; // negative: none
+  std::string ErrorText;
+  bool IsVertex = false;
+
+private:
+  void Compile(std::unique_ptr<char[]>& Source, int32_t Size);
+};
+
+class TGLSL_Program {
+public:
+  TGLSL_Program(const std::string& VertexFile, const std::string& FragmentFile);
+  virtual ~TGLSL_Program();
+  TGLSL_Program(const TGLSL_Program&) = delete;
+  TGLSL_Program& operator=(const TGLSL_Program&) = delete;
+
+  virtual bool Enable();
+  virtual bool Disable();
+
+  std::unique_ptr<TGLSL_Shader> VertexShader;
+  std::unique_ptr<TGLSL_Shader> FragmentShader;
+  int64_t Handle = -1; // negative: none
+  std::string ErrorText;
+};
+
+} // namespace vyr

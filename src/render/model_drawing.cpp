@@ -1,0 +1,227 @@
+#include "render/model_drawing.h"
+
+#include "model/mesh_block_reader.h"
+#include "model/post_load.h"
+#include "render/gl_interface.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace vyr {
+
+namespace {
+
+constexpr int PositionSlot = 1;
+constexpr int TexCoordSlot = 2;
+constexpr int NormalSlot = 3;
+constexpr std::size_t NormalCountByte = 3;
+constexpr uint16_t MaxTextureUnits = 32;
+
+// What a missing vertex reads as: the origin, with zero texture coordinates and normal. Sending
+// it in place of the vertex keeps the group's primitives in step for every other vertex.
+constexpr long double MissingVertex[3] = {0, 0, 0};
+
+bool HasNormals(const TDrovanVyrMesh& Mesh) {
+  return Mesh.FixedVertexAttribs[NormalCountByte] != 0;
+}
+
+GLenum LayerUnit(std::size_t Layer) {
+  return TextureUnit(static_cast<uint16_t>(std::min<std::size_t>(Layer, 0xFFFF)));
+}
+
+const TDrovanVyrMaterial* MeshMaterial(const TDrovanVyrModel& Model, const TDrovanVyrMesh& Mesh) {
+  if (Mesh.MaterialRef >= Model.Materials.size()) return nullptr;
+  return Model.Materials[Mesh.MaterialRef].get();
+}
+
+void SetTexGen(TGLInterface& G, uint8_t Code, float Koef, GLenum Coord, GLenum Cap) {
+  const GLenum Mode = TexGenModeToGL(Code);
+  if (Mode == 0) return;
+  G.glTexGeni(Coord, GL_TEXTURE_GEN_MODE, static_cast<GLint>(Mode));
+  const GLfloat Plane[4] = {Koef, Koef, Koef, 0};
+  if (Mode == GL_EYE_LINEAR) G.glTexGenfv(Coord, GL_EYE_PLANE, Plane);
+  if (Mode == GL_OBJECT_LINEAR) G.glTexGenfv(Coord, GL_OBJECT_PLANE, Plane);
+  G.glEnable(Cap);
+}
+
+void BindLayers(TGLInterface& G, const TDrovanVyrMaterial& Material, const TDrovanVyrMesh& Mesh) {
+  for (std::size_t I = 0; I < Material.Textures.size(); ++I) {
+    const TDrovanVyrTexture& Layer = *Material.Textures[I];
+    G.glActiveTextureARB(LayerUnit(I));
+    G.glEnable(GL_TEXTURE_2D);
+    const uint32_t Texture = MaterialTextureID(Material, static_cast<uint16_t>(I));
+    if (Texture == 0)
+      G.glColor3f(static_cast<GLfloat>(Mesh.DefaultColor.X),
+                  static_cast<GLfloat>(Mesh.DefaultColor.Y),
+                  static_cast<GLfloat>(Mesh.DefaultColor.Z));
+    G.glBindTexture(GL_TEXTURE_2D, Texture);
+    G.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE,
+                static_cast<GLint>(TexEnvModeToGL(Layer.Mode)));
+    SetTexGen(G, Layer.TexGenS, Layer.TexGenKoefS, GL_S, GL_TEXTURE_GEN_S);
+    SetTexGen(G, Layer.TexGenT, Layer.TexGenKoefT, GL_T, GL_TEXTURE_GEN_T);
+  }
+}
+
+void UnbindLayers(TGLInterface& G, const TDrovanVyrMaterial& Material) {
+  for (std::size_t I = 0; I < Material.Textures.size(); ++I) {
+    const TDrovanVyrTexture& Layer = *Material.Textures[I];
+    G.glActiveTextureARB(LayerUnit(I));
+    G.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    // By position, not by unit: layers past the last unit switch unit 0 off too; the mesh's
+    // last step switches it on again.
+    if (I > 0) G.glDisable(GL_TEXTURE_2D);
+    if (TexGenModeToGL(Layer.TexGenS) != 0) G.glDisable(GL_TEXTURE_GEN_S);
+    if (TexGenModeToGL(Layer.TexGenT) != 0) G.glDisable(GL_TEXTURE_GEN_T);
+  }
+}
+
+// Slot values 0 to 2 of vertex I, read into Out; zeros for a vertex that the mesh lacks.
+const long double* ReadSlot(const TDrovanVyrVertexStore& Vertices, std::size_t I, bool Present,
+                            int Slot, long double Out[3]) {
+  if (!Present) return MissingVertex;
+  Vertices.Read3(I, Slot, Out);
+  return Out;
+}
+
+// The groups in immediate mode. Layers is the number of texture layers: 0 sends one set of
+// texture coordinates, more send the same pair to every layer's unit.
+void SendGroups(TGLInterface& G, const TDrovanVyrMesh& Mesh, float Scale, std::size_t Layers) {
+  const TDrovanVyrVertexStore& Vertices = Mesh.Vertices;
+  const std::size_t Count = Vertices.Length();
+  const bool Normals = HasNormals(Mesh);
+  const long double S = Scale;
+  long double Position[3], TexCoord[3], Normal[3];
+  for (const auto& Group : Mesh.Groups) {
+    G.glBegin(PrimitiveGLMode(Group->PrimitiveType));
+    for (const uint16_t Index : Group->Indices) {
+      const bool Present = Index < Count;
+      const long double* T = ReadSlot(Vertices, Index, Present, TexCoordSlot, TexCoord);
+      const auto U = static_cast<GLfloat>(T[0]);
+      const auto V = static_cast<GLfloat>(T[1]);
+      if (Layers == 0)
+        G.glTexCoord2f(U, V);
+      else
+        for (std::size_t K = 0; K < Layers; ++K)
+          G.glMultiTexCoord2f(LayerUnit(K), U, V);
+      // Model space has Z up, drawing space Y up.
+      if (Normals) {
+        const long double* N = ReadSlot(Vertices, Index, Present, NormalSlot, Normal);
+        G.glNormal3f(static_cast<GLfloat>(N[0]), static_cast<GLfloat>(N[2]),
+                     static_cast<GLfloat>(-N[1]));
+      }
+      const long double* P = ReadSlot(Vertices, Index, Present, PositionSlot, Position);
+      G.glVertex3f(static_cast<GLfloat>(P[0] / S), static_cast<GLfloat>(P[2] / S),
+                   static_cast<GLfloat>(-P[1] / S));
+    }
+    G.glEnd();
+  }
+}
+
+// Lighting follows the mesh: meshes without normals are drawn unlit.
+void SwitchLighting(TGLInterface& G, const TDrovanVyrMesh& Mesh, bool& LightingOff) {
+  if (!HasNormals(Mesh)) {
+    G.glDisable(GL_LIGHTING);
+    G.glDisable(GL_LIGHT0);
+    LightingOff = true;
+  } else if (LightingOff) {
+    G.glEnable(GL_LIGHTING);
+    G.glEnable(GL_LIGHT0);
+    LightingOff = false;
+  }
+}
+
+void DrawPass(TGLInterface& G, const TDrovanVyrFile& File, bool Blended, float InvScale,
+              bool& LightingOff) {
+  for (const auto& Model : File.Models) {
+    G.glPushMatrix();
+    const TMatrix4 Placement = ScaleTranslation(Model->Placement, InvScale);
+    G.glMultMatrixf(Placement.data());
+    for (const auto& Mesh : Model->Meshes) {
+      if (Mesh->HasAlpha != Blended) continue;
+      SwitchLighting(G, *Mesh, LightingOff);
+      DrawMesh(File, *Model, *Mesh);
+    }
+    G.glPopMatrix();
+  }
+}
+
+} // namespace
+
+uint32_t TextureUnit(uint16_t Index) {
+  return Index < MaxTextureUnits ? GL_TEXTURE0 + Index : GL_TEXTURE0;
+}
+
+uint32_t TexEnvModeToGL(uint8_t Code) {
+  switch (Code) {
+  case 1:
+    return GL_REPLACE;
+  case 2:
+    return GL_BLEND;
+  case 3:
+    return GL_DECAL;
+  case 5:
+    return GL_ADD;
+  case 6:
+    return GL_COMBINE;
+  default: // MODULATE, DOT3BUMP and every other word
+    return GL_MODULATE;
+  }
+}
+
+uint32_t TexGenModeToGL(uint8_t Code) {
+  switch (Code) {
+  case 1:
+    return GL_OBJECT_LINEAR;
+  case 2:
+    return GL_EYE_LINEAR;
+  case 3:
+    return GL_SPHERE_MAP;
+  default: // REFLECTION_MAP, NORMAL_MAP and the rest generate nothing
+    return 0;
+  }
+}
+
+void DrawMesh(const TDrovanVyrFile& File, const TDrovanVyrModel& Model,
+              const TDrovanVyrMesh& Mesh) {
+  if (Mesh.Groups.empty() || Mesh.Vertices.Empty()) return;
+  TGLInterface& G = GL();
+  const TDrovanVyrMaterial* Material = MeshMaterial(Model, Mesh);
+  const std::size_t Layers = Material != nullptr ? Material->Textures.size() : 0;
+  if (Layers == 0) {
+    // White and untextured; the mesh's DefaultColor is not used here.
+    G.glColor3f(1, 1, 1);
+    G.glBindTexture(GL_TEXTURE_2D, 0);
+  } else {
+    BindLayers(G, *Material, Mesh);
+  }
+  G.glActiveTextureARB(GL_TEXTURE0);
+  SendGroups(G, Mesh, File.Scale, Layers);
+  if (Layers > 0) UnbindLayers(G, *Material);
+  G.glActiveTextureARB(GL_TEXTURE0);
+  G.glEnable(GL_TEXTURE_2D);
+  G.glColor3f(1, 1, 1);
+}
+
+void Draw(const TDrovanVyrFile& File) {
+  TGLInterface& G = GL();
+  // Light 0 and the material keep their initial values; the material does not follow the colour.
+  G.glEnable(GL_LIGHTING);
+  G.glEnable(GL_LIGHT0);
+  // Positions are divided by the scale; matrices take its reciprocal as a Single.
+  const auto InvScale = static_cast<float>(1.0L / File.Scale);
+  bool LightingOff = false;
+  DrawPass(G, File, false, InvScale, LightingOff);
+  G.glEnable(GL_BLEND);
+  G.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  DrawPass(G, File, true, InvScale, LightingOff);
+  G.glDisable(GL_BLEND);
+  if (!LightingOff) {
+    G.glDisable(GL_LIGHTING);
+    G.glDisable(GL_LIGHT0);
+  }
+  G.glEnable(GL_TEXTURE_2D);
+  G.glBindTexture(GL_TEXTURE_2D, 0);
+  G.glColor3f(1, 1, 1);
+}
+
+} // namespace vyr

@@ -1,0 +1,111 @@
+#include "render/ogl_helper.h"
+
+#include "render/gl_context_binding.h"
+#include "render/gl_interface.h"
+#include "support/frame_timer.h"
+
+#include <stdexcept>
+
+namespace vyr {
+
+TOGL_Helper* GLHelper = nullptr;
+
+namespace {
+
+constexpr int MultisampleCount = 4;
+
+// Each channel's quotient rounded to Single.
+GLfloat ClearChannel(uint8_t Value) {
+  return static_cast<GLfloat>(Value / 255.0L);
+}
+
+} // namespace
+
+void TOGL_Helper::Init(TGLContextBinding* ADC, int32_t AWidth, int32_t AHeight, bool Multisample) {
+  Ready = false;
+  DC = ADC;
+  Width = AWidth;
+  Height = AHeight;
+  // A window without a surface has no format to set; CreateContext reports it.
+  const bool HasSurface = DC != nullptr && DC->HasSurface();
+  if (HasSurface) DC->SetupPixelFormat(0);
+  if (Multisample) {
+    // A temporary context makes the query for a multisample format possible.
+    CreateContext();
+    MultisampleFound = DC->FindMultisampleFormat();
+    DestroyContext();
+    if (MultisampleFound) DC->SetupPixelFormat(MultisampleCount);
+  }
+  CreateContext();
+  SetFixedState();
+  Ready = true;
+  SetVSync(false);
+  Resize(Width, Height);
+  BeginFrame();
+  EndFrame();
+}
+
+void TOGL_Helper::CreateContext() {
+  if (DC == nullptr || !DC->HasSurface()) throw std::runtime_error("DC must not be 0");
+  RC = DC->CreateContext();
+  if (!RC) throw std::runtime_error("RC must not be 0");
+}
+
+void TOGL_Helper::DestroyContext() {
+  DC->DestroyContext();
+  RC = false;
+}
+
+void TOGL_Helper::SetFixedState() {
+  TGLInterface& G = GL();
+  G.glEnable(GL_TEXTURE_2D);
+  G.glClearColor(ClearChannel(ClearRed), ClearChannel(ClearGreen), ClearChannel(ClearBlue), 1.0f);
+  G.glShadeModel(GL_SMOOTH);
+  G.glClearDepth(1.0);
+  G.glEnable(GL_DEPTH_TEST);
+  G.glDepthFunc(GL_LESS);
+  G.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  G.glColor3f(1, 1, 1);
+  G.glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  G.glEnable(GL_POLYGON_OFFSET_FILL);
+  // Untextured drawing binds texture 0. A white image there makes sampling it neutral, so the
+  // shaders, which always sample unit 0, do not draw such meshes black.
+  static constexpr uint8_t White[4] = {255, 255, 255, 255};
+  G.glBindTexture(GL_TEXTURE_2D, 0);
+  G.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, White);
+}
+
+void TOGL_Helper::SetVSync(bool Enabled) {
+  if (!Ready || !DC->HasSwapControl()) return;
+  VSync = Enabled;
+  DC->SetSwapInterval(Enabled ? 1 : 0);
+}
+
+void TOGL_Helper::Resize(int32_t AWidth, int32_t AHeight) {
+  if (!Ready) return;
+  // A window shrunk to no height keeps a valid projection.
+  if (AHeight == 0) AHeight = 1;
+  TGLInterface& G = GL();
+  G.glViewport(0, 0, AWidth, AHeight);
+  G.glMatrixMode(GL_PROJECTION);
+  G.glLoadIdentity();
+  G.gluPerspective(FieldOfView, static_cast<double>(AWidth) / static_cast<double>(AHeight),
+                   NearPlane, FarPlane);
+  G.glMatrixMode(GL_MODELVIEW);
+  G.glLoadIdentity();
+  Width = AWidth;
+  Height = AHeight;
+}
+
+void TOGL_Helper::BeginFrame() {
+  FrameTimer.Tick();
+  TGLInterface& G = GL();
+  G.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  G.glLoadIdentity();
+}
+
+void TOGL_Helper::EndFrame() {
+  if (DC != nullptr) DC->SwapBuffers();
+}
+
+} // namespace vyr

@@ -1,0 +1,41 @@
+#pragma once
+// Ties OpenGL to the main window: context, the fixed state all drawing starts from, viewport and
+// perspective matched to the client area, and the opening and closing of every frame.
+
+#include <cstdint>
+
+namespace vyr {
+
+class TGLContextBinding;
+
+class TOGL_Helper {
+public:
+  // Raises std::runtime_error "DC must not be 0" or "RC must not be 0"; Ready stays false.
+  void Init(TGLContextBinding* ADC, int32_t AWidth, int32_t AHeight, bool Multisample);
+  void SetVSync(bool Enabled);
+  void Resize(int32_t AWidth, int32_t AHeight);
+  void BeginFrame();
+  void EndFrame();
+
+  bool Ready = false;
+  TGLContextBinding* DC = nullptr;
+  bool RC = false; // a context was made
+  int32_t Width = 0;
+  int32_t Height = 0;
+  bool MultisampleFound = false;
+  uint8_t ClearRed = 40, ClearGreen = 111, ClearBlue = 162;
+  bool VSync = true;
+  double FieldOfView = 45.0;
+  double NearPlane = 4.0;
+  double FarPlane = 40000.0;
+
+private:
+  void CreateContext();
+  void DestroyContext();
+  void SetFixedState();
+};
+
+// The process's helper; none until the main window makes it.
+extern TOGL_Helper* GLHelper;
+
+} // namespace vyr

@@ -1,0 +1,274 @@
+// The context helper, the shaders, the camera and the model drawing on a real GL (Mesa under
+// Xvfb). Skipped without a display.
+
+#include "glx_context_binding.h"
+#include "model/texture_source.h"
+#include "model/vyr_file.h"
+#include "render/camera.h"
+#include "render/gl_real.h"
+#include "render/glsl_shader.h"
+#include "render/model_drawing.h"
+#include "render/ogl_helper.h"
+#include "render/texture_system.h"
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace vyr {
+namespace {
+
+using TRgb = std::array<int, 3>;
+
+constexpr int Width = 320;
+constexpr int Height = 240;
+constexpr TRgb Background = {40, 111, 162};
+const std::string Resources = std::string(VYR_FIXTURES) + "/../../resources/";
+
+class TFixedTextures : public TModelTextureSource {
+public:
+  TOGL_Texture* LoadTextureImage(const std::string&) override { return nullptr; }
+  void ReleaseTexture(TOGL_Texture*) override {}
+  uint32_t GetTextureID(const TOGL_Texture& Texture) const override { return Texture.TextureID; }
+  int32_t GetWidth(const TOGL_Texture& Texture) const override { return Texture.Width; }
+  int32_t GetHeight(const TOGL_Texture& Texture) const override { return Texture.Height; }
+};
+
+// A quad of 20 x 12 units in the model's x-z plane at y = -5, facing the eye (model space has
+// Z up; y = -5 comes 5 units nearer to the eye), as two triangles with normals (0, -1, 0).
+constexpr long double QuadCorners[4][3] = {{-10, -5, -6}, {10, -5, -6}, {10, -5, 6}, {-10, -5, 6}};
+
+void AddQuad(TDrovanVyrModel& Model) {
+  TDrovanVyrMesh& Mesh = *Model.AddMesh();
+  Mesh.Vertices.ReserveSlot(1, 3);
+  Mesh.Vertices.ReserveSlot(2, 2);
+  Mesh.Vertices.ReserveSlot(3, 3);
+  Mesh.Vertices.SetLength(4);
+  for (std::size_t I = 0; I < 4; ++I) {
+    std::copy_n(QuadCorners[I], 3, Mesh.Vertices.ResetSlot(I, 1, 3));
+    long double* T = Mesh.Vertices.ResetSlot(I, 2, 2);
+    T[0] = I == 1 || I == 2;
+    T[1] = I >= 2;
+    Mesh.Vertices.ResetSlot(I, 3, 3)[1] = -1;
+  }
+  Mesh.AddGroup()->Indices = {0, 1, 2, 0, 2, 3};
+}
+
+class ViewerGLTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+    Binding = std::make_unique<TGLXContextBinding>(Width, Height);
+    if (!Binding->Open()) GTEST_SKIP() << "no display with GLX";
+    Real = std::make_unique<TRealGL>(&TGLXContextBinding::LookUp);
+    SetGL(Real.get());
+    Helper.Init(Binding.get(), Width, Height, true);
+    Real->glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    File.AddModel()->AddMaterial();
+    AddQuad(*File.Models[0]);
+    Camera.Distance = 49;
+  }
+  void TearDown() override {
+    File.Clear();
+    Textures.clear();
+    Binding.reset();
+    SetGL(nullptr);
+  }
+
+  // One frame of the main window without its overlay, left in the back buffer.
+  void DrawFrame(TGLSL_Program* Program = nullptr) {
+    Helper.BeginFrame();
+    if (Program != nullptr) Program->Enable();
+    Camera.Apply();
+    Draw(File);
+    if (Program != nullptr) Program->Disable();
+    GL().glFinish();
+  }
+
+  // The back buffer, rows from the bottom.
+  std::vector<unsigned char> ReadFrame() {
+    std::vector<unsigned char> Rgb(static_cast<std::size_t>(Width * Height * 3));
+    GL().glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, Rgb.data());
+    return Rgb;
+  }
+  static TRgb At(const std::vector<unsigned char>& Frame, int X, int Y) {
+    const std::size_t I = static_cast<std::size_t>((Y * Width + X) * 3);
+    return {Frame[I], Frame[I + 1], Frame[I + 2]};
+  }
+
+  // Gives the quad's material one layer holding a 1x1 image of Colour.
+  void TextureQuad(std::array<uint8_t, 4> Colour) {
+    Textures.push_back(std::make_unique<TOGL_Texture>(0));
+    Textures.back()->UploadImage(1, 1, GL_RGBA, GL_RGBA, Colour.data(), GL_TEXTURE_2D);
+    TDrovanVyrTexture& Layer = *File.Models[0]->Materials[0]->AddTexture();
+    Layer.Texture = Textures.back().get();
+    Layer.TextureSource = &Source;
+  }
+
+  std::unique_ptr<TGLXContextBinding> Binding;
+  std::unique_ptr<TRealGL> Real;
+  TOGL_Helper Helper;
+  TCamera Camera;
+  TFixedTextures Source;
+  std::vector<std::unique_ptr<TOGL_Texture>> Textures;
+  TDrovanVyrFile File;
+};
+
+TEST_F(ViewerGLTest, InitShowsOneClearedFrameAndMatchesTheProjectionToTheWindow) {
+  for (const auto& [X, Y] : std::vector<std::pair<int, int>>{{0, 0},
+                                                             {Width - 1, 0},
+                                                             {Width / 2, Height / 2},
+                                                             {0, Height - 1},
+                                                             {Width - 1, Height - 1}}) {
+    const std::array<uint8_t, 3> P = Binding->ShownPixel(X, Y);
+    EXPECT_EQ((TRgb{P[0], P[1], P[2]}), Background) << X << ", " << Y;
+  }
+  GLint Viewport[4] = {};
+  GL().glGetIntegerv(GL_VIEWPORT, Viewport);
+  EXPECT_EQ(Viewport[2], Width);
+  EXPECT_EQ(Viewport[3], Height);
+  GLfloat Projection[16] = {};
+  GL().glGetFloatv(GL_PROJECTION_MATRIX, Projection);
+  const double F = 1 / std::tan(45.0 / 2 * std::numbers::pi / 180);
+  EXPECT_NEAR(Projection[0], F * Height / Width, 1e-5);
+  EXPECT_NEAR(Projection[5], F, 1e-5);
+  EXPECT_TRUE(GL().glIsEnabled(GL_DEPTH_TEST));
+}
+
+// Window position of a model-space point under the camera and the helper's projection.
+std::array<double, 2> Project(const long double P[3], float TurnDegrees) {
+  const double X = static_cast<double>(P[0]), Y = static_cast<double>(P[2]);
+  const double Z = static_cast<double>(-P[1]); // drawing space has Y up
+  const double A = TurnDegrees * std::numbers::pi / 180;
+  const double XR = X * std::cos(A) + Z * std::sin(A);
+  const double ZR = -X * std::sin(A) + Z * std::cos(A) - 49;
+  const double F = 1 / std::tan(45.0 / 2 * std::numbers::pi / 180);
+  const double Aspect = static_cast<double>(Width) / Height;
+  return {(F / Aspect * XR / -ZR + 1) / 2 * Width, (F * Y / -ZR + 1) / 2 * Height};
+}
+
+// How far the point lies inside the convex polygon (negative outside), in pixels.
+double Inside(const std::array<std::array<double, 2>, 4>& Polygon, double X, double Y) {
+  double Signed = 1e9;
+  double Area = 0;
+  for (std::size_t I = 0; I < 4; ++I) {
+    const auto& A = Polygon[I];
+    const auto& B = Polygon[(I + 1) % 4];
+    Area += A[0] * B[1] - B[0] * A[1];
+  }
+  for (std::size_t I = 0; I < 4; ++I) {
+    const auto& A = Polygon[I];
+    const auto& B = Polygon[(I + 1) % 4];
+    const double Ex = B[0] - A[0], Ey = B[1] - A[1];
+    const double Cross = Ex * (Y - A[1]) - Ey * (X - A[0]);
+    Signed = std::min(Signed, (Area > 0 ? Cross : -Cross) / std::hypot(Ex, Ey));
+  }
+  return Signed;
+}
+
+TEST_F(ViewerGLTest, DrawnModelCoversWhatItsProjectionSays) {
+  for (const float Turn : {0.0f, 30.0f}) {
+    SCOPED_TRACE(testing::Message() << "turned " << Turn);
+    Camera.Rotation = Vector2(0, Turn);
+    DrawFrame();
+    const std::vector<unsigned char> Frame = ReadFrame();
+    std::array<std::array<double, 2>, 4> Polygon;
+    for (std::size_t I = 0; I < 4; ++I)
+      Polygon[I] = Project(QuadCorners[I], Turn);
+    int Covered = 0, Wrong = 0;
+    for (int Y = 0; Y < Height; ++Y)
+      for (int X = 0; X < Width; ++X) {
+        const double D = Inside(Polygon, X + 0.5, Y + 0.5);
+        const bool IsBackground = At(Frame, X, Y) == Background;
+        if (D > 1.5) {
+          ++Covered;
+          Wrong += IsBackground;
+        } else if (D < -1.5) {
+          Wrong += !IsBackground;
+        }
+      }
+    EXPECT_GT(Covered, Width * Height / 10); // the quad is large on screen
+    EXPECT_EQ(Wrong, 0);
+  }
+}
+
+TEST_F(ViewerGLTest, ShadersBuildOnThisGLAndLightLikeFixedFunction) {
+  TGLSL_Program Program(Resources + "ppVert.glsl", Resources + "ppFrag.glsl");
+  ASSERT_EQ(Program.ErrorText, "");
+  ASSERT_GE(Program.Handle, 0);
+  EXPECT_EQ(GetObjectStatus(static_cast<GLhandleARB>(Program.Handle), false), 1);
+
+  struct Case {
+    const char* Name;
+    bool Textured;
+    std::array<uint8_t, 4> Colour;
+  };
+  for (const Case& C :
+       {Case{"untextured", false, {}}, Case{"red texture", true, {255, 0, 0, 255}}}) {
+    SCOPED_TRACE(C.Name);
+    if (C.Textured) TextureQuad(C.Colour);
+    DrawFrame();
+    const TRgb Fixed = At(ReadFrame(), Width / 2, Height / 2);
+    DrawFrame(&Program);
+    const TRgb Shaded = At(ReadFrame(), Width / 2, Height / 2);
+    // Facing the light: ambient 0.2 x 0.2 plus diffuse 0.8, about 0.84 of the texture's colour.
+    const TRgb Expected = {214, C.Textured ? 0 : 214, C.Textured ? 0 : 214};
+    for (std::size_t K = 0; K < 3; ++K) {
+      EXPECT_NEAR(Shaded[K], Expected[K], 2) << K;
+      EXPECT_NEAR(Shaded[K], Fixed[K], 2) << K;
+    }
+  }
+}
+
+struct TState {
+  std::array<GLfloat, 16> ModelView{}, Projection{};
+  std::array<GLfloat, 4> Colour{};
+  GLint MatrixMode = 0;
+  std::vector<bool> Enabled;
+  bool operator==(const TState&) const = default;
+};
+
+TState ReadState() {
+  TGLInterface& G = GL();
+  TState S;
+  G.glGetFloatv(GL_MODELVIEW_MATRIX, S.ModelView.data());
+  G.glGetFloatv(GL_PROJECTION_MATRIX, S.Projection.data());
+  G.glGetFloatv(GL_CURRENT_COLOR, S.Colour.data());
+  G.glGetIntegerv(GL_MATRIX_MODE, &S.MatrixMode);
+  for (const GLenum Cap : {GL_DEPTH_TEST, GL_TEXTURE_2D, GL_BLEND, GL_LIGHTING, GL_LIGHT0,
+                           GL_POLYGON_OFFSET_FILL, GL_CULL_FACE})
+    S.Enabled.push_back(G.glIsEnabled(Cap) == GL_TRUE);
+  return S;
+}
+
+TEST_F(ViewerGLTest, OverlayBracketLeavesMatricesAndStateAsBefore) {
+  TGLInterface& G = GL();
+  Helper.BeginFrame();
+  Camera.Rotation = Vector2(0, 30);
+  Camera.Apply();
+  G.glColor3f(0.5f, 0.25f, 1);
+  const TState Before = ReadState();
+  TOGL_Texture Blank(0);
+  Blank.Begin2D(Width, Height);
+  // Inside: pixel units, depth test off.
+  GLfloat Ortho[16] = {};
+  G.glGetFloatv(GL_PROJECTION_MATRIX, Ortho);
+  EXPECT_NEAR(Ortho[0], 2.0 / Width, 1e-7);
+  EXPECT_FALSE(G.glIsEnabled(GL_DEPTH_TEST));
+  G.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  G.glEnable(GL_BLEND);
+  G.glDisable(GL_TEXTURE_2D);
+  G.glEnable(GL_CULL_FACE);
+  G.glColor3f(1, 0, 0);
+  G.glTranslatef(5, 6, 0);
+  Blank.End2D();
+  EXPECT_TRUE(ReadState() == Before);
+}
+
+} // namespace
+} // namespace vyr
