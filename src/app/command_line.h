@@ -1,0 +1,27 @@
+#pragma once
+// The viewer's optional command line. Without arguments the viewer runs as designed: the first
+// file dialog, then the window.
+
+#include <string>
+#include <vector>
+
+namespace vyr {
+
+enum class TRunMode { Window, Screenshot, Help, Version };
+
+struct TCommandLine {
+  TRunMode Mode = TRunMode::Window;
+  std::string File;           // loaded in place of the first file dialog; empty for none
+  std::string ScreenshotFile; // the PNG that a screenshot run writes
+  float Angle = 0;            // Rotation.Y of the screenshot's frame, in degrees
+  int Width = 0, Height = 0;  // the screenshot's client area; 0 keeps the designed outer size
+  int Frames = 0;             // window runs: quit after this many frames and print the rate
+  std::string Error;          // why the line is a usage error; empty when it is not
+};
+
+// Args without the program name.
+TCommandLine ParseCommandLine(const std::vector<std::string>& Args);
+
+std::string UsageText();
+
+} // namespace vyr

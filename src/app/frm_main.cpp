@@ -1,0 +1,245 @@
+#include "app/frm_main.h"
+
+#include "app/exe_relative_name.h"
+#include "app/model_scale.h"
+#include "app/viewer_application.h"
+#include "model/vyr_file.h"
+#include "platform/files.h"
+#include "render/camera.h"
+#include "render/glsl_shader.h"
+#include "render/model_drawing.h"
+#include "render/ogl_helper.h"
+#include "render/texture_image_loader.h"
+#include "render/texture_system.h"
+#include "support/frame_timer.h"
+
+#include <QBackingStore>
+#include <QExposeEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QScreen>
+#include <exception>
+
+namespace vyr {
+
+TFrmMain* FrmMain = nullptr;
+TDrovanVyrFile* ModelFile = nullptr;
+TGLSL_Program* PerPixelProgram = nullptr;
+TCamera* Camera = nullptr;
+TOGL_Texture* BlankTexture = nullptr;
+double TurnAccumulator = 0;
+
+namespace {
+
+const QSize OuterSize(860, 656);
+constexpr float CameraDistance = 49.0f;
+
+// Documents outlive any one window: the registry that their textures come from lives as long.
+TRegistryTextureSource& DocumentTextureSource() {
+  static TRegistryTextureSource Source(ExeFolder());
+  return Source;
+}
+
+QRect CentredOnDesktop(const QScreen* Screen, QSize Size) {
+  QRect R(QPoint(), Size);
+  if (Screen != nullptr) R.moveCenter(Screen->availableGeometry().center());
+  return R;
+}
+
+} // namespace
+
+TFrmMain::TFrmMain(TFrmMainOptions AOptions) : Options(std::move(AOptions)), Binding(*this) {
+  FrmMain = this;
+  setTitle(QStringLiteral("Vyr Viewer"));
+  PlaceOnDesktop();
+  RenderTimer.setTimerType(Qt::PreciseTimer);
+  RenderTimer.setInterval(1);
+  connect(&RenderTimer, &QTimer::timeout, this, &TFrmMain::RenderTimerTimer);
+  try {
+    FormCreate();
+  } catch (const std::exception& Error) {
+    HandleException(Error);
+  }
+}
+
+TFrmMain::~TFrmMain() {
+  RenderTimer.stop();
+  if (FrmMain == this) FrmMain = nullptr;
+}
+
+void TFrmMain::PlaceOnDesktop() {
+  const bool SizeGiven = Options.ClientWidth > 0 && Options.ClientHeight > 0;
+  const qreal Ratio = devicePixelRatio();
+  const QSize Client =
+      SizeGiven ? QSize(qRound(Options.ClientWidth / Ratio), qRound(Options.ClientHeight / Ratio))
+                : OuterSize;
+  // Until the window is on screen its frame is unknown: FitOuterSize corrects it then.
+  setGeometry(CentredOnDesktop(screen(), Client));
+  OuterSizeFitted = SizeGiven;
+}
+
+void TFrmMain::FitOuterSize() {
+  OuterSizeFitted = true;
+  const QMargins Frame = frameMargins();
+  if (Frame.isNull()) return;
+  resize(OuterSize.width() - Frame.left() - Frame.right(),
+         OuterSize.height() - Frame.top() - Frame.bottom());
+  setFramePosition(CentredOnDesktop(screen(), OuterSize).topLeft());
+}
+
+int TFrmMain::ClientWidth() const {
+  return qRound(width() * devicePixelRatio());
+}
+int TFrmMain::ClientHeight() const {
+  return qRound(height() * devicePixelRatio());
+}
+
+void TFrmMain::FormCreate() {
+  ModelFile = nullptr;
+  create(); // the platform window is the surface that the context is made on
+  GLHelper = new TOGL_Helper();
+  GLHelper->Init(&Binding, ClientWidth(), ClientHeight(), true);
+  RenderTimer.start();
+  BlankTexture = TextureSystem.GetTexture("Blank", true);
+  // The font manager and the overlay font come with the text overlay.
+  Camera = new TCamera();
+  Camera->Distance = CameraDistance;
+  PerPixelProgram = new TGLSL_Program(ExeFolder() + "/ppVert.glsl", ExeFolder() + "/ppFrag.glsl");
+  if (!PerPixelProgram->ErrorText.empty())
+    ShowMessage(QStringLiteral("Shader Error"),
+                QString::fromLocal8Bit(PerPixelProgram->ErrorText.c_str()));
+  const std::optional<std::string> Path = ChooseStartFile();
+  if (!Path) return;
+  LoadModelFile(*Path);
+}
+
+void TFrmMain::FormClick() {
+  const std::optional<std::string> Path = OpenModelFile();
+  if (!Path) return;
+  Binding.MakeCurrent(); // the document's textures are released in the window's context
+  if (ModelFile != nullptr) {
+    ModelFile->Clear();
+    delete ModelFile;
+    ModelFile = nullptr;
+  }
+  LoadModelFile(*Path);
+}
+
+void TFrmMain::FormResize() {
+  if (GLHelper == nullptr || !GLHelper->Ready) return;
+  Binding.MakeCurrent();
+  GLHelper->Resize(ClientWidth(), ClientHeight());
+}
+
+void TFrmMain::RenderTimerTimer() {
+  if (!GLReady()) return;
+  DrawFrame(true);
+  GLHelper->EndFrame();
+}
+
+QImage TFrmMain::GrabFrame(float Angle) {
+  if (!GLReady()) return {};
+  FormResize(); // the frame covers the client area as it is now
+  Camera->Rotation = Vector2(0, Angle);
+  DrawFrame(false);
+  QImage Picture(GLHelper->Width, GLHelper->Height, QImage::Format_RGBX8888);
+  GL().glFinish();
+  GL().glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  GL().glReadPixels(0, 0, Picture.width(), Picture.height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                    Picture.bits());
+  GLHelper->EndFrame();
+  return Picture.mirrored(false, true); // GL's rows run bottom up
+}
+
+long double TFrmMain::ComputeModelScale() const {
+  return vyr::ComputeModelScale(ModelFile);
+}
+
+std::string TFrmMain::ExeRelativeName(const std::string& Name) const {
+  return vyr::ExeRelativeName(Name, ExeFolder());
+}
+
+bool TFrmMain::GLReady() {
+  if (GLHelper == nullptr || !GLHelper->Ready) return false;
+  // An error after Init may have ended FormCreate before a frame's services were made.
+  if (Camera == nullptr || PerPixelProgram == nullptr || BlankTexture == nullptr) return false;
+  return Binding.MakeCurrent();
+}
+
+void TFrmMain::DrawFrame(bool Turn) {
+  GLHelper->BeginFrame();
+  PerPixelProgram->Enable();
+  if (Turn) TurntableStep(*Camera, TurnAccumulator, FrameTimer.FrameTime);
+  Camera->Apply();
+  if (ModelFile != nullptr && ModelFile->Loaded) Draw(*ModelFile);
+  PerPixelProgram->Disable();
+  BlankTexture->Begin2D(ClientWidth(), ClientHeight());
+  GL().glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  GL().glEnable(GL_BLEND);
+  // The model's name and the frame rate are written here once the overlay font is there.
+  GL().glDisable(GL_BLEND);
+  BlankTexture->End2D();
+}
+
+std::optional<std::string> TFrmMain::ChooseStartFile() {
+  if (!Options.StartFile.empty()) return Options.StartFile;
+  return OpenModelFile();
+}
+
+std::optional<std::string> TFrmMain::OpenModelFile() {
+  if (Options.Unattended) return std::nullopt;
+  const QString Path = QFileDialog::getOpenFileName(nullptr, QString(), QString(),
+                                                    QStringLiteral("Vyr Model (*.txt)"));
+  if (Path.isEmpty()) return std::nullopt;
+  return QFile::encodeName(Path).toStdString();
+}
+
+void TFrmMain::LoadModelFile(const std::string& Path) {
+  Binding.MakeCurrent(); // textures are uploaded while the document loads
+  ModelFile = new TDrovanVyrFile(&DocumentTextureSource());
+  ModelFile->LoadFromFile(Path);
+  ModelFile->Scale = static_cast<float>(ComputeModelScale());
+}
+
+void TFrmMain::exposeEvent(QExposeEvent* Event) {
+  QWindow::exposeEvent(Event);
+  if (!isExposed()) return;
+  if (!OuterSizeFitted) FitOuterSize();
+  if (GLHelper == nullptr || !GLHelper->Ready) PaintBackground();
+}
+
+void TFrmMain::resizeEvent(QResizeEvent* Event) {
+  QWindow::resizeEvent(Event);
+  FormResize();
+}
+
+void TFrmMain::mousePressEvent(QMouseEvent* Event) {
+  if (Event->button() == Qt::LeftButton) LeftPressed = true;
+}
+
+void TFrmMain::mouseReleaseEvent(QMouseEvent* Event) {
+  if (Event->button() != Qt::LeftButton) return;
+  const bool Click = LeftPressed && QRect(QPoint(), size()).contains(Event->position().toPoint());
+  LeftPressed = false;
+  if (Click) FormClick();
+}
+
+// Without a GL frame the window shows its background: the colour of button faces.
+void TFrmMain::PaintBackground() {
+  if (!Background) Background = std::make_unique<QBackingStore>(this);
+  const QRect Area(QPoint(), size());
+  Background->resize(size());
+  Background->beginPaint(Area);
+  {
+    QPainter Painter(Background->paintDevice());
+    Painter.fillRect(Area, QGuiApplication::palette().color(QPalette::Button));
+  }
+  Background->endPaint();
+  Background->flush(Area);
+}
+
+} // namespace vyr

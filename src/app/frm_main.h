@@ -1,0 +1,87 @@
+#pragma once
+// The viewer's one window: it creates the services at start, loads the model the user picks,
+// draws one frame of the turning model per timer event, and opens another file on a click.
+
+#include "app/qt_context_binding.h"
+
+#include <QImage>
+#include <QTimer>
+#include <QWindow>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QBackingStore;
+
+namespace vyr {
+
+class TCamera;
+class TDrovanVyrFile;
+class TGLSL_Program;
+class TOGL_Texture;
+
+struct TFrmMainOptions {
+  std::string StartFile;   // loaded in place of the first file dialog; empty for the dialog
+  bool Unattended = false; // no file dialog ever
+  // The client area; 0 keeps the designed outer size.
+  int ClientWidth = 0, ClientHeight = 0;
+};
+
+class TFrmMain : public QWindow {
+  Q_OBJECT
+
+public:
+  // Runs FormCreate; an error there ends it at that step and reaches the top-level handler.
+  explicit TFrmMain(TFrmMainOptions AOptions = {});
+  ~TFrmMain() override;
+
+  void FormCreate();
+  void FormClick();
+  void FormResize();
+  void RenderTimerTimer();
+  long double ComputeModelScale() const;
+  std::string ExeRelativeName(const std::string& Name) const;
+
+  // One frame with Rotation.Y exactly Angle and no turntable step, as the window shows it;
+  // a null image when GL is not ready.
+  QImage GrabFrame(float Angle);
+
+  // The client area in device pixels: the part that GL draws.
+  int ClientWidth() const;
+  int ClientHeight() const;
+
+  QTimer RenderTimer;
+
+protected:
+  void exposeEvent(QExposeEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
+  void mousePressEvent(QMouseEvent* Event) override;
+  void mouseReleaseEvent(QMouseEvent* Event) override;
+
+private:
+  void PlaceOnDesktop();
+  void FitOuterSize();
+  void PaintBackground();
+  std::optional<std::string> ChooseStartFile();
+  std::optional<std::string> OpenModelFile();
+  void LoadModelFile(const std::string& Path);
+  bool GLReady();
+  void DrawFrame(bool Turn);
+
+  TFrmMainOptions Options;
+  TQtContextBinding Binding;
+  std::unique_ptr<QBackingStore> Background;
+  bool OuterSizeFitted = false;
+  bool LeftPressed = false;
+};
+
+// The window and what it holds; none until FormCreate fills them. The services live until the
+// process ends; only the document is freed, when another replaces it.
+extern TFrmMain* FrmMain;
+extern TDrovanVyrFile* ModelFile;
+extern TGLSL_Program* PerPixelProgram;
+extern TCamera* Camera;
+extern TOGL_Texture* BlankTexture;
+extern double TurnAccumulator; // seconds of frame time not yet turned into turntable steps
+
+} // namespace vyr

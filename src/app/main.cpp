@@ -1,0 +1,75 @@
+// Program entry: the application, the main window (whose creation runs FormCreate), the event
+// loop; and the optional command line.
+
+#include "app/command_line.h"
+#include "app/frm_main.h"
+#include "app/screenshot.h"
+#include "app/viewer_application.h"
+#include "render/ogl_helper.h"
+#include "support/frame_timer.h"
+
+#include <QElapsedTimer>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int UsageError = 64;
+
+struct TFrameCount {
+  QElapsedTimer Clock;
+  int Count = 0;
+};
+
+// --frames: the mean frame rate of the window's own frame loop, once the window is on screen.
+void QuitAfterFrames(vyr::TFrmMain& Window, int Frames) {
+  auto State = std::make_shared<TFrameCount>();
+  QObject::connect(&Window.RenderTimer, &QTimer::timeout, &Window, [&Window, Frames, State] {
+    if (vyr::GLHelper == nullptr || !vyr::GLHelper->Ready || !Window.isExposed()) return;
+    if (State->Count == 0) State->Clock.start();
+    if (++State->Count <= Frames) return;
+    const double Seconds = static_cast<double>(State->Clock.nsecsElapsed()) / 1e9;
+    std::printf("%d frames in %.3f s: %.1f frames per second (frame timer: %d)\n", Frames, Seconds,
+                Frames / Seconds, vyr::FrameTimer.GetFPS());
+    std::fflush(stdout);
+    Window.RenderTimer.stop();
+    QCoreApplication::quit();
+  });
+}
+
+int RunWindow(const vyr::TCommandLine& Line, int& QtArgc, char** QtArgv) {
+  vyr::TViewerApplication App(QtArgc, QtArgv);
+  App.setApplicationDisplayName(QStringLiteral("Vyr Viewer"));
+  vyr::TFrmMainOptions Options;
+  Options.StartFile = Line.File;
+  vyr::TFrmMain Window(Options);
+  if (Line.Frames > 0) QuitAfterFrames(Window, Line.Frames);
+  Window.show();
+  return App.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  const vyr::TCommandLine Line =
+      vyr::ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  if (!Line.Error.empty()) {
+    std::fprintf(stderr, "vyr-viewer: %s\n\n%s", Line.Error.c_str(), vyr::UsageText().c_str());
+    return UsageError;
+  }
+  if (Line.Mode == vyr::TRunMode::Help) {
+    std::fputs(vyr::UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (Line.Mode == vyr::TRunMode::Version) {
+    std::printf("vyr-viewer %s\n", VYR_VERSION);
+    return 0;
+  }
+  // The command line is the viewer's alone: Qt takes its settings from the environment.
+  int QtArgc = 1;
+  char* QtArgv[] = {argc > 0 ? argv[0] : const_cast<char*>("vyr-viewer"), nullptr};
+  if (Line.Mode == vyr::TRunMode::Screenshot) return vyr::RunScreenshot(Line, QtArgc, QtArgv);
+  return RunWindow(Line, QtArgc, QtArgv);
+}

@@ -1,0 +1,113 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace vyr {
+namespace {
+
+using TArgs = std::vector<std::string>;
+
+struct TGoodLine {
+  TArgs Args;
+  TRunMode Mode;
+  std::string File, Screenshot;
+  float Angle;
+  int Width, Height, Frames;
+};
+
+std::string Joined(const TArgs& Args) {
+  std::string S;
+  for (const std::string& A : Args)
+    S += "[" + A + "]";
+  return S;
+}
+
+TEST(CommandLine, GoodLinesAreUnderstood) {
+  for (const TGoodLine& C :
+       {TGoodLine{{}, TRunMode::Window, "", "", 0, 0, 0, 0},
+        TGoodLine{{"m.txt"}, TRunMode::Window, "m.txt", "", 0, 0, 0, 0},
+        TGoodLine{{"--frames", "300", "m.txt"}, TRunMode::Window, "m.txt", "", 0, 0, 0, 300},
+        TGoodLine{{"--screenshot", "o.png"}, TRunMode::Screenshot, "", "o.png", 0, 0, 0, 0},
+        TGoodLine{{"--screenshot", "o.png", "--angle", "90", "--size", "320x240", "m.txt"},
+                  TRunMode::Screenshot,
+                  "m.txt",
+                  "o.png",
+                  90,
+                  320,
+                  240,
+                  0},
+        // options and the file in any order; angles negative, fractional, past a full turn
+        TGoodLine{{"m.txt", "--angle", "-12.5", "--screenshot", "o.png"},
+                  TRunMode::Screenshot,
+                  "m.txt",
+                  "o.png",
+                  -12.5f,
+                  0,
+                  0,
+                  0},
+        TGoodLine{{"--screenshot", "o.png", "--angle", "725.25", "--size", "1x16384"},
+                  TRunMode::Screenshot,
+                  "",
+                  "o.png",
+                  725.25f,
+                  1,
+                  16384,
+                  0},
+        // after "--" a name that starts with a dash is a file
+        TGoodLine{{"--", "-odd.txt"}, TRunMode::Window, "-odd.txt", "", 0, 0, 0, 0},
+        TGoodLine{{"m.txt", "--help"}, TRunMode::Help, "m.txt", "", 0, 0, 0, 0},
+        TGoodLine{{"--version"}, TRunMode::Version, "", "", 0, 0, 0, 0}}) {
+    SCOPED_TRACE(Joined(C.Args));
+    const TCommandLine L = ParseCommandLine(C.Args);
+    EXPECT_EQ(L.Error, "");
+    EXPECT_EQ(L.Mode, C.Mode);
+    EXPECT_EQ(L.File, C.File);
+    EXPECT_EQ(L.ScreenshotFile, C.Screenshot);
+    EXPECT_EQ(L.Angle, C.Angle);
+    EXPECT_EQ(L.Width, C.Width);
+    EXPECT_EQ(L.Height, C.Height);
+    EXPECT_EQ(L.Frames, C.Frames);
+  }
+}
+
+struct TBadLine {
+  TArgs Args;
+  std::string Error;
+};
+
+TEST(CommandLine, BadLinesAreUsageErrors) {
+  for (const TBadLine& C :
+       {TBadLine{{"--bogus"}, "unknown option '--bogus'"},
+        TBadLine{{"a.txt", "b.txt"}, "only one model file can be given"},
+        TBadLine{{"--screenshot"}, "--screenshot needs a value"},
+        TBadLine{{"--screenshot", ""}, "--screenshot needs a value"},
+        TBadLine{{"--screenshot", "o.png", "--angle"}, "--angle needs a value"},
+        TBadLine{{"--angle", "30"}, "--angle needs --screenshot"},
+        TBadLine{{"--size", "30x30", "m.txt"}, "--size needs --screenshot"},
+        TBadLine{{"--screenshot", "o.png", "--angle", "ninety"},
+                 "--angle takes a number of degrees, not 'ninety'"},
+        TBadLine{{"--screenshot", "o.png", "--angle", "inf"},
+                 "--angle takes a number of degrees, not 'inf'"},
+        TBadLine{{"--screenshot", "o.png", "--angle", "9 0"},
+                 "--angle takes a number of degrees, not '9 0'"},
+        TBadLine{{"--screenshot", "o.png", "--size", "320"},
+                 "--size takes WIDTHxHEIGHT, each from 1 to 16384, not '320'"},
+        TBadLine{{"--screenshot", "o.png", "--size", "0x240"},
+                 "--size takes WIDTHxHEIGHT, each from 1 to 16384, not '0x240'"},
+        TBadLine{{"--screenshot", "o.png", "--size", "320x16385"},
+                 "--size takes WIDTHxHEIGHT, each from 1 to 16384, not '320x16385'"},
+        TBadLine{{"--screenshot", "o.png", "--size", "-3x4"},
+                 "--size takes WIDTHxHEIGHT, each from 1 to 16384, not '-3x4'"},
+        TBadLine{{"--screenshot", "o.png", "--size", "3x4x5"},
+                 "--size takes WIDTHxHEIGHT, each from 1 to 16384, not '3x4x5'"},
+        TBadLine{{"--frames", "0"}, "--frames takes a positive number of frames, not '0'"},
+        TBadLine{{"--screenshot", "o.png", "--frames", "5"},
+                 "--frames does not go with --screenshot"}}) {
+    EXPECT_EQ(ParseCommandLine(C.Args).Error, C.Error) << Joined(C.Args);
+  }
+}
+
+} // namespace
+} // namespace vyr

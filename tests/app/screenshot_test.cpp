@@ -1,0 +1,249 @@
+// The real vyr-viewer executable run as a user runs it, its pictures read back.
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <numbers>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const QRgb Background = qRgb(40, 111, 162);
+
+struct TRun {
+  int Code = -1;
+  std::string Out, Err;
+  QImage Picture; // null when none was written
+};
+
+bool HasDisplay() {
+  return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+}
+
+std::string Sample(const std::string& Name) {
+  return std::string(VYR_BIN_DIR "/samples/") + Name;
+}
+std::string Fixture(const std::string& Name) {
+  return std::string(VYR_APP_FIXTURES "/") + Name;
+}
+
+class ViewerRun : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!HasDisplay()) GTEST_SKIP() << "needs a display";
+    ASSERT_TRUE(Dir.isValid());
+  }
+
+  // Args after the program name; the picture, when asked for, goes to a file of the test's own.
+  TRun Run(const std::vector<std::string>& Args, const std::string& Exe = VYR_VIEWER,
+           const QProcessEnvironment& Env = QProcessEnvironment::systemEnvironment()) {
+    QStringList List;
+    for (const std::string& A : Args)
+      List << QString::fromStdString(A);
+    QProcess P;
+    P.setProcessEnvironment(Env);
+    P.start(QString::fromStdString(Exe), List);
+    TRun R;
+    if (!P.waitForFinished(60000)) {
+      P.kill();
+      P.waitForFinished();
+      ADD_FAILURE() << "vyr-viewer did not finish";
+      return R;
+    }
+    R.Code = P.exitStatus() == QProcess::NormalExit ? P.exitCode() : -1;
+    R.Out = P.readAllStandardOutput().toStdString();
+    R.Err = P.readAllStandardError().toStdString();
+    const QString Png = Shot();
+    if (QFile::exists(Png)) {
+      R.Picture = QImage(Png).convertToFormat(QImage::Format_RGB32);
+      QFile::remove(Png);
+    }
+    return R;
+  }
+
+  TRun Screenshot(const std::vector<std::string>& Args) {
+    std::vector<std::string> All = {"--screenshot", Shot().toStdString()};
+    All.insert(All.end(), Args.begin(), Args.end());
+    return Run(All);
+  }
+
+  QString Shot() const { return Dir.filePath("shot.png"); }
+
+  QTemporaryDir Dir;
+};
+
+bool IsBackground(const QImage& I, int X, int Y) {
+  return I.pixel(X, Y) == Background;
+}
+
+bool OnlyBackground(const QImage& I) {
+  for (int Y = 0; Y < I.height(); ++Y)
+    for (int X = 0; X < I.width(); ++X)
+      if (!IsBackground(I, X, Y)) return false;
+  return true;
+}
+
+struct TBox {
+  int Left = -1, Top = -1, Right = -1, Bottom = -1;
+};
+
+// The bounding box of everything drawn over the background.
+TBox DrawnBox(const QImage& I) {
+  TBox B;
+  for (int Y = 0; Y < I.height(); ++Y)
+    for (int X = 0; X < I.width(); ++X) {
+      if (IsBackground(I, X, Y)) continue;
+      if (B.Left < 0 || X < B.Left) B.Left = X;
+      if (X > B.Right) B.Right = X;
+      if (B.Top < 0) B.Top = Y;
+      B.Bottom = Y;
+    }
+  return B;
+}
+
+std::size_t DistinctColours(const QImage& I, QRect Area) {
+  std::set<QRgb> Seen;
+  for (int Y = Area.top(); Y <= Area.bottom(); ++Y)
+    for (int X = Area.left(); X <= Area.right(); ++X)
+      Seen.insert(I.pixel(X, Y));
+  return Seen.size();
+}
+
+// The crate seen straight on, as the viewer draws it: its largest extent 25 units long, the eye
+// 49 units from its centre with a vertical field of view of 45 degrees. Its front face (12.5
+// units nearer) is a centred square, textured all over.
+void ExpectCrateFacingUs(const QImage& I) {
+  ASSERT_FALSE(I.isNull());
+  const int W = I.width(), H = I.height();
+  for (const QPoint Corner :
+       {QPoint(0, 0), QPoint(W - 1, 0), QPoint(0, H - 1), QPoint(W - 1, H - 1)})
+    EXPECT_TRUE(IsBackground(I, Corner.x(), Corner.y())) << Corner.x() << "," << Corner.y();
+  const double Focal = H / 2.0 / std::tan(22.5 * std::numbers::pi / 180);
+  const double Side = 2 * Focal * 12.5 / (49 - 12.5);
+  const TBox B = DrawnBox(I);
+  EXPECT_NEAR(B.Right - B.Left + 1, Side, 2);
+  EXPECT_NEAR(B.Bottom - B.Top + 1, Side, 2);
+  // No turntable step: a turn of even one degree would show a side face on one side.
+  EXPECT_LE(std::abs(B.Left + B.Right - (W - 1)), 1);
+  EXPECT_LE(std::abs(B.Top + B.Bottom - (H - 1)), 1);
+  const int Inner = static_cast<int>(Side / 4);
+  EXPECT_GE(DistinctColours(I, QRect(W / 2 - Inner, H / 2 - Inner, 2 * Inner, 2 * Inner)), 32u)
+      << "the face is not textured";
+}
+
+struct TSizeCase {
+  std::vector<std::string> Args;
+  int Width, Height;
+};
+
+TEST_F(ViewerRun, PictureHasTheClientSize) {
+  // Without --size the window keeps its designed size, all of it client area without a frame.
+  for (const TSizeCase& C : {TSizeCase{{"--size", "320x240"}, 320, 240},
+                             TSizeCase{{"--size", "203x157"}, 203, 157}, TSizeCase{{}, 860, 656}}) {
+    std::vector<std::string> Args = C.Args;
+    Args.push_back(Sample("crate.txt"));
+    const TRun R = Screenshot(Args);
+    EXPECT_EQ(R.Code, 0) << R.Err;
+    ASSERT_FALSE(R.Picture.isNull()) << R.Err;
+    EXPECT_EQ(R.Picture.size(), QSize(C.Width, C.Height));
+    ExpectCrateFacingUs(R.Picture);
+  }
+}
+
+TEST_F(ViewerRun, WithoutShadersTheModelIsDrawnFixedFunction) {
+  // A copy of the executable's folder without the vertex shader.
+  const fs::path Copy = fs::path(Dir.path().toStdString()) / "bin";
+  fs::copy(VYR_BIN_DIR, Copy, fs::copy_options::recursive);
+  fs::remove(Copy / "ppVert.glsl");
+  const TRun R = Run({"--screenshot", Shot().toStdString(), (Copy / "samples/crate.txt").string()},
+                     (Copy / "vyr-viewer").string());
+  EXPECT_EQ(R.Code, 0);
+  EXPECT_NE(R.Err.find(std::string("Shader Error: ") + std::strerror(ENOENT)), std::string::npos)
+      << R.Err;
+  ExpectCrateFacingUs(R.Picture);
+}
+
+TEST_F(ViewerRun, AngleTurnsTheModelAndNothingElseDoes) {
+  const std::string Model = Sample("showcase.txt");
+  const TRun A = Screenshot({"--angle", "0", "--size", "400x300", Model});
+  const TRun B = Screenshot({"--angle", "90", "--size", "400x300", Model});
+  const TRun Again = Screenshot({"--size", "400x300", Model});
+  ASSERT_EQ(A.Code, 0) << A.Err;
+  ASSERT_EQ(B.Code, 0) << B.Err;
+  ASSERT_FALSE(OnlyBackground(A.Picture));
+  EXPECT_NE(A.Picture, B.Picture);
+  EXPECT_EQ(A.Picture, Again.Picture);
+}
+
+struct TFailedCase {
+  const char* What;
+  std::vector<std::string> Args;
+  int Code;
+  std::string Err; // in standard error
+};
+
+TEST_F(ViewerRun, NoModelShowsOnlyTheBackground) {
+  for (const TFailedCase& C :
+       {TFailedCase{"refused file", {VYR_FIXTURES "/info/binary.txt"}, 1, ""},
+        TFailedCase{"missing file", {Fixture("missing.txt")}, 1, ""},
+        TFailedCase{"no file", {}, 1, ""},
+        // the error ends the start-up at the load; the window comes up without a model
+        TFailedCase{"conversion error",
+                    {Fixture("bad_number.txt")},
+                    2,
+                    "Vyr Viewer: '5.0' is not a valid integer value\n"}}) {
+    std::vector<std::string> Args = {"--size", "64x48"};
+    Args.insert(Args.end(), C.Args.begin(), C.Args.end());
+    const TRun R = Screenshot(Args);
+    EXPECT_EQ(R.Code, C.Code) << C.What << ": " << R.Err;
+    EXPECT_NE(R.Err.find(C.Err), std::string::npos) << C.What << ": " << R.Err;
+    ASSERT_EQ(R.Picture.size(), QSize(64, 48)) << C.What;
+    EXPECT_TRUE(OnlyBackground(R.Picture)) << C.What;
+  }
+}
+
+TEST_F(ViewerRun, WithoutAContextNothingIsDrawn) {
+  QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+  Env.insert("QT_QPA_PLATFORM", "xcb");
+  Env.insert("QT_XCB_GL_INTEGRATION", "none");
+  const TRun R = Run({"--screenshot", Shot().toStdString(), Sample("crate.txt")}, VYR_VIEWER, Env);
+  EXPECT_EQ(R.Code, 2);
+  EXPECT_NE(R.Err.find("Vyr Viewer: RC must not be 0\n"), std::string::npos) << R.Err;
+  EXPECT_TRUE(R.Picture.isNull());
+}
+
+TEST_F(ViewerRun, CommandLineExitStatus) {
+  struct TCase {
+    std::vector<std::string> Args;
+    int Code;
+    std::string Out, Err;
+  };
+  for (const TCase& C : {TCase{{"--help"}, 0, "Usage: vyr-viewer [FILE]\n", ""},
+                         TCase{{"--version"}, 0, "vyr-viewer " VYR_VERSION "\n", ""},
+                         TCase{{"--bogus"}, 64, "", "vyr-viewer: unknown option '--bogus'\n"},
+                         TCase{{"--angle", "5"}, 64, "", "--angle needs --screenshot"}}) {
+    const TRun R = Run(C.Args);
+    EXPECT_EQ(R.Code, C.Code) << C.Args[0];
+    EXPECT_NE(R.Out.find(C.Out), std::string::npos) << R.Out;
+    EXPECT_NE(R.Err.find(C.Err), std::string::npos) << R.Err;
+  }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication App(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

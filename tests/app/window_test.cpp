@@ -1,0 +1,173 @@
+// The window as a user works it: it comes up with its caption and size, a click opens the file
+// dialog, and the file chosen there replaces the model on screen.
+
+#include "app/frm_main.h"
+#include "app/viewer_application.h"
+#include "model/vyr_file.h"
+#include "render/ogl_helper.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace vyr {
+namespace {
+
+const QRgb Background = qRgb(40, 111, 162);
+
+std::string Fixture(const std::string& Name) {
+  return std::string(VYR_APP_FIXTURES "/") + Name;
+}
+
+// Answers the next modal dialog of type T from inside the dialog's own event loop, as a user
+// would: Answer gets the dialog once it is shown.
+template <typename T> void AnswerNextDialog(std::function<void(T&)> Answer) {
+  auto* Poll = new QTimer();
+  Poll->setInterval(10);
+  QObject::connect(Poll, &QTimer::timeout, [Poll, Answer] {
+    T* Dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (Dialog == nullptr || !Dialog->isVisible()) return;
+    Poll->stop();
+    Poll->deleteLater();
+    Answer(*Dialog);
+  });
+  Poll->start();
+}
+
+struct TFileDialogSeen {
+  int Shown = 0;
+  QStringList Filters;
+  bool WindowVisible = false;
+  bool Closed = false; // the dialog took the answer
+};
+
+// Types Path into the next file dialog and opens it, or cancels the dialog when Path is empty.
+void PickFile(const std::string& Path, TFileDialogSeen& Seen) {
+  AnswerNextDialog<QFileDialog>([Path, &Seen](QFileDialog& Dialog) {
+    ++Seen.Shown;
+    Seen.Filters = Dialog.nameFilters();
+    Seen.WindowVisible = FrmMain != nullptr && FrmMain->isVisible();
+    if (!Path.empty()) {
+      auto* Name = Dialog.findChild<QLineEdit*>("fileNameEdit");
+      if (Name != nullptr) Name->setText(QString::fromStdString(Path));
+      static_cast<QDialog&>(Dialog).accept(); // as the Open button does
+    }
+    Seen.Closed = !Path.empty() && !Dialog.isVisible();
+    // A dialog that did not take the path is closed all the same, so that the test goes on.
+    if (Dialog.isVisible()) Dialog.reject();
+  });
+}
+
+// What is on screen in the window, once a few more frames have been shown.
+QImage OnScreen(TFrmMain& Window) {
+  int Frames = 0;
+  const QMetaObject::Connection Counting =
+      QObject::connect(&Window.RenderTimer, &QTimer::timeout, [&Frames] { ++Frames; });
+  EXPECT_TRUE(QTest::qWaitFor([&Frames] { return Frames >= 5; }, 10000));
+  QObject::disconnect(Counting);
+  return Window.screen()
+      ->grabWindow(Window.winId())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+void Click(TFrmMain& Window) {
+  QTest::mouseClick(&Window, Qt::LeftButton, Qt::NoModifier,
+                    QPoint(Window.width() / 3, Window.height() / 3));
+}
+
+TEST(ViewerWindow, ClickOpensAnotherModel) {
+  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+    GTEST_SKIP() << "needs a display";
+  // Qt's own file dialog, whatever the desktop offers, so that the test can work it.
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+  static int Argc = 1;
+  static char Name[] = "vyr_viewer_window_test";
+  static char* Argv[] = {Name, nullptr};
+  TViewerApplication App(Argc, Argv);
+  App.setApplicationDisplayName("Vyr Viewer");
+
+  // Start-up: the dialog comes before the window.
+  const std::string Crate = VYR_TEST_BIN_DIR "/samples/crate.txt";
+  TFileDialogSeen First;
+  PickFile(Crate, First);
+  TFrmMain Window;
+  EXPECT_EQ(First.Shown, 1);
+  EXPECT_TRUE(First.Closed);
+  EXPECT_EQ(First.Filters, QStringList{"Vyr Model (*.txt)"});
+  EXPECT_FALSE(First.WindowVisible);
+  ASSERT_NE(ModelFile, nullptr);
+  EXPECT_TRUE(ModelFile->Loaded);
+  EXPECT_EQ(ModelFile->FileName, Crate);
+  EXPECT_FALSE(App.ErrorRaised) << "the shaders or the start-up failed";
+
+  Window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+  EXPECT_EQ(Window.title(), "Vyr Viewer");
+  EXPECT_EQ(Window.frameGeometry().size(), QSize(860, 656));
+  const QPoint Off =
+      Window.frameGeometry().center() - Window.screen()->availableGeometry().center();
+  EXPECT_LE(Off.manhattanLength(), 2);
+  EXPECT_EQ(QSize(GLHelper->Width, GLHelper->Height),
+            QSize(Window.ClientWidth(), Window.ClientHeight()));
+
+  // The crate, whatever its turn, covers the centre and reaches a quarter of the height above.
+  const QPoint Centre(Window.width() / 2, Window.height() / 2);
+  const QPoint Above = Centre - QPoint(0, Window.height() / 4);
+  QImage Shown = OnScreen(Window);
+  EXPECT_NE(Shown.pixel(Centre), Background);
+  EXPECT_NE(Shown.pixel(Above), Background);
+  EXPECT_EQ(Shown.pixel(2, 2), Background);
+
+  // A click picks the bar: long and thin, it stays clear of the point above the centre.
+  const std::string Bar = Fixture("bar.txt");
+  TFileDialogSeen Second;
+  PickFile(Bar, Second);
+  Click(Window);
+  EXPECT_EQ(Second.Shown, 1);
+  EXPECT_TRUE(Second.Closed);
+  ASSERT_NE(ModelFile, nullptr);
+  EXPECT_EQ(ModelFile->FileName, Bar);
+  EXPECT_TRUE(ModelFile->Loaded);
+  Shown = OnScreen(Window);
+  EXPECT_NE(Shown.pixel(Centre), Background);
+  EXPECT_EQ(Shown.pixel(Above), Background);
+
+  // A cancelled dialog keeps the model.
+  const TDrovanVyrFile* Kept = ModelFile;
+  TFileDialogSeen Cancelled;
+  PickFile("", Cancelled);
+  Click(Window);
+  EXPECT_EQ(Cancelled.Shown, 1);
+  EXPECT_EQ(ModelFile, Kept);
+
+  // An error in the load reaches the top-level handler; the window carries on without a model.
+  TFileDialogSeen Third;
+  PickFile(Fixture("bad_number.txt"), Third);
+  QString Message, Caption;
+  AnswerNextDialog<QMessageBox>([&Message, &Caption](QMessageBox& Box) {
+    Message = Box.text();
+    Caption = Box.windowTitle();
+    Box.button(QMessageBox::Ok)->click();
+  });
+  Click(Window);
+  EXPECT_EQ(Third.Shown, 1);
+  EXPECT_TRUE(Third.Closed);
+  EXPECT_EQ(Message, "'5.0' is not a valid integer value");
+  EXPECT_EQ(Caption, "Vyr Viewer");
+  ASSERT_NE(ModelFile, nullptr);
+  EXPECT_FALSE(ModelFile->Loaded);
+  EXPECT_EQ(ModelFile->Scale, 1.0f);
+  Shown = OnScreen(Window);
+  EXPECT_EQ(Shown.pixel(Centre), Background);
+}
+
+} // namespace
+} // namespace vyr
