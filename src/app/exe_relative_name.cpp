@@ -3,8 +3,9 @@
 namespace vyr {
 
 std::string ExeRelativeName(const std::string& Name, const std::string& Folder) {
-  const std::string::size_type Cut = Folder.size() + 1;
-  return Cut < Name.size() ? Name.substr(Cut) : std::string();
+  const std::string Prefix = Folder + "/";
+  if (Name.compare(0, Prefix.size(), Prefix) == 0) return Name.substr(Prefix.size());
+  return Name;
 }
 
 } // namespace vyr

@@ -12,6 +12,7 @@
 #include "render/texture_image_loader.h"
 #include "render/texture_system.h"
 #include "support/frame_timer.h"
+#include "text/font_manager.h"
 
 #include <QBackingStore>
 #include <QExposeEvent>
@@ -30,6 +31,7 @@ TFrmMain* FrmMain = nullptr;
 TDrovanVyrFile* ModelFile = nullptr;
 TGLSL_Program* PerPixelProgram = nullptr;
 TCamera* Camera = nullptr;
+TOGL_Font* OverlayFont = nullptr;
 TOGL_Texture* BlankTexture = nullptr;
 double TurnAccumulator = 0;
 
@@ -105,7 +107,8 @@ void TFrmMain::FormCreate() {
   GLHelper->Init(&Binding, ClientWidth(), ClientHeight(), true);
   RenderTimer.start();
   BlankTexture = TextureSystem.GetTexture("Blank", true);
-  // The font manager and the overlay font come with the text overlay.
+  FontManager = new TOGL_FontManager(ExeFolder() + "/Fonts/");
+  OverlayFont = FontManager->GetFont("Arial", 8, true, false);
   Camera = new TCamera();
   Camera->Distance = CameraDistance;
   PerPixelProgram = new TGLSL_Program(ExeFolder() + "/ppVert.glsl", ExeFolder() + "/ppFrag.glsl");
@@ -180,9 +183,27 @@ void TFrmMain::DrawFrame(bool Turn) {
   BlankTexture->Begin2D(ClientWidth(), ClientHeight());
   GL().glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   GL().glEnable(GL_BLEND);
-  // The model's name and the frame rate are written here once the overlay font is there.
+  DrawOverlayText();
   GL().glDisable(GL_BLEND);
   BlankTexture->End2D();
+}
+
+namespace {
+// The overlay's lines are 8-bit text in the local encoding; the font draws UTF-16 code units.
+std::u16string LocalToUtf16(const std::string& Text) {
+  return QString::fromLocal8Bit(Text.data(), static_cast<qsizetype>(Text.size())).toStdU16String();
+}
+} // namespace
+
+// Both lines hang from the top edge of the client area.
+void TFrmMain::DrawOverlayText() {
+  const float Top = static_cast<float>(ClientHeight());
+  if (ModelFile != nullptr && ModelFile->Loaded && OverlayFont != nullptr)
+    OverlayFont->DrawText(LocalToUtf16("Model: " + ExeRelativeName(ModelFile->FileName)), 3, Top, 0,
+                          1);
+  if (OverlayFont != nullptr)
+    OverlayFont->DrawTextRight(LocalToUtf16("FPS: " + std::to_string(FrameTimer.GetFPS())),
+                               static_cast<float>(ClientWidth() - 5), Top, 0, 1);
 }
 
 std::optional<std::string> TFrmMain::ChooseStartFile() {

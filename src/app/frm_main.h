@@ -19,6 +19,7 @@ class TCamera;
 class TDrovanVyrFile;
 class TGLSL_Program;
 class TOGL_Texture;
+class TOGL_Font;
 
 struct TFrmMainOptions {
   std::string StartFile;   // loaded in place of the first file dialog; empty for the dialog
@@ -67,6 +68,7 @@ private:
   void LoadModelFile(const std::string& Path);
   bool GLReady();
   void DrawFrame(bool Turn);
+  void DrawOverlayText();
 
   TFrmMainOptions Options;
   TQtContextBinding Binding;
@@ -81,6 +83,7 @@ extern TFrmMain* FrmMain;
 extern TDrovanVyrFile* ModelFile;
 extern TGLSL_Program* PerPixelProgram;
 extern TCamera* Camera;
+extern TOGL_Font* OverlayFont; // none when no font file was found: the frames carry no text
 extern TOGL_Texture* BlankTexture;
 extern double TurnAccumulator; // seconds of frame time not yet turned into turntable steps
 

@@ -10,12 +10,18 @@ struct TNameCase {
   std::string Name, Folder, Shown;
 };
 
-TEST(ExeRelativeName, CutsTheFolderAndOneSeparator) {
-  for (const TNameCase& C :
-       {TNameCase{"/opt/vyr/models/ship.txt", "/opt/vyr", "models/ship.txt"},
-        // outside the folder: as many characters cut all the same
-        TNameCase{"/srv/models/ship.txt", "/opt/vyr", "ls/ship.txt"},
-        TNameCase{"/opt/vyr/", "/opt/vyr", ""}, TNameCase{"a.txt", "/opt/vyr", ""}})
+TEST(ExeRelativeName, CutsTheFolderOnlyFromNamesBelowIt) {
+  for (const TNameCase& C : {
+           TNameCase{"/opt/vyr/models/ship.txt", "/opt/vyr", "models/ship.txt"},
+           TNameCase{"/opt/vyr/ship.txt", "/opt/vyr", "ship.txt"},
+           TNameCase{"/opt/vyr/", "/opt/vyr", ""},
+           // Outside the folder the name is shown whole, not with as many characters cut.
+           TNameCase{"/srv/models/ship.txt", "/opt/vyr", "/srv/models/ship.txt"},
+           TNameCase{"/opt/vyrx/ship.txt", "/opt/vyr", "/opt/vyrx/ship.txt"},
+           TNameCase{"/opt/vyr", "/opt/vyr", "/opt/vyr"},
+           TNameCase{"a.txt", "/opt/vyr", "a.txt"},
+           TNameCase{"/OPT/VYR/ship.txt", "/opt/vyr", "/OPT/VYR/ship.txt"},
+       })
     EXPECT_EQ(ExeRelativeName(C.Name, C.Folder), C.Shown) << C.Name;
 }
 

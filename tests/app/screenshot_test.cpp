@@ -87,8 +87,12 @@ bool IsBackground(const QImage& I, int X, int Y) {
   return I.pixel(X, Y) == Background;
 }
 
+// The overlay's lines hang from the top edge: the 8-point font's line is 13 pixels high.
+constexpr int OverlayRows = 13;
+
+// Everything below the overlay is background.
 bool OnlyBackground(const QImage& I) {
-  for (int Y = 0; Y < I.height(); ++Y)
+  for (int Y = OverlayRows; Y < I.height(); ++Y)
     for (int X = 0; X < I.width(); ++X)
       if (!IsBackground(I, X, Y)) return false;
   return true;
@@ -98,11 +102,25 @@ struct TBox {
   int Left = -1, Top = -1, Right = -1, Bottom = -1;
 };
 
-// The bounding box of everything drawn over the background.
+// The bounding box of everything drawn over the background below the overlay.
 TBox DrawnBox(const QImage& I) {
   TBox B;
-  for (int Y = 0; Y < I.height(); ++Y)
+  for (int Y = OverlayRows; Y < I.height(); ++Y)
     for (int X = 0; X < I.width(); ++X) {
+      if (IsBackground(I, X, Y)) continue;
+      if (B.Left < 0 || X < B.Left) B.Left = X;
+      if (X > B.Right) B.Right = X;
+      if (B.Top < 0) B.Top = Y;
+      B.Bottom = Y;
+    }
+  return B;
+}
+
+// The box of the overlay's pixels between columns From and To.
+TBox TextBox(const QImage& I, int From, int To) {
+  TBox B;
+  for (int Y = 0; Y < OverlayRows && Y < I.height(); ++Y)
+    for (int X = From; X < To; ++X) {
       if (IsBackground(I, X, Y)) continue;
       if (B.Left < 0 || X < B.Left) B.Left = X;
       if (X > B.Right) B.Right = X;
@@ -210,7 +228,37 @@ TEST_F(ViewerRun, NoModelShowsOnlyTheBackground) {
     EXPECT_NE(R.Err.find(C.Err), std::string::npos) << C.What << ": " << R.Err;
     ASSERT_EQ(R.Picture.size(), QSize(64, 48)) << C.What;
     EXPECT_TRUE(OnlyBackground(R.Picture)) << C.What;
+    // Only the frame rate, ending at the width minus 5; no name starting at x 3.
+    const TBox Text = TextBox(R.Picture, 0, 64);
+    EXPECT_GT(Text.Left, 5) << C.What;
+    EXPECT_LE(std::abs(Text.Right + 1 - (64 - 5)), 1) << C.What;
   }
+}
+
+TEST_F(ViewerRun, OverlayWritesTheModelsNameAndTheFrameRate) {
+  const TRun R = Screenshot({Sample("showcase.txt")});
+  ASSERT_EQ(R.Code, 0) << R.Err;
+  const QImage& I = R.Picture;
+  const int W = I.width();
+  const TBox Model = DrawnBox(I);
+  ASSERT_GT(Model.Top, OverlayRows) << "the model stands below the overlay";
+  // "Model: samples/showcase.txt" from x 3 on, "FPS: n" ending at the width minus 5.
+  const TBox Name = TextBox(I, 0, W / 2);
+  const TBox Rate = TextBox(I, W / 2, W);
+  ASSERT_GE(Name.Left, 0) << "no name at the top left";
+  ASSERT_GE(Rate.Left, 0) << "no frame rate at the top right";
+  EXPECT_LE(std::abs(Name.Left - 3), 1);
+  EXPECT_GT(Name.Right - Name.Left, 100) << "the whole name is written";
+  EXPECT_LE(std::abs((Rate.Right + 1) - (W - 5)), 1) << "the line ends at the width minus 5";
+  // Nothing else above the model: between the two lines, and between them and the model.
+  for (int Y = 0; Y < Model.Top; ++Y)
+    for (int X = 0; X < W; ++X) {
+      const bool InText = Y < OverlayRows && ((X >= Name.Left && X <= Name.Right) ||
+                                              (X >= Rate.Left && X <= Rate.Right));
+      if (!InText) {
+        ASSERT_TRUE(IsBackground(I, X, Y)) << X << ", " << Y;
+      }
+    }
 }
 
 TEST_F(ViewerRun, WithoutAContextNothingIsDrawn) {
