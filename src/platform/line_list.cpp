@@ -15,7 +15,8 @@ void TLineList::SetText(std::string Text) {
   std::size_t Pos = 0;
   while (Pos < Size) {
     const std::size_t Begin = Pos;
-    while (Pos < Size && Data[Pos] != '\r' && Data[Pos] != '\n') ++Pos;
+    // Data[Size] is a NUL (the first of the file, or the string's own), which ends the scan.
+    Pos += strcspn(Data + Pos, "\r\n");
     Spans.push_back({static_cast<uint32_t>(Begin), static_cast<uint32_t>(Pos)});
     if (Pos < Size && Data[Pos] == '\r') ++Pos;
     if (Pos < Size && Data[Pos] == '\n') ++Pos;

@@ -200,8 +200,12 @@ TEST_F(ViewerRun, AngleTurnsTheModelAndNothingElseDoes) {
   ASSERT_EQ(A.Code, 0) << A.Err;
   ASSERT_EQ(B.Code, 0) << B.Err;
   ASSERT_FALSE(OnlyBackground(A.Picture));
-  EXPECT_NE(A.Picture, B.Picture);
-  EXPECT_EQ(A.Picture, Again.Picture);
+  // Below the overlay: the frame rate written there differs from run to run.
+  const auto Scene = [](const QImage& I) {
+    return I.copy(0, OverlayRows, I.width(), I.height() - OverlayRows);
+  };
+  EXPECT_NE(Scene(A.Picture), Scene(B.Picture));
+  EXPECT_EQ(Scene(A.Picture), Scene(Again.Picture));
 }
 
 struct TFailedCase {
