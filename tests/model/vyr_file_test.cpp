@@ -1,11 +1,11 @@
 #include "model/vyr_file.h"
 #include "platform/errors.h"
-
-#include <gtest/gtest.h>
+#include "platform/number_conversion.h"
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace vyr {
@@ -146,8 +146,8 @@ TEST_F(VyrFileTest, ErrorsLeaveTheDocumentNotLoaded) {
     std::string Text, Message;
   } Cases[] = {
       {"", "List index out of bounds (0)"},
-      {"a\nb\nMODEL last", "List index out of bounds (3)"}, // opens on the last line
-      {"MODEL\nEND_OF_MODEL\n", "List index out of bounds (1)"},      // no name
+      {"a\nb\nMODEL last", "List index out of bounds (3)"},      // opens on the last line
+      {"MODEL\nEND_OF_MODEL\n", "List index out of bounds (1)"}, // no name
       {"MODEL m\nexport_version\nEND_OF_MODEL\n", "List index out of bounds (1)"},
       {"MODEL m\nexport_version 5.0\nEND_OF_MODEL\n", "'5.0' is not a valid integer value"},
       {"MODEL m\nexport_version 99999999999\n", "'99999999999' is not a valid integer value"},
@@ -164,6 +164,31 @@ TEST_F(VyrFileTest, ErrorsLeaveTheDocumentNotLoaded) {
     EXPECT_FALSE(F.Loaded);
     EXPECT_EQ(F.FileName, Path); // the lines were read
   }
+}
+
+// Numbers are read with the user's decimal separator, and only with it.
+TEST_F(VyrFileTest, RealsTakeTheUsersDecimalSeparator) {
+  const auto Model = [](const std::string& Number) {
+    return "MODEL m\nmaterial 0 Paint\nDIFFUSE_COLOR " + Number +
+           " 1 1\nEND_OF_MATERIAL\nEND_OF_MODEL\n";
+  };
+  SetDecimalSeparator(',');
+  TDrovanVyrFile Point, Comma;
+  EXPECT_THROW(
+      {
+        try {
+          Point.LoadFromFile(Write(Model("1.5"), "point.txt"));
+        } catch (const EConvertError& E) {
+          EXPECT_STREQ(E.what(), "'1.5' is not a valid floating point value");
+          throw;
+        }
+      },
+      EConvertError);
+  Comma.LoadFromFile(Write(Model("1,5"), "comma.txt"));
+  SetDecimalSeparator('.');
+  EXPECT_FALSE(Point.Loaded);
+  ASSERT_TRUE(Comma.Loaded);
+  EXPECT_EQ(Comma.Models[0]->Materials[0]->DiffuseColor.X, 1.5L);
 }
 
 TEST_F(VyrFileTest, AnErrorKeepsTheModelsReadSoFar) {
@@ -193,7 +218,8 @@ TEST(ArrangeModels, PlacesFurtherModelsAtTheirTurnedOffset) {
   EXPECT_EQ(Third[12], 0.3f - 1.0f);
   EXPECT_EQ(Third[13], -7.0f - 3.0f);
   EXPECT_EQ(Third[14], -(0.1f - 2.0f));
-  for (const int I : {0, 5, 10, 15}) EXPECT_EQ(Third[static_cast<std::size_t>(I)], 1.0f);
+  for (const int I : {0, 5, 10, 15})
+    EXPECT_EQ(Third[static_cast<std::size_t>(I)], 1.0f);
 }
 
 TEST(ArrangeModels, NoModelsIsNothingToPlace) {

@@ -102,6 +102,18 @@ class Outcomes(unittest.TestCase):
         self.assertIn('"Ship 01"', out)
         self.assertIn("loaded", out)
 
+    def test_paths_are_printed_as_valid_utf8(self):
+        with tempfile.TemporaryDirectory() as folder:
+            for name in (b"caf\xc3\xa9.txt", b"caf\xe9.txt", b"x\xe0\x80\x80.txt", b"x\xed\xa0\x80.txt"):
+                path = os.path.join(folder.encode(), name)
+                with open(path, "wb") as f:
+                    f.write(b"MODEL m\nEND_OF_MODEL\n")
+                p = subprocess.run([VYR_INFO, "--json", path], capture_output=True)
+                self.assertEqual(p.returncode, 0, name)
+                doc = json.loads(p.stdout.decode("utf-8"))  # raises on invalid UTF-8
+                expected = name.decode("utf-8") if name == b"caf\xc3\xa9.txt" else name.decode("latin-1")
+                self.assertTrue(doc["file"].endswith(expected), (name, doc["file"]))
+
     def test_usage_errors(self):
         self.assertEqual(run()[0], 64)
         self.assertEqual(run("--bogus", fixture("empty.txt"))[0], 64)

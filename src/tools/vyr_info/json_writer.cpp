@@ -64,21 +64,35 @@ void TJsonWriter::String(std::string_view Bytes) {
   Quote(Bytes);
 }
 
+// Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view Bytes) {
+  const auto At = [&](std::size_t I) { return static_cast<unsigned char>(Bytes[I]); };
   std::size_t I = 0;
   while (I < Bytes.size()) {
-    const unsigned char B = static_cast<unsigned char>(Bytes[I]);
-    const int More = B < 0x80         ? 0
-                     : (B >> 5) == 6  ? 1
-                     : (B >> 4) == 14 ? 2
-                     : (B >> 3) == 30 ? 3
-                                      : -1;
-    if (More < 0 || B == 0xC0 || B == 0xC1 || B > 0xF4) return false;
-    if (I + static_cast<std::size_t>(More) >= Bytes.size()) return false;
-    for (int K = 1; K <= More; ++K)
-      if ((static_cast<unsigned char>(Bytes[I + static_cast<std::size_t>(K)]) >> 6) != 2)
-        return false;
-    I += static_cast<std::size_t>(More) + 1;
+    const unsigned char B = At(I);
+    if (B < 0x80) {
+      ++I;
+      continue;
+    }
+    std::size_t More;
+    unsigned char Low = 0x80, High = 0xBF; // the allowed range of the second byte
+    if (B >= 0xC2 && B <= 0xDF)
+      More = 1;
+    else if (B >= 0xE0 && B <= 0xEF) {
+      More = 2;
+      if (B == 0xE0) Low = 0xA0;  // overlong
+      if (B == 0xED) High = 0x9F; // surrogates
+    } else if (B >= 0xF0 && B <= 0xF4) {
+      More = 3;
+      if (B == 0xF0) Low = 0x90;  // overlong
+      if (B == 0xF4) High = 0x8F; // above U+10FFFF
+    } else
+      return false;
+    if (I + More >= Bytes.size()) return false;
+    if (At(I + 1) < Low || At(I + 1) > High) return false;
+    for (std::size_t K = 2; K <= More; ++K)
+      if ((At(I + K) >> 6) != 2) return false;
+    I += More + 1;
   }
   return true;
 }
