@@ -115,6 +115,7 @@ void TFrmMain::FormCreate() {
   if (!PerPixelProgram->ErrorText.empty())
     ShowMessage(QStringLiteral("Shader Error"),
                 QString::fromLocal8Bit(PerPixelProgram->ErrorText.c_str()));
+  if (!PerPixelProgram->Linked()) GLHelper->ClearDefaultTexture();
   const std::optional<std::string> Path = ChooseStartFile();
   if (!Path) return;
   LoadModelFile(*Path);

@@ -161,3 +161,11 @@ bool TGLSL_Program::Disable() {
 }
 
 } // namespace vyr
+
+namespace vyr {
+
+bool TGLSL_Program::Linked() const {
+  return Handle >= 0 && GetObjectStatus(static_cast<GLhandleARB>(Handle), false) != 0;
+}
+
+} // namespace vyr

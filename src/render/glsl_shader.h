@@ -39,6 +39,8 @@ public:
 
   virtual bool Enable();
   virtual bool Disable();
+  // The program exists and linked: Enable then draws through it.
+  bool Linked() const;
 
   std::unique_ptr<TGLSL_Shader> VertexShader;
   std::unique_ptr<TGLSL_Shader> FragmentShader;

@@ -208,7 +208,7 @@ void Draw(const TDrovanVyrFile& File) {
   G.glEnable(GL_LIGHTING);
   G.glEnable(GL_LIGHT0);
   // Positions are divided by the scale; matrices take its reciprocal as a Single.
-  const auto InvScale = static_cast<float>(1.0L / File.Scale);
+  const float InvScale = 1.0f / File.Scale;
   bool LightingOff = false;
   DrawPass(G, File, false, InvScale, LightingOff);
   G.glEnable(GL_BLEND);

@@ -75,6 +75,12 @@ void TOGL_Helper::SetFixedState() {
   G.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, White);
 }
 
+void TOGL_Helper::ClearDefaultTexture() {
+  TGLInterface& G = GL();
+  G.glBindTexture(GL_TEXTURE_2D, 0);
+  G.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+}
+
 void TOGL_Helper::SetVSync(bool Enabled) {
   if (!Ready || !DC->HasSwapControl()) return;
   VSync = Enabled;

@@ -16,6 +16,10 @@ public:
   void Resize(int32_t AWidth, int32_t AHeight);
   void BeginFrame();
   void EndFrame();
+  // Init gives texture object 0 a white image, so that the shaders, which always sample unit 0,
+  // draw untextured meshes in their colour. When the shaders are not in use this empties it
+  // again: fixed-function drawing then treats texture 0 as untextured, whatever a layer's mode.
+  void ClearDefaultTexture();
 
   bool Ready = false;
   TGLContextBinding* DC = nullptr;

@@ -192,6 +192,19 @@ TEST_F(ViewerRun, WithoutShadersTheModelIsDrawnFixedFunction) {
   ExpectCrateFacingUs(R.Picture);
 }
 
+// Without the shaders texture 0 is untextured again: a layer whose image is missing shows the
+// mesh's default colour whatever its mode (here ADD, unlit).
+TEST_F(ViewerRun, WithoutShadersAFailedLayerShowsTheDefaultColour) {
+  const fs::path Copy = fs::path(Dir.path().toStdString()) / "bin";
+  fs::copy(VYR_BIN_DIR, Copy, fs::copy_options::recursive);
+  fs::remove(Copy / "ppFrag.glsl");
+  const TRun R = Run(
+      {"--screenshot", Shot().toStdString(), "--size", "200x150", Fixture("failed_add_layer.txt")},
+      (Copy / "vyr-viewer").string());
+  ASSERT_EQ(R.Code, 0) << R.Err;
+  EXPECT_EQ(R.Picture.pixel(100, 75), qRgb(255, 0, 0));
+}
+
 TEST_F(ViewerRun, AngleTurnsTheModelAndNothingElseDoes) {
   const std::string Model = Sample("showcase.txt");
   const TRun A = Screenshot({"--angle", "0", "--size", "400x300", Model});

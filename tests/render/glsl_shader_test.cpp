@@ -254,7 +254,15 @@ TEST_F(GlslShaderTest, ProgramWithoutHandleMakesNoCall) {
   ASSERT_EQ(Program.Handle, -1);
   EXPECT_FALSE(Program.Enable());
   EXPECT_FALSE(Program.Disable());
+  EXPECT_FALSE(Program.Linked());
   EXPECT_TRUE(Recording.Calls().empty());
+}
+
+TEST_F(GlslShaderTest, LinkedAsksForTheLinkStatus) {
+  TGLSL_Program Good(File("v.glsl", VertexText), File("f.glsl", FragmentText));
+  EXPECT_TRUE(Good.Linked());
+  Recording.SetObjectParameter(static_cast<GLhandleARB>(Good.Handle), GL_OBJECT_LINK_STATUS_ARB, 0);
+  EXPECT_FALSE(Good.Linked()); // a program that did not link draws nothing: fixed function does
 }
 
 } // namespace

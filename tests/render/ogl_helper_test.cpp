@@ -155,6 +155,14 @@ TEST_F(OglHelperTest, ContextErrorsStopInitNotReady) {
   }
 }
 
+TEST_F(OglHelperTest, ClearingTheDefaultTextureEmptiesTextureZero) {
+  Helper.ClearDefaultTexture();
+  EXPECT_EQ(
+      Recording.Calls(),
+      (Strings{"glBindTexture(GL_TEXTURE_2D, 0)",
+               "glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, 0, GL_RGBA, GL_UNSIGNED_BYTE)"}));
+}
+
 TEST_F(OglHelperTest, ResizeSetsViewportAndProjection) {
   struct Case {
     int32_t W, H;
