@@ -46,6 +46,13 @@ public:
   long double Value(std::size_t I, int S, int Component) const;
   // Slot S values 0..2 of vertex I (what drawing and the bounds read), zero where unread.
   void Read3(std::size_t I, int S, long double Out[3]) const;
+  // The stored values of slot S of vertex I when the slot has room for at least Need of them,
+  // else nullptr. Drawing reads through this without copying.
+  const long double* Stored(std::size_t I, int S, int Need) const {
+    const std::size_t K = static_cast<std::size_t>(S - 1);
+    if (SlotRoom[K] < Need) return nullptr;
+    return Values.data() + I * Stride + SlotOffset[K];
+  }
   // Changes a stored value; Component must lie within the room reserved for slot S.
   void SetValue(std::size_t I, int S, int Component, long double V);
 

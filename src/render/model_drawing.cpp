@@ -75,10 +75,12 @@ void UnbindLayers(TGLInterface& G, const TDrovanVyrMaterial& Material) {
   }
 }
 
-// Slot values 0 to 2 of vertex I, read into Out; zeros for a vertex that the mesh lacks.
+// The first Need values of a slot of vertex I: read in place where the slot has room for them,
+// else copied into Out with zeros for what was never read; zeros for a vertex the mesh lacks.
 const long double* ReadSlot(const TDrovanVyrVertexStore& Vertices, std::size_t I, bool Present,
-                            int Slot, long double Out[3]) {
+                            int Slot, int Need, long double Out[3]) {
   if (!Present) return MissingVertex;
+  if (const long double* Stored = Vertices.Stored(I, Slot, Need)) return Stored;
   Vertices.Read3(I, Slot, Out);
   return Out;
 }
@@ -95,7 +97,7 @@ void SendGroups(TGLInterface& G, const TDrovanVyrMesh& Mesh, float Scale, std::s
     G.glBegin(PrimitiveGLMode(Group->PrimitiveType));
     for (const uint16_t Index : Group->Indices) {
       const bool Present = Index < Count;
-      const long double* T = ReadSlot(Vertices, Index, Present, TexCoordSlot, TexCoord);
+      const long double* T = ReadSlot(Vertices, Index, Present, TexCoordSlot, 2, TexCoord);
       const auto U = static_cast<GLfloat>(T[0]);
       const auto V = static_cast<GLfloat>(T[1]);
       if (Layers == 0)
@@ -105,11 +107,11 @@ void SendGroups(TGLInterface& G, const TDrovanVyrMesh& Mesh, float Scale, std::s
           G.glMultiTexCoord2f(LayerUnit(K), U, V);
       // Model space has Z up, drawing space Y up.
       if (Normals) {
-        const long double* N = ReadSlot(Vertices, Index, Present, NormalSlot, Normal);
+        const long double* N = ReadSlot(Vertices, Index, Present, NormalSlot, 3, Normal);
         G.glNormal3f(static_cast<GLfloat>(N[0]), static_cast<GLfloat>(N[2]),
                      static_cast<GLfloat>(-N[1]));
       }
-      const long double* P = ReadSlot(Vertices, Index, Present, PositionSlot, Position);
+      const long double* P = ReadSlot(Vertices, Index, Present, PositionSlot, 3, Position);
       G.glVertex3f(static_cast<GLfloat>(P[0] / S), static_cast<GLfloat>(P[2] / S),
                    static_cast<GLfloat>(-P[1] / S));
     }
