@@ -42,9 +42,11 @@ void TokenizeLine(std::string_view Line, TTokenList& Tokens) {
   while (I < N) {
     std::size_t Run = I;
     if (Quoted)
-      while (Run < N && Text[Run] != '"') ++Run;
+      while (Run < N && Text[Run] != '"')
+        ++Run;
     else
-      while (Run < N && Text[Run] != '"' && !IsBlank(Text[Run])) ++Run;
+      while (Run < N && Text[Run] != '"' && !IsBlank(Text[Run]))
+        ++Run;
     Tokens.Append(Text.substr(I, Run - I));
     if (Run == N) break;
     if (Text[Run] == '"')

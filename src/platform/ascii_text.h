@@ -7,18 +7,24 @@
 
 namespace vyr {
 
-constexpr char AsciiUpper(char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 32) : C; }
-constexpr char AsciiLower(char C) { return (C >= 'A' && C <= 'Z') ? static_cast<char>(C + 32) : C; }
+constexpr char AsciiUpper(char C) {
+  return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 32) : C;
+}
+constexpr char AsciiLower(char C) {
+  return (C >= 'A' && C <= 'Z') ? static_cast<char>(C + 32) : C;
+}
 
 inline std::string AsciiUpperCase(std::string_view S) {
   std::string R(S);
-  for (char& C : R) C = AsciiUpper(C);
+  for (char& C : R)
+    C = AsciiUpper(C);
   return R;
 }
 
 inline std::string AsciiLowerCase(std::string_view S) {
   std::string R(S);
-  for (char& C : R) C = AsciiLower(C);
+  for (char& C : R)
+    C = AsciiLower(C);
   return R;
 }
 

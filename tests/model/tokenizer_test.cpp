@@ -2,7 +2,6 @@
 #include "model/tokenizer.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -13,7 +12,8 @@ std::vector<std::string> Tokens(std::string_view Line) {
   TTokenList T;
   TokenizeLine(Line, T);
   std::vector<std::string> R;
-  for (int32_t I = 0; I < T.Count(); ++I) R.emplace_back(T[I]);
+  for (int32_t I = 0; I < T.Count(); ++I)
+    R.emplace_back(T[I]);
   return R;
 }
 
@@ -31,12 +31,17 @@ TEST(Tokenizer, TokenizeLine) {
       {"\"open name   ", {"open name"}}, // the ends are trimmed before the quote is read
       {"", {}},
       {" \t\r ", {}},
-      {"a\xA0" "b c", {"a\xA0" "b", "c"}}, // 160 is no blank
-      {"x\x01y\x1Fz", {"x", "y", "z"}},    // every control byte is a blank
+      {"a\xA0"
+       "b c",
+       {"a\xA0"
+        "b",
+        "c"}},                          // 160 is no blank
+      {"x\x01y\x1Fz", {"x", "y", "z"}}, // every control byte is a blank
       {"\"\" \"\" a", {"a"}},
       {"\" MODEL\" x", {" MODEL", "x"}},
   };
-  for (const auto& C : Cases) EXPECT_EQ(Tokens(C.Line), C.Expected) << C.Line;
+  for (const auto& C : Cases)
+    EXPECT_EQ(Tokens(C.Line), C.Expected) << C.Line;
 }
 
 TEST(Tokenizer, SplitFirstTokenConsumesOnlyOneBlank) {

@@ -2,7 +2,6 @@
 #include "platform/line_list.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -12,7 +11,8 @@ namespace {
 std::vector<std::string> LinesOf(std::string Text) {
   const TLineList L(std::move(Text));
   std::vector<std::string> R;
-  for (int32_t I = 0; I < L.Count(); ++I) R.emplace_back(L[I]);
+  for (int32_t I = 0; I < L.Count(); ++I)
+    R.emplace_back(L[I]);
   return R;
 }
 
@@ -29,11 +29,12 @@ TEST(LineList, SplitsAtEveryKindOfLineBreak) {
       {"a\rb\nc", {"a", "b", "c"}},
       {"\n", {""}},
       {"a\n\nb", {"a", "", "b"}},
-      {"a\n\r", {"a", ""}},      // LF then CR: two breaks
+      {"a\n\r", {"a", ""}},         // LF then CR: two breaks
       {"a\r\r\nb", {"a", "", "b"}}, // CR, then CR LF
-      {" x \t", {" x \t"}},       // blanks are kept
+      {" x \t", {" x \t"}},         // blanks are kept
   };
-  for (const auto& C : Cases) EXPECT_EQ(LinesOf(C.Text), C.Lines) << C.Text;
+  for (const auto& C : Cases)
+    EXPECT_EQ(LinesOf(C.Text), C.Lines) << C.Text;
 }
 
 TEST(LineList, NulByteEndsTheText) {
