@@ -48,7 +48,6 @@ void ReadVertexLines(TDrovanVyrMesh& Mesh, int32_t& LineIndex, const TLineList& 
   const std::size_t Length =
       static_cast<std::size_t>(std::min<int64_t>(N, std::max<int64_t>(LinesLeft, 0)));
   Store.SetLength(Length);
-  Mesh.Weights.resize(Length);
   for (int32_t I = 0; I < N; ++I) {
     TokenizeLine(Lines[++LineIndex], Tokens);
     ReadVertexLine(Mesh, Tokens, static_cast<std::size_t>(I));
@@ -91,7 +90,7 @@ void ReadVertexLine(TDrovanVyrMesh& Mesh, const TTokenList& Tokens, std::size_t 
   }
   if (ExportVersion5(Mesh))
     Mesh.Vertices.SetValue(Vertex, 2, 1, 1 - Mesh.Vertices.Value(Vertex, 2, 1));
-  for (TDrovanVyrBoneWeight& W : Mesh.Weights[Vertex].Influences)
+  for (TDrovanVyrBoneWeight& W : Mesh.Vertices.WritableWeights(Vertex).Influences)
     W.BoneIndex = -1;
 }
 
@@ -100,7 +99,8 @@ void ReadVertexWeights(TDrovanVyrMesh& Mesh, const TTokenList& Tokens, std::size
   // Four places per vertex: further influences are not read.
   const int Kept = std::min<int>(K, 4);
   for (int J = 0; J < Kept; ++J) {
-    TDrovanVyrBoneWeight& W = Mesh.Weights[Vertex].Influences[static_cast<std::size_t>(J)];
+    TDrovanVyrBoneWeight& W =
+        Mesh.Vertices.WritableWeights(Vertex).Influences[static_cast<std::size_t>(J)];
     W.Weight = static_cast<float>(StrToFloat(Tokens[9 + 2 * J]));
     W.BoneIndex = FindMeshBone(Mesh, Tokens[10 + 2 * J]);
   }

@@ -34,7 +34,6 @@ TDrovanVyrBonePivot* TDrovanVyrLinkInfo::AddBonePivot() {
 
 TDrovanVyrMesh::~TDrovanVyrMesh() {
   Vertices = {};
-  Weights.clear();
   LinkInfo.reset();
   FreeInOrder(Groups);
 }

@@ -129,15 +129,6 @@ public:
   uint32_t DeclaredCount = 0;
 };
 
-struct TDrovanVyrBoneWeight {
-  int32_t BoneIndex = 0; // position in the mesh link info's BonePivots; -1 = no bone
-  float Weight = 0;
-};
-
-struct TDrovanVyrVertexWeights {
-  std::array<TDrovanVyrBoneWeight, 4> Influences{};
-};
-
 class TDrovanVyrMesh {
 public:
   explicit TDrovanVyrMesh(TDrovanVyrModel* AModel) : Model(AModel) {}
@@ -154,8 +145,8 @@ public:
   uint16_t MaterialRef = 0;
   // Byte 0: number of attribute slots; bytes 1..7: components of slots 1..7.
   std::array<uint8_t, 8> FixedVertexAttribs{7, 3, 2, 3, 0, 0, 0, 0};
+  // The vertices with their weight records (one per vertex, sized together).
   TDrovanVyrVertexStore Vertices;
-  std::vector<TDrovanVyrVertexWeights> Weights; // one record per vertex
   std::vector<std::unique_ptr<TDrovanVyrGroup>> Groups;
   TVector3Ext BoundsMin;
   TVector3Ext BoundsMax;

@@ -70,12 +70,8 @@ void ComputeModelBounds(TDrovanVyrModel& Model) {
 void CenterModel(TDrovanVyrModel& Model) {
   Model.Center = MidpointVector3Ext(Model.BoundsMax, Model.BoundsMin);
   const long double C[3] = {Model.Center.X, Model.Center.Y, Model.Center.Z};
-  for (const auto& Mesh : Model.Meshes) {
-    TDrovanVyrVertexStore& V = Mesh->Vertices;
-    for (std::size_t I = 0; I < V.Length(); ++I)
-      for (int A = 0; A < 3; ++A)
-        V.SetValue(I, 1, A, V.Value(I, 1, A) - C[A]);
-  }
+  for (const auto& Mesh : Model.Meshes)
+    Mesh->Vertices.MovePositions(C);
 }
 
 void ComputeMaterialHasAlpha(TDrovanVyrMaterial& Material) {

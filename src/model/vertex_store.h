@@ -1,8 +1,12 @@
 #pragma once
-// The vertices of a mesh. A vertex line fills up to seven attribute slots of up to four extended
-// values each, but a mesh keeps storage only for the slots and components that its layouts have
-// read: with the usual layout (3, 2, 3) a vertex holds eight values, not twenty-eight. Every slot
-// still answers its Count and Values; what was never read reads as zero.
+// The vertices of a mesh with their bone weights. A vertex line fills up to seven attribute slots
+// of up to four extended values each, but a mesh keeps storage only for the slots and components
+// that its layouts have read: with the usual layout (3, 2, 3) a vertex holds eight values, not
+// twenty-eight. Every slot still answers its Count and Values; what was never read reads as zero.
+//
+// A vertex that no line has written (a blank vertex line, or one past the end of an earlier
+// count) holds no record of its own: all of them share one, so that a file of blank lines costs
+// four bytes a vertex, not a whole record.
 
 #include <array>
 #include <cstddef>
@@ -27,13 +31,22 @@ struct TDrovanVyrVertex {
   }
 };
 
+struct TDrovanVyrBoneWeight {
+  int32_t BoneIndex = 0; // position in the mesh link info's BonePivots; -1 = no bone
+  float Weight = 0;
+};
+
+struct TDrovanVyrVertexWeights {
+  std::array<TDrovanVyrBoneWeight, 4> Influences{};
+};
+
 class TDrovanVyrVertexStore {
 public:
-  std::size_t Length() const { return VertexCount; }
-  bool Empty() const { return VertexCount == 0; }
+  std::size_t Length() const { return RecordOf.size(); }
+  bool Empty() const { return RecordOf.empty(); }
 
-  // Keeps the first N vertices as they are; new vertices are zero.
-  void SetLength(std::size_t N);
+  // Keeps the first N vertices as they are; new vertices are zero, weights included.
+  void SetLength(std::size_t N) { RecordOf.resize(N, SharedRecord); }
 
   // Makes room for Components values in slot S (1..7) of every vertex, keeping what is stored.
   void ReserveSlot(int S, int Components);
@@ -51,27 +64,40 @@ public:
   const long double* Stored(std::size_t I, int S, int Need) const {
     const std::size_t K = static_cast<std::size_t>(S - 1);
     if (SlotRoom[K] < Need) return nullptr;
-    return Values.data() + I * Stride + SlotOffset[K];
+    return Values.data() + RecordOf[I] * Stride + SlotOffset[K];
   }
   // Changes a stored value; Component must lie within the room reserved for slot S.
   void SetValue(std::size_t I, int S, int Component, long double V);
+  // Takes C off the three position values (slot 1) of every vertex.
+  void MovePositions(const long double C[3]);
+
+  const TDrovanVyrVertexWeights& Weights(std::size_t I) const { return WeightsOf[RecordOf[I]]; }
+  TDrovanVyrVertexWeights& WritableWeights(std::size_t I) { return WeightsOf[Own(I)]; }
 
   TDrovanVyrVertex Get(std::size_t I) const;
 
-  // Room reserved for slot S, and the bytes one vertex takes.
+  // Room reserved for slot S; the bytes of a written vertex's attribute values and counts (its
+  // weights and its record number come on top); and the bytes the store holds in all.
   int Room(int S) const { return SlotRoom[static_cast<std::size_t>(S - 1)]; }
   std::size_t BytesPerVertex() const;
+  std::size_t HeldBytes() const;
 
 private:
+  static constexpr uint32_t SharedRecord = 0; // every vertex that no line wrote
+
+  // The record of vertex I, made for it if it had none.
+  uint32_t Own(std::size_t I);
   void Relayout(const std::array<uint8_t, VertexSlotCount>& NewRoom);
 
-  std::size_t VertexCount = 0;
+  std::vector<uint32_t> RecordOf;                    // per vertex
   std::array<uint8_t, VertexSlotCount> SlotRoom{};   // components kept per slot
-  std::array<uint8_t, VertexSlotCount> SlotOffset{}; // first value of the slot in a vertex
-  std::size_t Stride = 0;                            // values per vertex
+  std::array<uint8_t, VertexSlotCount> SlotOffset{}; // first value of the slot in a record
+  std::size_t Stride = 0;                            // values per record
   int CountedSlots = 0;                              // slots 1..CountedSlots keep a Count
-  std::vector<long double> Values;                   // VertexCount * Stride
-  std::vector<uint8_t> Counts;                       // VertexCount * CountedSlots
+  // Per record; record 0 is the shared one.
+  std::vector<long double> Values{}; // Records * Stride
+  std::vector<uint8_t> Counts{};     // Records * CountedSlots
+  std::vector<TDrovanVyrVertexWeights> WeightsOf{TDrovanVyrVertexWeights{}}; // Records
 };
 
 } // namespace vyr

@@ -243,10 +243,28 @@ TEST(BadInput, CountsLargerThanTheFile) {
     ASSERT_EQ(F.Models[0]->Meshes.size(), 1u);
     const TDrovanVyrMesh& Mesh = *F.Models[0]->Meshes[0];
     EXPECT_LE(Mesh.Vertices.Length(), 8u);
-    EXPECT_LE(Mesh.Weights.capacity(), 8u);
+    EXPECT_LE(Mesh.Vertices.HeldBytes(), std::size_t{8} << 10);
     for (const auto& G : Mesh.Groups)
       EXPECT_LE(G->Indices.capacity() * sizeof(uint16_t), std::size_t{1} << 20);
   }
+}
+
+// Blank vertex lines are vertices, but they hold no record of their own: a file of them takes
+// a few bytes a line, whatever the layout.
+TEST(BadInput, BlankVertexLinesTakeNoRecordOfTheirOwn) {
+  constexpr std::size_t N = 200000;
+  std::string Text = "MODEL m\nmesh a\nFIXED_VERTEX_ATTRIBS 7 4 4 4 4 4 4 4\nwverts 0\nverts " +
+                     std::to_string(N) + "\n";
+  Text.append(N, '\n');
+  Text += "END_OF_MESH\nEND_OF_MODEL\n";
+  const auto F = test::LoadModelText(Text);
+  ASSERT_TRUE(F->Loaded);
+  const TDrovanVyrVertexStore& V = F->Models[0]->Meshes[0]->Vertices;
+  ASSERT_EQ(V.Length(), N);
+  EXPECT_EQ(V.BytesPerVertex(), 28 * sizeof(long double) + 7); // what a written vertex would take
+  EXPECT_LE(V.HeldBytes(), N * 2 * sizeof(uint32_t));
+  EXPECT_EQ(V.Count(N - 1, 7), 0);
+  EXPECT_EQ(V.Weights(N - 1).Influences[3].BoneIndex, 0);
 }
 
 } // namespace

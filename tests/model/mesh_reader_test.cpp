@@ -122,7 +122,7 @@ TEST(MeshReader, VertexLinesFollowTheLayout) {
             << C.Layout << " slot " << S << " value " << E;
       }
     }
-    for (const TDrovanVyrBoneWeight& W : R->Mesh->Weights.at(0).Influences)
+    for (const TDrovanVyrBoneWeight& W : R->Mesh->Vertices.Weights(0).Influences)
       EXPECT_EQ(W.BoneIndex, -1) << C.Layout;
   }
 }
@@ -204,12 +204,14 @@ TEST(MeshReader, WeightedVertices) {
         static_cast<float>(0.4L)}},
       {{-1, -1, -1, -1}, {0, 0, 0, 0}},
   };
-  ASSERT_EQ(R->Mesh->Weights.size(), std::size(Want));
+  ASSERT_EQ(R->Mesh->Vertices.Length(), std::size(Want));
   ASSERT_EQ(R->Mesh->Vertices.Length(), std::size(Want));
   for (std::size_t I = 0; I < std::size(Want); ++I)
     for (std::size_t J = 0; J < 4; ++J) {
-      EXPECT_EQ(R->Mesh->Weights[I].Influences[J].BoneIndex, Want[I].Bones[J]) << I << "," << J;
-      EXPECT_EQ(R->Mesh->Weights[I].Influences[J].Weight, Want[I].Weights[J]) << I << "," << J;
+      EXPECT_EQ(R->Mesh->Vertices.Weights(I).Influences[J].BoneIndex, Want[I].Bones[J])
+          << I << "," << J;
+      EXPECT_EQ(R->Mesh->Vertices.Weights(I).Influences[J].Weight, Want[I].Weights[J])
+          << I << "," << J;
     }
 }
 
@@ -228,8 +230,8 @@ TEST(MeshReader, ALinkInfoAfterTheWeightsBindsNothing) {
       "END_OF_MESH",
   }));
   ASSERT_FALSE(R->Stop);
-  EXPECT_EQ(R->Mesh->Weights[0].Influences[0].BoneIndex, -1);
-  EXPECT_EQ(R->Mesh->Weights[0].Influences[0].Weight, 1.0f);
+  EXPECT_EQ(R->Mesh->Vertices.Weights(0).Influences[0].BoneIndex, -1);
+  EXPECT_EQ(R->Mesh->Vertices.Weights(0).Influences[0].Weight, 1.0f);
   EXPECT_EQ(FindMeshBone(*R->Mesh, "\"boneb\""), 1); // quotes removed, any case
   EXPECT_EQ(FindMeshBone(*R->Mesh, "BoneC"), -1);
   TDrovanVyrMesh Bare(nullptr);
@@ -252,7 +254,7 @@ TEST(MeshReader, VertsSizeTheWeightsAndBlankLinesAreVertices) {
   ASSERT_FALSE(R->Stop);
   const TDrovanVyrMesh& M = *R->Mesh;
   ASSERT_EQ(M.Vertices.Length(), 3u);
-  ASSERT_EQ(M.Weights.size(), 3u);
+  ASSERT_EQ(M.Vertices.Length(), 3u);
   EXPECT_EQ(M.Vertices.Value(2, 1, 0), 4.0L);
   for (int S = 1; S <= 7; ++S) {
     EXPECT_EQ(M.Vertices.Count(1, S), 0) << S;
@@ -260,11 +262,11 @@ TEST(MeshReader, VertsSizeTheWeightsAndBlankLinesAreVertices) {
       EXPECT_EQ(M.Vertices.Value(1, S, E), 0.0L) << S << "," << E;
   }
   for (const std::size_t I : {0u, 2u})
-    for (const TDrovanVyrBoneWeight& W : M.Weights[I].Influences) {
+    for (const TDrovanVyrBoneWeight& W : M.Vertices.Weights(I).Influences) {
       EXPECT_EQ(W.BoneIndex, -1);
       EXPECT_EQ(W.Weight, 0.0f);
     }
-  for (const TDrovanVyrBoneWeight& W : M.Weights[1].Influences)
+  for (const TDrovanVyrBoneWeight& W : M.Vertices.Weights(1).Influences)
     EXPECT_EQ(W.BoneIndex, 0);
 }
 
@@ -276,13 +278,13 @@ TEST(MeshReader, ALaterVertsLineKeepsWhatItDoesNotOverwrite) {
   ASSERT_FALSE(Grown->Stop);
   const TDrovanVyrMesh& G = *Grown->Mesh;
   ASSERT_EQ(G.Vertices.Length(), 3u);
-  ASSERT_EQ(G.Weights.size(), 3u);
+  ASSERT_EQ(G.Vertices.Length(), 3u);
   EXPECT_EQ(G.Vertices.Value(0, 1, 0), 1.0L);
   EXPECT_EQ(G.Vertices.Value(0, 2, 1), 0.5L);
   EXPECT_EQ(G.Vertices.Value(0, 3, 2), 1.0L);
   EXPECT_EQ(G.Vertices.Count(0, 4), 0);
   EXPECT_EQ(G.Vertices.Value(1, 1, 2), 2.0L);
-  EXPECT_EQ(G.Weights[1].Influences[0].BoneIndex, -1);
+  EXPECT_EQ(G.Vertices.Weights(1).Influences[0].BoneIndex, -1);
   EXPECT_EQ(G.Vertices.Count(2, 4), 2);
   EXPECT_EQ(G.Vertices.Value(2, 4, 0), 7.0L);
   EXPECT_EQ(G.Vertices.Value(2, 4, 1), 8.0L);
@@ -300,7 +302,7 @@ TEST(MeshReader, ALaterVertsLineKeepsWhatItDoesNotOverwrite) {
   const auto Shrunk = ReadMesh(First + "verts 1\n\nEND_OF_MESH\n");
   ASSERT_FALSE(Shrunk->Stop);
   ASSERT_EQ(Shrunk->Mesh->Vertices.Length(), 1u);
-  ASSERT_EQ(Shrunk->Mesh->Weights.size(), 1u);
+  ASSERT_EQ(Shrunk->Mesh->Vertices.Length(), 1u);
   EXPECT_EQ(Shrunk->Mesh->Vertices.Value(0, 1, 0), 1.0L);
 }
 
@@ -315,7 +317,7 @@ TEST(MeshReader, MoreThan65536VerticesAreAllKept) {
   ASSERT_FALSE(R->Stop);
   const TDrovanVyrMesh& M = *R->Mesh;
   ASSERT_EQ(M.Vertices.Length(), static_cast<std::size_t>(N));
-  EXPECT_EQ(M.Weights.size(), static_cast<std::size_t>(N));
+  EXPECT_EQ(M.Vertices.Length(), static_cast<std::size_t>(N));
   for (const std::size_t I : {0u, 1u, 65535u, 65536u, 65537u})
     EXPECT_EQ(M.Vertices.Value(I, 1, 0), static_cast<long double>(I)) << I;
   EXPECT_EQ(M.BoundsMax.X, N - 1.0L);
@@ -325,7 +327,10 @@ TEST(MeshReader, MoreThan65536VerticesAreAllKept) {
 TEST(MeshReader, VertexStorageFollowsTheLayout) {
   const auto Default = ReadMesh("mesh m\nwverts 1\n1 2 3 4 5 6 7 8 0\nEND_OF_MESH\n");
   ASSERT_FALSE(Default->Stop);
-  EXPECT_LE(Default->Mesh->Vertices.BytesPerVertex() + sizeof(TDrovanVyrVertexWeights), 176u);
+  // Values and counts, the weight record, and the number of the vertex's record.
+  EXPECT_LE(Default->Mesh->Vertices.BytesPerVertex() + sizeof(TDrovanVyrVertexWeights) +
+                sizeof(uint32_t),
+            176u);
 
   const auto PositionsOnly = ReadMesh("mesh m\nFIXED_VERTEX_ATTRIBS 1 3\nverts 1\n1 2 3\n"
                                       "END_OF_MESH\n");

@@ -319,5 +319,22 @@ TEST_F(LayerTextures, AModelThatIsNotClosedLoadsNoImage) {
   EXPECT_EQ(Source.Holders("deck.png"), 0);
 }
 
+// Vertices that no line wrote (here a blank vertex line) are centred like every other.
+TEST(CenterModel, MovesEveryVertexOnceWrittenOrNot) {
+  const auto F = test::LoadModelText(
+      test::FileOf({"MODEL m", "mesh a", "FIXED_VERTEX_ATTRIBS 1 3", "verts 4", "2 4 6", "",
+                    "10 20 30", "", "END_OF_MESH", "END_OF_MODEL"}));
+  ASSERT_TRUE(F->Loaded);
+  const TDrovanVyrModel& M = *F->Models[0];
+  EXPECT_EQ(M.Center.X, 5);
+  EXPECT_EQ(M.Center.Y, 10);
+  EXPECT_EQ(M.Center.Z, 15);
+  const TDrovanVyrVertexStore& V = M.Meshes[0]->Vertices;
+  const long double Want[4][3] = {{-3, -6, -9}, {-5, -10, -15}, {5, 10, 15}, {-5, -10, -15}};
+  for (std::size_t I = 0; I < 4; ++I)
+    for (int A = 0; A < 3; ++A)
+      EXPECT_EQ(V.Value(I, 1, A), Want[I][A]) << I << "," << A;
+}
+
 } // namespace
 } // namespace vyr

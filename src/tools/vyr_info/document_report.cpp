@@ -229,9 +229,9 @@ void JsonMesh(TJsonWriter& W, const TDrovanVyrMesh& M, bool Full) {
     W.EndArray();
     W.Key("weights");
     W.BeginArray();
-    for (const TDrovanVyrVertexWeights& V : M.Weights) {
+    for (std::size_t I = 0; I < M.Vertices.Length(); ++I) {
       W.BeginArray(true);
-      for (const TDrovanVyrBoneWeight& B : V.Influences) {
+      for (const TDrovanVyrBoneWeight& B : M.Vertices.Weights(I).Influences) {
         W.BeginArray(true);
         W.Int(B.BoneIndex);
         W.Single(B.Weight);
