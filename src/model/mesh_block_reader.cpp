@@ -16,8 +16,6 @@ constexpr uint32_t GLTriangles = 0x0004;
 constexpr uint32_t GLTriangleStrip = 0x0005;
 constexpr uint32_t GLTriangleFan = 0x0006;
 
-constexpr long double BoundsStart = 999999.0L;
-
 // Slots and components that a vertex line with this layout fills.
 int SlotsRead(const TDrovanVyrMesh& Mesh) {
   return std::min<int>(Mesh.FixedVertexAttribs[0], 7);
@@ -184,17 +182,12 @@ void ReadGroupBlock(TDrovanVyrGroup& Group, int32_t& LineIndex, const TLineList&
 }
 
 void ComputeMeshBounds(TDrovanVyrMesh& Mesh) {
-  Mesh.BoundsMin = {BoundsStart, BoundsStart, BoundsStart};
-  Mesh.BoundsMax = {-BoundsStart, -BoundsStart, -BoundsStart};
+  ResetBounds(Mesh.BoundsMin, Mesh.BoundsMax);
   long double P[3];
   for (std::size_t I = 0; I < Mesh.Vertices.Length(); ++I) {
     Mesh.Vertices.Read3(I, 1, P);
-    long double* Min[3] = {&Mesh.BoundsMin.X, &Mesh.BoundsMin.Y, &Mesh.BoundsMin.Z};
-    long double* Max[3] = {&Mesh.BoundsMax.X, &Mesh.BoundsMax.Y, &Mesh.BoundsMax.Z};
-    for (int A = 0; A < 3; ++A) {
-      if (P[A] > *Max[A]) *Max[A] = P[A];
-      if (P[A] < *Min[A]) *Min[A] = P[A];
-    }
+    const TVector3Ext Point{P[0], P[1], P[2]};
+    ExtendBounds(Mesh.BoundsMin, Mesh.BoundsMax, Point, Point);
   }
 }
 

@@ -11,6 +11,23 @@ template <typename T, typename Owner> T* Append(std::vector<std::unique_ptr<T>>&
 }
 } // namespace
 
+void ResetBounds(TVector3Ext& Min, TVector3Ext& Max) {
+  constexpr long double Start = 999999.0L;
+  Min = {Start, Start, Start};
+  Max = {-Start, -Start, -Start};
+}
+
+void ExtendBounds(TVector3Ext& Min, TVector3Ext& Max, const TVector3Ext& Low,
+                  const TVector3Ext& High) {
+  const auto Take = [](long double& Lo, long double& Hi, long double L, long double H) {
+    if (L < Lo) Lo = L;
+    if (H > Hi) Hi = H;
+  };
+  Take(Min.X, Max.X, Low.X, High.X);
+  Take(Min.Y, Max.Y, Low.Y, High.Y);
+  Take(Min.Z, Max.Z, Low.Z, High.Z);
+}
+
 TDrovanVyrTexture::~TDrovanVyrTexture() {
   if (Texture != nullptr && TextureSource != nullptr) TextureSource->ReleaseTexture(Texture);
   Texture = nullptr;

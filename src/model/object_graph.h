@@ -188,6 +188,13 @@ public:
   TVector3Ext BoundsMax;
 };
 
+// Bounds start as the inverted box (999999 ... -999999), which also limits them: a box that takes
+// in nothing keeps it.
+void ResetBounds(TVector3Ext& Min, TVector3Ext& Max);
+// Takes in the box Low..High, axis by axis, with strict comparisons in extended precision.
+void ExtendBounds(TVector3Ext& Min, TVector3Ext& Max, const TVector3Ext& Low,
+                  const TVector3Ext& High);
+
 // Frees the objects of an array in array order, then empties it.
 template <typename T> void FreeInOrder(std::vector<std::unique_ptr<T>>& Items) {
   for (auto& Item : Items)

@@ -8,8 +8,6 @@ namespace vyr {
 
 namespace {
 
-constexpr long double BoundsStart = 999999.0L;
-
 TModelTextureSource* TextureSourceOf(const TDrovanVyrMaterial& Material) {
   if (Material.Model == nullptr || Material.Model->Owner == nullptr) return nullptr;
   return Material.Model->Owner->TextureSource;
@@ -53,18 +51,9 @@ void ResolveHelperBone(const TDrovanVyrModel& Model, std::string_view Name, int3
 }
 
 void ComputeModelBounds(TDrovanVyrModel& Model) {
-  Model.BoundsMin = {BoundsStart, BoundsStart, BoundsStart};
-  Model.BoundsMax = {-BoundsStart, -BoundsStart, -BoundsStart};
-  for (const auto& Mesh : Model.Meshes) {
-    const long double MeshMin[3] = {Mesh->BoundsMin.X, Mesh->BoundsMin.Y, Mesh->BoundsMin.Z};
-    const long double MeshMax[3] = {Mesh->BoundsMax.X, Mesh->BoundsMax.Y, Mesh->BoundsMax.Z};
-    long double* Min[3] = {&Model.BoundsMin.X, &Model.BoundsMin.Y, &Model.BoundsMin.Z};
-    long double* Max[3] = {&Model.BoundsMax.X, &Model.BoundsMax.Y, &Model.BoundsMax.Z};
-    for (int A = 0; A < 3; ++A) {
-      if (MeshMin[A] < *Min[A]) *Min[A] = MeshMin[A];
-      if (MeshMax[A] > *Max[A]) *Max[A] = MeshMax[A];
-    }
-  }
+  ResetBounds(Model.BoundsMin, Model.BoundsMax);
+  for (const auto& Mesh : Model.Meshes)
+    ExtendBounds(Model.BoundsMin, Model.BoundsMax, Mesh->BoundsMin, Mesh->BoundsMax);
 }
 
 void CenterModel(TDrovanVyrModel& Model) {
