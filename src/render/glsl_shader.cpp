@@ -20,7 +20,8 @@ GLhandleARB AsGLHandle(int64_t Handle) {
 // An open file descriptor that closes itself.
 class TReadFile {
 public:
-  explicit TReadFile(const std::string& FileName) : Fd(::open(FileName.c_str(), O_RDONLY)) {}
+  explicit TReadFile(const std::string& FileName)
+      : Fd(::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
   ~TReadFile() {
     if (Fd >= 0) ::close(Fd);
   }
@@ -77,9 +78,10 @@ TGLSL_Shader::TGLSL_Shader(const std::string& FileName, bool AIsVertex) : IsVert
     ErrorText = SystemErrorText(errno);
     return;
   }
-  // A folder opens here but is no source file: refused like a failed open.
-  if (S_ISDIR(Info.st_mode)) {
-    ErrorText = SystemErrorText(EISDIR);
+  // A folder, or a FIFO or device opened without waiting, is no source file: refused like a
+  // failed open.
+  if (!S_ISREG(Info.st_mode)) {
+    ErrorText = SystemErrorText(S_ISDIR(Info.st_mode) ? EISDIR : ENOTSUP);
     return;
   }
   const off_t End = ::lseek(File.Fd, 0, SEEK_END);
