@@ -28,21 +28,6 @@ std::string ReadExeFolder() {
   return Path;
 }
 
-// Closes the descriptor on every way out.
-class TFileHandle {
-public:
-  explicit TFileHandle(int Descriptor) : Fd(Descriptor) {}
-  TFileHandle(const TFileHandle&) = delete;
-  TFileHandle& operator=(const TFileHandle&) = delete;
-  ~TFileHandle() {
-    if (Fd >= 0) close(Fd);
-  }
-  int Get() const { return Fd; }
-
-private:
-  int Fd;
-};
-
 // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come; the flag is cleared
 // once the file is known to be regular, where it means nothing for reads anyway.
 int OpenForReading(const std::string& Path) {
@@ -61,26 +46,11 @@ int RefusalForKind(mode_t Mode) {
   return ENOTSUP;
 }
 
-bool CheckOpened(const TFileHandle& Handle, struct stat& Info, int& Error) {
-  if (Handle.Get() < 0 || fstat(Handle.Get(), &Info) != 0) {
-    Error = errno;
-    return false;
-  }
-  Error = RefusalForKind(Info.st_mode);
-  if (Error != 0) return false;
-  const int Flags = fcntl(Handle.Get(), F_GETFL);
-  if (Flags < 0 || fcntl(Handle.Get(), F_SETFL, Flags & ~O_NONBLOCK) != 0) {
-    Error = errno;
-    return false;
-  }
-  return true;
-}
-
-// How many bytes to read from a regular file of Info: its size when opened, so that a file that
-// grows meanwhile is not followed. Files of /proc report no size and get a small fixed budget.
-std::size_t ReadBudget(const struct stat& Info) {
-  if (Info.st_size == 0) return ZeroSizeFileBudget;
-  return static_cast<std::size_t>(Info.st_size);
+// How many bytes to read from a regular file: its size when opened, so that a file that grows
+// meanwhile is not followed. Files of /proc report no size and get a small fixed budget.
+std::size_t ReadBudget(uint64_t Size) {
+  if (Size == 0) return ZeroSizeFileBudget;
+  return static_cast<std::size_t>(Size);
 }
 
 // Reads until Size bytes are in or the file ends, across interrupted and short reads; returns
@@ -194,24 +164,52 @@ bool FileExists(const std::string& Path) {
   return stat(Path.c_str(), &Info) == 0 && S_ISREG(Info.st_mode);
 }
 
+TRegularFile::TRegularFile(const std::string& Path) : Fd(OpenForReading(Path)) {
+  struct stat Info;
+  if (Fd < 0 || fstat(Fd, &Info) != 0) {
+    Fail(errno);
+    return;
+  }
+  if (const int Refusal = RefusalForKind(Info.st_mode); Refusal != 0) {
+    Fail(Refusal);
+    return;
+  }
+  const int Flags = fcntl(Fd, F_GETFL);
+  if (Flags < 0 || fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK) != 0) {
+    Fail(errno);
+    return;
+  }
+  Size = Info.st_size > 0 ? static_cast<uint64_t>(Info.st_size) : 0;
+}
+
+TRegularFile::~TRegularFile() {
+  if (Fd >= 0) close(Fd);
+}
+
+void TRegularFile::Fail(int AError) {
+  Error = AError;
+  if (Fd >= 0) close(Fd);
+  Fd = -1;
+}
+
 bool ReadFirstBytes(const std::string& Path, std::size_t Count, std::string& Bytes, int& Error) {
   Bytes.clear();
-  TFileHandle Handle(OpenForReading(Path));
-  struct stat Info;
-  if (!CheckOpened(Handle, Info, Error)) return false;
-  return ReadAtMost(Handle.Get(), std::min(Count, ReadBudget(Info)), Bytes, Error);
+  const TRegularFile File(Path);
+  Error = File.Error;
+  if (!File.IsOpen()) return false;
+  return ReadAtMost(File.Fd, std::min(Count, ReadBudget(File.Size)), Bytes, Error);
 }
 
 bool ReadWholeFile(const std::string& Path, std::string& Contents, int& Error) {
   Contents.clear();
-  TFileHandle Handle(OpenForReading(Path));
-  struct stat Info;
-  if (!CheckOpened(Handle, Info, Error)) return false;
-  if (Info.st_size < 0 || static_cast<unsigned long long>(Info.st_size) > MaxTextFileSize) {
+  const TRegularFile File(Path);
+  Error = File.Error;
+  if (!File.IsOpen()) return false;
+  if (File.Size > MaxTextFileSize) {
     Error = EFBIG;
     return false;
   }
-  return ReadAtMost(Handle.Get(), ReadBudget(Info), Contents, Error);
+  return ReadAtMost(File.Fd, ReadBudget(File.Size), Contents, Error);
 }
 
 std::string SystemErrorText(int Error) {

@@ -3,6 +3,7 @@
 // relative, backslash-separated, matched ignoring the case of A to Z.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,26 @@ bool FileExists(const std::string& Path);
 // meanwhile is not followed; one that reports no size (as those of /proc do) is read up to
 // ZeroSizeFileBudget bytes.
 inline constexpr std::size_t ZeroSizeFileBudget = 1 << 20;
+
+// A regular file open for reading, closed when destroyed. When Path cannot be opened or is not
+// a regular file, Fd is -1 and Error holds the errno it is refused with; else Error is 0 and
+// Size is the file's size when opened.
+class TRegularFile {
+public:
+  explicit TRegularFile(const std::string& Path);
+  ~TRegularFile();
+  TRegularFile(const TRegularFile&) = delete;
+  TRegularFile& operator=(const TRegularFile&) = delete;
+
+  bool IsOpen() const { return Fd >= 0; }
+
+  int Fd = -1;
+  int Error = 0;
+  uint64_t Size = 0;
+
+private:
+  void Fail(int AError);
+};
 
 // Opens Path for reading and reads up to Count bytes into Bytes (fewer when the file is shorter).
 // False when the file cannot be opened or read; Error then holds errno of the failed call, and 0
