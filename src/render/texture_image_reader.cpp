@@ -13,13 +13,13 @@ namespace vyr {
 
 namespace {
 
-// The file as FreeImage reads it: never past the size it had when opened, and remembering
-// whether a read asked for more than was left.
+// The file as FreeImage reads it: never past the size it had when opened, counting the reads
+// that asked for more than was left.
 struct TImageSource {
   int Fd = -1;
   uint64_t Size = 0;
   uint64_t Position = 0;
-  bool ReadPastEnd = false;
+  int ShortReads = 0;
 };
 
 unsigned DLL_CALLCONV ReadProc(void* Buffer, unsigned ItemSize, unsigned Count, fi_handle Handle) {
@@ -36,7 +36,7 @@ unsigned DLL_CALLCONV ReadProc(void* Buffer, unsigned ItemSize, unsigned Count, 
     Done += static_cast<uint64_t>(Got);
     Source.Position += static_cast<uint64_t>(Got);
   }
-  if (Done < Wanted) Source.ReadPastEnd = true;
+  if (Done < Wanted) ++Source.ShortReads;
   return static_cast<unsigned>(Done / ItemSize);
 }
 
@@ -140,7 +140,7 @@ TImageHeader HeaderOf(FREE_IMAGE_FORMAT Format, FIBITMAP* Image) {
 
 TImage Load(TImageSource& Source, FREE_IMAGE_FORMAT Format, int Flags, std::string& Messages) {
   Source.Position = 0;
-  Source.ReadPastEnd = false;
+  Source.ShortReads = 0;
   Messages.clear();
   const TMessageCapture Capture(Messages);
   return TImage(FreeImage_LoadFromHandle(Format, &SourceIO, &Source, Flags));
@@ -157,19 +157,38 @@ std::optional<TImageHeader> ReadHeader(TImageSource& Source, const std::string& 
   return HeaderOf(Format, Header.get());
 }
 
-// Decoders that read ahead in blocks, so that a read past the end says nothing: JPEG's, which
-// says "Premature end of JPEG file" instead, and that of run-length TGA (image types 9 to 11),
-// which says the data is corrupted.
+// Decoders that read ahead in blocks, so that one read running past the end is no sign of a
+// cut: JPEG's, and that of run-length TGA (image types 9 to 11). Once their data is used up they
+// keep asking for more, each read coming back short.
 bool ReadsAhead(const TImageSource& Source, FREE_IMAGE_FORMAT Format) {
   if (Format == FIF_JPEG) return true;
   unsigned char ImageType = 0;
   return Format == FIF_TARGA && pread(Source.Fd, &ImageType, 1, 2) == 1 && ImageType >= 9;
 }
 
-// Pixels that ran out: a message from the decoder, or, for decoders that read exactly what the
-// pixels need, a read past the end.
+// FreeImage's run-length TGA decoder frees the image and still returns it when the pixels would
+// start at or past the end of the file, and sizes its read cache as the bytes left over the rows;
+// such files are refused before they reach it. The pixels start after the 18-byte header, the
+// identification field and the colour map, if any.
+bool RunLengthTgaHasData(const TImageSource& Source, const TImageHeader& Header) {
+  unsigned char Head[8] = {};
+  if (pread(Source.Fd, Head, sizeof Head, 0) != static_cast<ssize_t>(sizeof Head)) return false;
+  const uint64_t MapEntries = Head[5] | Head[6] << 8;
+  const uint64_t MapBytes = Head[1] != 0 ? MapEntries * ((Head[7] + 7u) / 8) : 0;
+  const uint64_t Start = 18 + uint64_t{Head[0]} + MapBytes;
+  return Start < Source.Size && Source.Size - Start >= Header.Height;
+}
+
+bool DecoderTakes(const TImageSource& Source, const TImageHeader& Header) {
+  if (Header.Format != FIF_TARGA || !ReadsAhead(Source, Header.Format)) return true;
+  return RunLengthTgaHasData(Source, Header);
+}
+
+// Pixels that ran out: a message from the decoder, or a read for more than was left (for
+// decoders that read ahead: a second one).
 bool EndedEarly(const TImageSource& Source, FREE_IMAGE_FORMAT Format, const std::string& Messages) {
-  return !Messages.empty() || (Source.ReadPastEnd && !ReadsAhead(Source, Format));
+  if (!Messages.empty()) return true;
+  return Source.ShortReads > (ReadsAhead(Source, Format) ? 1 : 0);
 }
 
 // Only 8-bit channels in blue, green, red (and alpha) order go to OpenGL as they are.
@@ -229,6 +248,8 @@ TImage ReadTextureImage(const std::string& Path, const TImageBounds& Bounds, TIm
   if (!Declared) return nullptr;
   if (Header != nullptr) *Header = *Declared;
   if (!FitsBounds(*Declared, Bounds)) return nullptr;
+
+  if (!DecoderTakes(Source, *Declared)) return nullptr;
 
   std::string Messages;
   TImage Image = Load(Source, Declared->Format, 0, Messages);

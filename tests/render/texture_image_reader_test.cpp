@@ -113,6 +113,19 @@ TEST_F(TextureImageReaderTest, TruncatedImagesAreRefused) {
   }
 }
 
+// A run-length TGA whose identification field runs past the end of the file: FreeImage's decoder
+// would free the image and hand it back all the same.
+TEST_F(TextureImageReaderTest, RunLengthTgaWithoutAllItsPixelsIsRefused) {
+  std::string Bytes = test::TgaHeader(16, 12, 32);
+  Bytes[0] = 46; // identification field length
+  Bytes[2] = 10; // run-length true colour
+  Bytes += std::string(15, 'x');
+  EXPECT_EQ(ReadTextureImage(Write("short.tga", Bytes), TImageBounds{}), nullptr);
+  // Packets of one pixel each, for 15 of the 192 pixels.
+  Bytes += std::string(46 + 60, '\0');
+  EXPECT_EQ(ReadTextureImage(Write("cut.tga", Bytes), TImageBounds{}), nullptr);
+}
+
 // The JPEG at Bytes with the frame's size changed to Width x Height.
 std::string WithJpegSize(std::string Bytes, uint16_t Width, uint16_t Height) {
   const std::size_t Frame = Bytes.find("\xFF\xC0");
