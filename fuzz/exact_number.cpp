@@ -188,7 +188,8 @@ std::optional<long double> ExactStrToFloat(std::string_view Text, char Separator
 
   // 2^E <= Num / Den < 2^(E+1).
   int64_t E = Num.BitLength() - Den.BitLength();
-  const bool Below = E >= 0 ? Compare(Num, Shifted(Den, E)) < 0 : Compare(Shifted(Num, -E), Den) < 0;
+  const bool Below =
+      E >= 0 ? Compare(Num, Shifted(Den, E)) < 0 : Compare(Shifted(Num, -E), Den) < 0;
   if (Below) --E;
   // Units of the last significand bit: 2^(E-63), or the subnormal unit 2^-16445.
   const int64_t Unit = std::max<int64_t>(E - 63, -16445);

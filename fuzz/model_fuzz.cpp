@@ -21,8 +21,7 @@ namespace {
 
 std::string Folder;
 
-void SaveImage(const std::string& Name, FREE_IMAGE_FORMAT Format, int Width, int Height,
-               int Bpp) {
+void SaveImage(const std::string& Name, FREE_IMAGE_FORMAT Format, int Width, int Height, int Bpp) {
   FIBITMAP* Image = FreeImage_Allocate(Width, Height, Bpp);
   for (int Y = 0; Y < Height; ++Y) {
     BYTE* Row = FreeImage_GetScanLine(Image, Y);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -33,6 +34,8 @@ int main(int Argc, char** Argv) {
       return 1;
     }
     const std::string Bytes{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+    if (std::getenv("VYR_REPLAY_NAMES") != nullptr)
+      std::fprintf(stderr, "replay: %s\n", File.c_str());
     LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size());
   }
   std::printf("replayed %zu inputs\n", Files.size());

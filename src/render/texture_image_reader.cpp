@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace vyr {
@@ -36,7 +37,11 @@ unsigned DLL_CALLCONV ReadProc(void* Buffer, unsigned ItemSize, unsigned Count, 
     Done += static_cast<uint64_t>(Got);
     Source.Position += static_cast<uint64_t>(Got);
   }
-  if (Done < Wanted) ++Source.ShortReads;
+  if (Done < Wanted) {
+    // Decoders read fixed headers without checking the count; they get zeros, not stale bytes.
+    std::memset(static_cast<char*>(Buffer) + Done, 0, Wanted - Done);
+    ++Source.ShortReads;
+  }
   return static_cast<unsigned>(Done / ItemSize);
 }
 
@@ -146,10 +151,24 @@ TImage Load(TImageSource& Source, FREE_IMAGE_FORMAT Format, int Flags, std::stri
   return TImage(FreeImage_LoadFromHandle(Format, &SourceIO, &Source, Flags));
 }
 
+// TGA files have no signature and are known by their name alone; FreeImage's decoder trusts
+// their 18-byte header. Only the image types (colour-mapped, true-colour, grey, each plain or
+// run-length) and the depths it reads, with pixels in both directions, reach it.
+bool TgaHeaderIsSound(const TImageSource& Source) {
+  unsigned char Head[18] = {};
+  if (pread(Source.Fd, Head, sizeof Head, 0) != static_cast<ssize_t>(sizeof Head)) return false;
+  const unsigned Type = Head[2] & ~8u, Depth = Head[16];
+  const unsigned Width = Head[12] | Head[13] << 8, Height = Head[14] | Head[15] << 8;
+  return Type >= 1 && Type <= 3 && Head[2] <= 11 &&
+         (Depth == 8 || Depth == 15 || Depth == 16 || Depth == 24 || Depth == 32) && Width > 0 &&
+         Height > 0;
+}
+
 // The header alone; nothing for formats that FreeImage can only size by decoding them.
 std::optional<TImageHeader> ReadHeader(TImageSource& Source, const std::string& Path) {
   const FREE_IMAGE_FORMAT Format = ReadableFormat(Source, Path);
   if (Format == FIF_WBMP) return ReadWbmpHeader(Source);
+  if (Format == FIF_TARGA && !TgaHeaderIsSound(Source)) return std::nullopt;
   if (Format == FIF_UNKNOWN || !FreeImage_FIFSupportsNoPixels(Format)) return std::nullopt;
   std::string Messages;
   const TImage Header = Load(Source, Format, FIF_LOAD_NOPIXELS, Messages);
