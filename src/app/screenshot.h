@@ -7,6 +7,10 @@ namespace vyr {
 
 // 0 when the document loaded, 1 when it did not (or none was given), 2 on an error, whose
 // message is on standard error.
+// Pictures without a display draw offscreen; says which, and prepares Qt for it. Before the
+// application object is made.
+bool UseOffscreen();
+
 int RunScreenshot(const TCommandLine& Line, int& QtArgc, char** QtArgv);
 
 } // namespace vyr
