@@ -343,9 +343,10 @@ TEST_F(ViewerRun, WithoutADisplayThePictureIsTheWindowsOne) {
               Window.Picture.copy(0, OverlayRows, W, H - OverlayRows))
         << What;
     // The name at the top left; the frame rate, at the right, differs from run to run.
-    if (C.Code == 0)
+    if (C.Code == 0) {
       EXPECT_EQ(Offscreen.Picture.copy(0, 0, W / 2, OverlayRows),
                 Window.Picture.copy(0, 0, W / 2, OverlayRows))
           << What;
+    }
   }
 }
