@@ -24,11 +24,25 @@ int HexDigit(char C) {
   return -1;
 }
 
+// "scheme://" at the start, the scheme a letter and then letters, digits, '+', '-' or '.'.
+bool StartsWithScheme(const std::string& Text) {
+  const std::size_t End = Text.find("://");
+  if (End == std::string::npos || End == 0) return false;
+  const auto Letter = [](char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); };
+  if (!Letter(Text[0])) return false;
+  for (std::size_t I = 1; I < End; ++I) {
+    const char C = Text[I];
+    if (!Letter(C) && !(C >= '0' && C <= '9') && C != '+' && C != '-' && C != '.') return false;
+  }
+  return true;
+}
+
 } // namespace
 
 std::string LocalPathOf(const std::string& InputOrUri) {
   constexpr std::string_view Scheme = "file://";
-  if (InputOrUri.compare(0, Scheme.size(), Scheme) != 0) return InputOrUri;
+  if (!StartsWithScheme(InputOrUri)) return InputOrUri;
+  if (InputOrUri.compare(0, Scheme.size(), Scheme) != 0) return {};
   std::string_view Rest = std::string_view(InputOrUri).substr(Scheme.size());
   // file:///path or file://localhost/path
   if (Rest.substr(0, 9) == "localhost") Rest.remove_prefix(9);
