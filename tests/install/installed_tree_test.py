@@ -146,6 +146,25 @@ class InstalledTree(unittest.TestCase):
         window = self.screenshot(dict(os.environ), "window.png")
         self.assertEqual(window[2][OVERLAY_ROWS:], rows[OVERLAY_ROWS:])
 
+    def test_the_window_carries_the_icon(self):
+        if not os.environ.get("DISPLAY"):
+            self.skipTest("needs a display")
+        viewer = subprocess.Popen([os.path.join(self.bin, "vyr-viewer"), "--frames", "1000000",
+                                   os.path.join(self.samples, "crate.txt")],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            found = run(["xdotool", "search", "--sync", "--onlyvisible", "--pid",
+                         str(viewer.pid), "--name", "Vyr Viewer"], timeout=30)
+            self.assertEqual(found.returncode, 0, found.stderr)
+            window = found.stdout.split()[0]
+            props = run(["xprop", "-id", window, "_NET_WM_ICON", "WM_CLASS"]).stdout
+        finally:
+            viewer.kill()
+            viewer.wait()
+        sizes = set(int(w) for w in re.findall(r"Icon \((\d+) x \1\):", props))
+        self.assertLessEqual({16, 32, 48, 128}, sizes)
+        self.assertIn('WM_CLASS(STRING) = "vyr-viewer"', props)
+
     def test_vyr_info_finds_the_installed_samples_textures(self):
         done = run([os.path.join(self.bin, "vyr-info"), os.path.join(self.samples, "crate.txt")])
         self.assertEqual(done.returncode, 0, done.stderr)
