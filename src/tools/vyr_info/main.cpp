@@ -75,7 +75,6 @@ int main(int argc, char** argv) {
       vyr::WriteTreeReport(Report, Full, Out);
     std::fwrite(Out.data(), 1, Out.size(), stdout);
     Status = std::max(Status, vyr::ExitStatusOf(Report.Outcome));
-    Document.Clear();
   }
   return Status;
 }
