@@ -24,7 +24,7 @@ class TOGL_Font;
 struct TFrmMainOptions {
   std::string StartFile;   // loaded in place of the first file dialog; empty for the dialog
   bool Unattended = false; // no file dialog ever
-  // The client area; 0 keeps the designed outer size.
+  // The client area; 0 keeps the window's own outer size of 860 x 656.
   int ClientWidth = 0, ClientHeight = 0;
 };
 
