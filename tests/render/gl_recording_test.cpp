@@ -1,6 +1,6 @@
+#include "gl_support/gl_recording.h"
 #include "render/gl_interface.h"
 #include "render/gl_null.h"
-#include "render/gl_recording.h"
 
 #include <functional>
 #include <gtest/gtest.h>

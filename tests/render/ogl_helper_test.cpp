@@ -1,5 +1,5 @@
-#include "recording_context_binding.h"
-#include "render/gl_recording.h"
+#include "gl_support/gl_recording.h"
+#include "gl_support/recording_context_binding.h"
 #include "render/ogl_helper.h"
 #include "support/frame_timer.h"
 
