@@ -70,6 +70,7 @@ public:
   struct TUpload {
     bool Made = false; // an upload call was recorded
     GLenum Target = 0;
+    GLuint Texture = 0; // the name bound to GL_TEXTURE_2D on the active unit; 0 for other targets
     GLint InternalFormat = 0;
     GLsizei Width = 0;
     GLsizei Height = 0;
@@ -96,6 +97,16 @@ public:
   int MatrixDepth(GLenum Mode) const;
   int AttribDepth() const { return static_cast<int>(AttribStack.size()) - AttribUnderflow; }
   GLhandleARB CurrentProgram() const { return Program; } // 0: fixed function
+  // Fixed-function state as last set; at start GL's initial values, but for the viewport, which
+  // starts at the window's size in GL and at (0, 0, 0, 0) here.
+  std::array<GLfloat, 4> ClearColor() const { return State.ClearColor; } // (0, 0, 0, 0) at start
+  GLdouble ClearDepth() const { return State.ClearDepth; }               // 1 at start
+  GLenum DepthFunc() const { return State.DepthFunc; }                   // GL_LESS at start
+  // The source and destination factors; GL_ONE and GL_ZERO at start.
+  std::array<GLenum, 2> BlendFunc() const { return State.BlendFunc; }
+  GLenum ShadeModel() const { return State.ShadeModel; } // GL_SMOOTH at start
+  GLenum Hint(GLenum Target) const;                      // GL_DONT_CARE at start
+  std::array<GLint, 4> Viewport() const { return State.Viewport; }
 
   // Each entry point logs its call; its body is in gl_recording.cpp. glReadPixels leaves the
   // pixels as they are.
@@ -111,6 +122,13 @@ private:
     std::array<GLfloat, 4> Color{1, 1, 1, 1};
     GLenum MatrixMode = GL_MODELVIEW;
     int ActiveUnit = 0;
+    std::array<GLfloat, 4> ClearColor{0, 0, 0, 0};
+    GLdouble ClearDepth = 1;
+    GLenum DepthFunc = GL_LESS;
+    std::array<GLenum, 2> BlendFunc{GL_ONE, GL_ZERO};
+    GLenum ShadeModel = GL_SMOOTH;
+    std::map<GLenum, GLenum> Hints;
+    std::array<GLint, 4> Viewport{};
   };
 
   void Log(std::string Call);
