@@ -7,7 +7,7 @@
 
 #define GL_GLEXT_PROTOTYPES 1
 
-#include "glx_context_binding.h"
+#include "gl_support/glx_context_binding.h"
 #include "model/texture_source.h"
 #include "model/vyr_file.h"
 #include "render/camera.h"

@@ -1,5 +1,5 @@
+#include "gl_support/gl_recording.h"
 #include "model/texture_source.h"
-#include "render/gl_recording.h"
 #include "render/model_drawing.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 // The context helper, the shaders, the camera and the model drawing on a real GL (Mesa under
 // Xvfb). Skipped without a display.
 
-#include "glx_context_binding.h"
+#include "gl_support/glx_context_binding.h"
 #include "model/texture_source.h"
 #include "model/vyr_file.h"
 #include "render/camera.h"
