@@ -41,7 +41,7 @@ int ExitStatusOf(TLoadOutcome Outcome) {
 }
 
 TLayerImage LayerImageOf(const TDrovanVyrTexture& Layer) {
-  return {Layer.Texture != nullptr, Layer.Width, Layer.Height};
+  return {Layer.Texture.Held(), Layer.Texture.GetWidth(), Layer.Texture.GetHeight()};
 }
 
 } // namespace vyr
