@@ -35,8 +35,8 @@ bool HasDisplay() {
   return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-} // namespace
-
+// Pictures without a display draw offscreen: says which, and prepares Qt for it, before the
+// application object is made.
 bool UseOffscreen() {
   const bool Offscreen = !HasDisplay();
   // Qt's own offscreen platform gives the window without a display server; GL then draws
@@ -44,6 +44,8 @@ bool UseOffscreen() {
   if (Offscreen) qputenv("QT_QPA_PLATFORM", "offscreen");
   return Offscreen;
 }
+
+} // namespace
 
 int RunScreenshot(const TCommandLine& Line, int& QtArgc, char** QtArgv) {
   // --size counts device pixels: one per logical pixel.
