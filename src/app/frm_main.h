@@ -45,8 +45,8 @@ public:
   long double ComputeModelScale() const;
   std::string ExeRelativeName(const std::string& Name) const;
 
-  // One frame with Rotation.Y exactly Angle and no turntable step, as the window shows it;
-  // a null image when GL is not ready.
+  // One frame with Rotation.Y exactly Angle, Rotation.X Tilt and no turntable step, as the
+  // window shows it; a null image when GL is not ready.
   QImage GrabFrame(float Angle, float Tilt = 0);
 
   // The client area in device pixels: the part that GL draws.
