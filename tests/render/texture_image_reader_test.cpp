@@ -1,5 +1,5 @@
+#include "gl_support/gl_recording.h"
 #include "hostile_images.h"
-#include "render/gl_recording.h"
 #include "render/texture_image_reader.h"
 
 #include <FreeImage.h>
