@@ -154,13 +154,13 @@ TEST_F(TextureImageReaderTest, ImageBombsAreRefusedByTheirHeader) {
       {"big.jpg", WithJpegSize(Saved(FIF_JPEG, 0, 16, 16, 24), 65000, 65000), 65000, 65000},
   };
   EXPECT_EQ(Bombs[0].Bytes.size(), 154u);
+  // Sanitizers reserve terabytes of address space: the cap is for plain builds.
+#if !defined(__SANITIZE_ADDRESS__)
   rlimit Old{};
   ASSERT_EQ(getrlimit(RLIMIT_AS, &Old), 0);
-  rlimit Limited = Old;
-  Limited.rlim_cur = std::min<rlim_t>(Old.rlim_max, rlim_t{1} << 30);
-  // Sanitizers reserve terabytes of address space: the limit is for plain builds.
-#if !defined(__SANITIZE_ADDRESS__)
-  ASSERT_EQ(setrlimit(RLIMIT_AS, &Limited), 0);
+  rlimit Capped = Old;
+  Capped.rlim_cur = std::min<rlim_t>(Old.rlim_max, rlim_t{1} << 30);
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &Capped), 0);
 #endif
   for (const auto& Bomb : Bombs) {
     TImageHeader Header;
@@ -169,7 +169,9 @@ TEST_F(TextureImageReaderTest, ImageBombsAreRefusedByTheirHeader) {
     EXPECT_EQ(Header.Width, Bomb.Width) << Bomb.Name << ": refused for its declared size";
     EXPECT_EQ(Header.Height, Bomb.Height) << Bomb.Name;
   }
+#if !defined(__SANITIZE_ADDRESS__)
   setrlimit(RLIMIT_AS, &Old);
+#endif
 }
 
 TImageHeader Bitmap(uint32_t Width, uint32_t Height, uint32_t Bpp) {
