@@ -109,9 +109,6 @@ int IntoVyr(const TConvertOptions& O, TProgress& Progress) {
   Assimp::Importer Importer;
   TImportProgress Handler(Progress);
   Importer.SetProgressHandler(&Handler);
-  // Only triangles become Vyr groups.
-  Importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE,
-                              aiPrimitiveType_POINT | aiPrimitiveType_LINE);
   const aiScene* Scene =
       Importer.ReadFile(O.Input, aiProcess_Triangulate | aiProcess_GenSmoothNormals |
                                      aiProcess_JoinIdenticalVertices | aiProcess_SortByPType |

@@ -99,25 +99,63 @@ bool IsRegularFile(const fs::path& P) {
   return fs::is_regular_file(P, E);
 }
 
-// An image named by the input: as given, relative to the input's folder, ignoring letter case,
-// and last by its file name alone in the input's folder.
-std::optional<std::string> FindInputImage(const std::string& InputFolder, std::string Name) {
-  if (Name.rfind("file://", 0) == 0) Name = Name.substr(7);
-  for (char& C : Name)
-    if (C == '\\') C = '/';
-  for (const std::string& Candidate : {Name, PercentDecoded(Name)}) {
-    const fs::path P(Candidate);
-    if (P.is_absolute()) {
-      if (IsRegularFile(P)) return Candidate;
+// The components of a name, "/" and "\\" alike, without a drive letter, "." and empty ones.
+std::vector<std::string> ComponentsOf(const std::string& Name) {
+  std::vector<std::string> Parts;
+  std::string Part;
+  for (std::size_t I = 0; I <= Name.size(); ++I) {
+    if (I == Name.size() || Name[I] == '/' || Name[I] == '\\') {
+      const bool Drive = Parts.empty() && Part.size() == 2 && Part[1] == ':';
+      if (!Part.empty() && Part != "." && !Drive) Parts.push_back(Part);
+      Part.clear();
     } else {
-      if (IsRegularFile(fs::path(InputFolder) / P)) return (fs::path(InputFolder) / P).string();
-      if (auto Found = ResolveRelativeName(InputFolder, Candidate); Found && IsRegularFile(*Found))
-        return Found;
+      Part += Name[I];
     }
-    const std::string Leaf = P.filename().string();
-    if (!Leaf.empty())
-      if (auto Found = ResolveRelativeName(InputFolder, Leaf); Found && IsRegularFile(*Found))
-        return Found;
+  }
+  return Parts;
+}
+
+std::string Joined(const std::vector<std::string>& Parts, std::size_t From) {
+  std::string R;
+  for (std::size_t I = From; I < Parts.size(); ++I)
+    R += (R.empty() ? "" : "/") + Parts[I];
+  return R;
+}
+
+std::optional<std::string> FoundBelow(const fs::path& Folder, const std::string& Name) {
+  if (auto Found = ResolveRelativeName(Folder.string(), Name); Found && IsRegularFile(*Found))
+    return Found;
+  return std::nullopt;
+}
+
+// An image named by the input. Names come from other machines: absolute Windows paths, "//"
+// for the file's own folder, "..", letter case that differs from the disk's. Looked up as given,
+// then relative to the input's folder (".." followed by name, letter case ignored), then by
+// ever shorter tails of the name below the input's folder and the folders above it.
+std::optional<std::string> FindInputImage(const std::string& InputFolder,
+                                          const std::string& Given) {
+  std::string Name = Given.rfind("file://", 0) == 0 ? Given.substr(7) : Given;
+  for (const std::string& Candidate : {Name, PercentDecoded(Name)}) {
+    if (IsRegularFile(Candidate) && fs::path(Candidate).is_absolute()) return Candidate;
+    const fs::path Folder = fs::absolute(InputFolder).lexically_normal();
+    const std::vector<std::string> Parts = ComponentsOf(Candidate);
+    if (Parts.empty()) continue;
+    // ".." taken back by name, then the rest looked up below the folder reached.
+    fs::path Base = Folder;
+    std::size_t First = 0;
+    while (First < Parts.size() && Parts[First] == "..") {
+      Base = Base.parent_path();
+      ++First;
+    }
+    if (auto Found = FoundBelow(Base, Joined(Parts, First))) return Found;
+    std::size_t Tail = First;
+    for (std::size_t I = First; I < Parts.size(); ++I)
+      if (Parts[I] == "..") Tail = I + 1;
+    for (fs::path Above = Folder;; Above = Above.parent_path()) {
+      for (std::size_t From = Tail; From < Parts.size(); ++From)
+        if (auto Found = FoundBelow(Above, Joined(Parts, From))) return Found;
+      if (Above == Above.root_path() || !Above.has_parent_path()) break;
+    }
   }
   return std::nullopt;
 }
@@ -372,6 +410,12 @@ bool SceneToVyr(const aiScene& Scene, const TImportSettings& Settings, TTextureF
   if (!Converter.Materials(Instances)) return false;
   const aiMatrix4x4 Turn = UpAxisTurn(Scene, Settings);
   Converter.Meshes(Instances, Turn, Progress);
+  int Untriangled = 0;
+  for (const TInstance& I : Instances)
+    if ((I.Mesh->mPrimitiveTypes & aiPrimitiveType_TRIANGLE) == 0) ++Untriangled;
+  if (Untriangled > 0)
+    Warnings.push_back(std::to_string(Untriangled) +
+                       " meshes of points or lines left out: Vyr groups hold triangles");
   Converter.Helpers(Empty, Turn);
   return true;
 }
