@@ -4,12 +4,12 @@
 
 namespace vyr {
 
-TProgress::TProgress(std::FILE* ATo)
-    : To(ATo), Terminal(isatty(fileno(ATo)) != 0), Start(TClock::now()) {}
+TProgress::TProgress(std::FILE* ATo, std::chrono::milliseconds AQuiet)
+    : To(ATo), Terminal(isatty(fileno(ATo)) != 0), Quiet(AQuiet), Start(TClock::now()) {}
 
 void TProgress::Report(const std::string& Phase, float Fraction) {
   const TClock::time_point Now = TClock::now();
-  if (Now - Start < std::chrono::seconds(1)) return;
+  if (Now - Start < Quiet) return;
   const int Percent = Fraction < 0 ? -1 : static_cast<int>(Fraction * 100 + 0.5f);
   if (Phase == LastPhase && Percent == LastPercent) return;
   // A terminal gets one line rewritten at most ten times a second; a log a line per phase and

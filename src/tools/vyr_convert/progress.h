@@ -10,7 +10,9 @@ namespace vyr {
 
 class TProgress {
 public:
-  explicit TProgress(std::FILE* ATo = stderr);
+  // Quiet: how long a conversion runs before its progress shows.
+  explicit TProgress(std::FILE* ATo = stderr,
+                     std::chrono::milliseconds AQuiet = std::chrono::seconds(1));
   ~TProgress() { Finish(); }
   TProgress(const TProgress&) = delete;
   TProgress& operator=(const TProgress&) = delete;
@@ -24,6 +26,7 @@ private:
   using TClock = std::chrono::steady_clock;
   std::FILE* To;
   bool Terminal;
+  std::chrono::milliseconds Quiet;
   TClock::time_point Start;
   TClock::time_point LastShown{};
   bool Shown = false;
