@@ -39,9 +39,11 @@ def run(args, timeout):
 
 def survey_one(path, tools, out_root, root, timeout):
     rel = os.path.relpath(path, root)
-    code, _, err = run(["assimp", "info", path], timeout)
+    code, out, err = run(["assimp", "info", path], timeout)
     if code != 0:
-        return rel, "not read by the library", ""
+        errors = [l for l in (out + err).splitlines() if l.startswith("ERROR")]
+        reason = errors[-1].replace("ERROR: Failed to load file: ", "") if errors else ""
+        return rel, "not read by the library", reason.replace(root + "/", "")
     out_dir = os.path.join(out_root, rel.replace(os.sep, "__"))
     os.makedirs(out_dir, exist_ok=True)
     out = os.path.join(out_dir, "model.txt")
@@ -93,10 +95,12 @@ def main():
     for rel, outcome, note in results:
         tally[outcome] = tally.get(outcome, 0) + 1
     if tools.markdown:
-        print("| file | outcome | note |\n|---|---|---|")
-        for rel, outcome, note in results:
-            if outcome != "not read by the library":
-                print(f"| {rel} | {outcome} | {note} |")
+        for heading, wanted in [("Read by the library", lambda o: o != "not read by the library"),
+                                ("Not read by the library", lambda o: o == "not read by the library")]:
+            print(f"\n### {heading}\n\n| file | outcome | note |\n|---|---|---|")
+            for rel, outcome, note in results:
+                if wanted(outcome):
+                    print(f"| {rel} | {outcome} | {note.replace('|', '/')} |")
     else:
         for rel, outcome, note in results:
             print(f"{outcome:24} {rel}  {note}")
