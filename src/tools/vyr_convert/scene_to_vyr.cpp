@@ -308,6 +308,9 @@ void TSceneConverter::Meshes(const std::vector<TInstance>& Instances, const aiMa
   aiMatrix4x4 Scale;
   aiMatrix4x4::Scaling(aiVector3D(Settings.Scale), Scale);
   const unsigned MaterialCount = Scene.mNumMaterials;
+  double TotalFaces = 0, DoneFaces = 0;
+  for (const TInstance& I : Instances)
+    TotalFaces += I.Mesh->mNumFaces;
   // Material by material, in material order, so that meshes come out grouped as they are drawn.
   for (unsigned Material = 0; Material < MaterialCount; ++Material) {
     if (MaterialOf[Material] < 0) continue;
@@ -317,13 +320,14 @@ void TSceneConverter::Meshes(const std::vector<TInstance>& Instances, const aiMa
     for (std::size_t N = 0; N < Instances.size(); ++N) {
       const aiMesh& Source = *Instances[N].Mesh;
       if (Source.mMaterialIndex != Material) continue;
-      Progress.Report("converting", static_cast<float>(N) / static_cast<float>(Instances.size()));
       const aiMatrix4x4 Place = Turn * Scale * Instances[N].Transform;
       const aiMatrix3x3 NormalPlace = aiMatrix3x3(Place).Inverse().Transpose();
       const bool Mirrored = aiMatrix3x3(Place).Determinant() < 0;
       // Where each source vertex went in the current chunk; afresh for each chunk.
       std::vector<int32_t> Remap(Source.mNumVertices, -1);
       for (unsigned F = 0; F < Source.mNumFaces; ++F) {
+        if (F % 65536 == 0)
+          Progress.Report("converting", static_cast<float>((DoneFaces + F) / TotalFaces));
         const aiFace& Face = Source.mFaces[F];
         if (Face.mNumIndices != 3) continue;
         unsigned Corners[3] = {Face.mIndices[0], Face.mIndices[1], Face.mIndices[2]};
@@ -358,9 +362,11 @@ void TSceneConverter::Meshes(const std::vector<TInstance>& Instances, const aiMa
           Chunk.Indices.push_back(static_cast<uint16_t>(Remap[C]));
         }
       }
+      DoneFaces += Source.mNumFaces;
     }
     Flush(Target, Chunk, Part);
   }
+  Progress.Report("converting", 1);
 }
 
 void TSceneConverter::Helpers(const std::vector<std::pair<const aiNode*, aiMatrix4x4>>& Empty,
