@@ -28,9 +28,9 @@
 namespace vyr {
 
 TFrmMain* FrmMain = nullptr;
-TDrovanVyrFile* ModelFile = nullptr;
-TGLSL_Program* PerPixelProgram = nullptr;
-TCamera* Camera = nullptr;
+std::unique_ptr<TDrovanVyrFile> ModelFile;
+std::unique_ptr<TGLSL_Program> PerPixelProgram;
+std::unique_ptr<TCamera> Camera;
 TOGL_Font* OverlayFont = nullptr;
 TOGL_Texture* BlankTexture = nullptr;
 double TurnAccumulator = 0;
@@ -70,7 +70,21 @@ TFrmMain::TFrmMain(TFrmMainOptions AOptions) : Options(std::move(AOptions)), Bin
 
 TFrmMain::~TFrmMain() {
   RenderTimer.stop();
-  if (FrmMain == this) FrmMain = nullptr;
+  if (FrmMain != this) return;
+  FrmMain = nullptr;
+  ReleaseServices();
+}
+
+// Static destruction would free these after the texture registry and without a context: they go
+// here, newest first, while the window's context and the registry still exist.
+void TFrmMain::ReleaseServices() {
+  Binding.MakeCurrent();
+  ModelFile.reset();
+  PerPixelProgram.reset();
+  Camera.reset();
+  OverlayFont = nullptr;
+  FontManager.reset();
+  GLHelper.reset();
 }
 
 void TFrmMain::PlaceOnDesktop() {
@@ -101,17 +115,17 @@ int TFrmMain::ClientHeight() const {
 }
 
 void TFrmMain::FormCreate() {
-  ModelFile = nullptr;
   create(); // the platform window is the surface that the context is made on
-  GLHelper = new TOGL_Helper();
+  GLHelper = std::make_unique<TOGL_Helper>();
   GLHelper->Init(&Binding, ClientWidth(), ClientHeight(), true);
   RenderTimer.start();
   BlankTexture = TextureSystem.GetTexture("Blank", true);
-  FontManager = new TOGL_FontManager(ExeFolder() + "/Fonts/");
+  FontManager = std::make_unique<TOGL_FontManager>(ExeFolder() + "/Fonts/");
   OverlayFont = FontManager->GetFont("Arial", 8, true, false);
-  Camera = new TCamera();
+  Camera = std::make_unique<TCamera>();
   Camera->Distance = CameraDistance;
-  PerPixelProgram = new TGLSL_Program(ExeFolder() + "/ppVert.glsl", ExeFolder() + "/ppFrag.glsl");
+  PerPixelProgram =
+      std::make_unique<TGLSL_Program>(ExeFolder() + "/ppVert.glsl", ExeFolder() + "/ppFrag.glsl");
   if (!PerPixelProgram->ErrorText.empty())
     ShowMessage(QStringLiteral("Shader Error"),
                 QString::fromLocal8Bit(PerPixelProgram->ErrorText.c_str()));
@@ -125,11 +139,8 @@ void TFrmMain::FormClick() {
   const std::optional<std::string> Path = OpenModelFile();
   if (!Path) return;
   Binding.MakeCurrent(); // the document's textures are released in the window's context
-  if (ModelFile != nullptr) {
-    ModelFile->Clear();
-    delete ModelFile;
-    ModelFile = nullptr;
-  }
+  // Freed before the next is made, so that its textures leave the registry first.
+  ModelFile.reset();
   LoadModelFile(*Path);
 }
 
@@ -160,7 +171,7 @@ QImage TFrmMain::GrabFrame(float Angle) {
 }
 
 long double TFrmMain::ComputeModelScale() const {
-  return vyr::ComputeModelScale(ModelFile);
+  return vyr::ComputeModelScale(ModelFile.get());
 }
 
 std::string TFrmMain::ExeRelativeName(const std::string& Name) const {
@@ -222,7 +233,7 @@ std::optional<std::string> TFrmMain::OpenModelFile() {
 
 void TFrmMain::LoadModelFile(const std::string& Path) {
   Binding.MakeCurrent(); // textures are uploaded while the document loads
-  ModelFile = new TDrovanVyrFile(&DocumentTextureSource());
+  ModelFile = std::make_unique<TDrovanVyrFile>(&DocumentTextureSource());
   ModelFile->LoadFromFile(Path);
   ModelFile->Scale = static_cast<float>(ComputeModelScale());
 }
