@@ -393,7 +393,9 @@ aiMatrix4x4 UpAxisTurn(const aiScene& Scene, const TImportSettings& Settings) {
     Scene.mMetaData->Get("UpAxisSign", Sign);
   else if (Settings.InputFormat == "gltf" || Settings.InputFormat == "glb" ||
            Settings.InputFormat == "dae")
-    Axis = 1;
+    Axis = 1; // Y up by the format, or turned so by the library's reader
+  else if (Settings.InputFormat == "blend")
+    Axis = 2; // the library keeps Blender's Z up
   else
     Axis = Settings.Up == 'z' ? 2 : 1;
   aiMatrix4x4 Turn; // rows: where x, y and z come from

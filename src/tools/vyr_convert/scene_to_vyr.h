@@ -29,7 +29,7 @@ struct TImportCounts {
 };
 
 // The turn that brings the scene's up axis to Z: from its metadata, else the format's own rule
-// (glTF and Collada scenes are Y up), else Up.
+// (glTF and Collada scenes are Y up, Blender scenes Z up), else Up.
 aiMatrix4x4 UpAxisTurn(const aiScene& Scene, const TImportSettings& Settings);
 
 // Fills Model. Images are copied or written into Textures; an image that cannot be found is a
