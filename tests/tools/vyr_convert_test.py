@@ -334,15 +334,20 @@ class IntoVyr(Workspace):
                 normal = vertex[2][1:4]
                 self.assertAlmostEqual(math.sqrt(sum(c * c for c in normal)), 1, places=5)
 
-    def test_a_gltf_stays_y_up_whatever_up_says(self):
-        src = os.path.join(MODELS, "glTF2", "BoxTextured-glTF", "BoxTextured.gltf")
-        texts = []
-        for args in ([], ["--up", "z"]):
-            out = self.path("box.txt")
-            self.convert(*args, src, out)
-            with open(out) as f:
-                texts.append(f.read())
-        self.assertEqual(texts[0], texts[1])
+    def test_up_is_for_files_that_do_not_say(self):
+        # glTF is Y up, an FBX file says, Blender is Z up; an OBJ does not say.
+        for rel, says in [("glTF2/BoxTextured-glTF/BoxTextured.gltf", True),
+                          ("FBX/box.fbx", True), ("BLEND/box.blend", True),
+                          ("OBJ/spider.obj", False)]:
+            with self.subTest(model=rel):
+                texts = []
+                for args in ([], ["--up", "y"], ["--up", "z"]):
+                    out = self.path("model.txt")
+                    self.convert(*args, os.path.join(MODELS, rel), out)
+                    with open(out, "rb") as f:
+                        texts.append(f.read())
+                self.assertEqual(texts[0], texts[1])
+                self.assertEqual(texts[0] == texts[2], says)
 
     def test_quiet_when_quick(self):
         out, err = self.convert(os.path.join(MODELS, "OBJ", "spider.obj"), self.path("s.txt"))

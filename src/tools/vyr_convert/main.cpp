@@ -15,6 +15,7 @@
 #include <assimp/Importer.hpp>
 #include <assimp/ProgressHandler.hpp>
 #include <assimp/postprocess.h>
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -192,7 +193,14 @@ int VyrToVyr(const TConvertOptions& O) {
   std::string Reason;
   if (!LoadVyr(O.Input, Document, Reason))
     return Fail(InputNotReadStatus, O.Input + ": not read: " + Reason);
-  return WriteText(O.Output, WriteVyrText(Document.Models));
+  const int Status = WriteText(O.Output, WriteVyrText(Document.Models));
+  if (Status == ConvertedStatus) {
+    std::size_t Meshes = 0;
+    for (const auto& M : Document.Models)
+      Meshes += M->Meshes.size();
+    std::printf("%s: %zu models, %zu meshes\n", O.Output.c_str(), Document.Models.size(), Meshes);
+  }
+  return Status;
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 #include "model/texture_block_reader.h"
 #include "platform/files.h"
 
+#include <algorithm>
 #include <array>
 #include <assimp/material.h>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <optional>

@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "tools/vyr_convert/image_bytes.h"
 
+#include <algorithm>
 #include <assimp/material.h>
 #include <cstring>
 #include <filesystem>
