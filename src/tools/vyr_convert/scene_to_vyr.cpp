@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <optional>
 
 namespace fs = std::filesystem;
@@ -214,6 +215,8 @@ private:
 
   // The MATERIAL of each scene material; -1 for one that no triangle uses.
   std::vector<int> MaterialOf;
+  // Embedded images written so far, each once.
+  std::map<const aiTexture*, std::string> EmbeddedName;
 };
 
 std::optional<std::string>
@@ -222,6 +225,7 @@ TSceneConverter::ImageFor(const aiMaterial& M, const std::string& MaterialName, 
   if (!Path) return std::nullopt;
   const std::string Name = StringOf(*Path);
   if (const aiTexture* Embedded = Scene.GetEmbeddedTexture(Path->C_Str())) {
+    if (auto Known = EmbeddedName.find(Embedded); Known != EmbeddedName.end()) return Known->second;
     std::string Base = StringOf(Embedded->mFilename);
     Base = Base.empty() ? MaterialName : fs::path(Base).stem().string();
     std::optional<std::string> Written;
@@ -237,7 +241,10 @@ TSceneConverter::ImageFor(const aiMaterial& M, const std::string& MaterialName, 
                                         reinterpret_cast<const uint8_t*>(Embedded->pcData)),
                                NameSeparator, Error);
     }
-    if (!Written) Failed = true;
+    if (!Written)
+      Failed = true;
+    else
+      EmbeddedName[Embedded] = *Written;
     return Written;
   }
   const std::string InputFolder = fs::path(Settings.InputFile).parent_path().string();
