@@ -255,12 +255,16 @@ class OutOfVyr(Workspace):
                     mid, back = self.path(f"{name}.{ext}"), self.path(f"{name}_{ext}.txt")
                     self.convert(src, mid)
                     self.convert(mid, back)
-                    after = info(back, textures=self.dir)
-                    self.assertRoundTrip(info(src), after)
-                    # The vertices that the library reads from the glTF, every one of them.
+                    before, after = info(src), info(back, textures=self.dir)
+                    self.assertRoundTrip(before, after)
+                    # The vertices that the library reads from the glTF, every one of them;
+                    # those of the original when no two of them are alike.
                     _, counts = assimp_info(mid)
-                    self.assertEqual(sum(me["vertex_count"] for m in after["models"]
-                                         for me in m["meshes"]), counts["Vertices"])
+                    got = sum(me["vertex_count"] for m in after["models"] for me in m["meshes"])
+                    self.assertEqual(got, counts["Vertices"])
+                    meshes = [me for m in before["models"] for me in m["meshes"]]
+                    if all(distinct_vertices(me) == me["vertex_count"] for me in meshes):
+                        self.assertEqual(got, sum(me["vertex_count"] for me in meshes))
 
     def assertRoundTrip(self, before, after):
         (m0,), (m1,) = before["models"], after["models"]
