@@ -2,6 +2,7 @@
 // quiet second, and the names that copied images get.
 
 #include "tools/vyr_convert/formats.h"
+#include "tools/vyr_convert/image_search.h"
 #include "tools/vyr_convert/progress.h"
 #include "tools/vyr_convert/texture_folder.h"
 
@@ -85,6 +86,37 @@ TEST_F(TextureFolderTest, AFolderBesideTheOutputIsNamedFromTheFolderAboveBoth) {
   EXPECT_EQ(Name, "images\\hull.png");
   EXPECT_FALSE(Folder.Copy((Root / "missing.png").string(), '\\', Error));
   EXPECT_NE(Error.find("missing.png"), std::string::npos);
+}
+
+TEST_F(TextureFolderTest, ImagesNamedFromOtherMachinesAreFound) {
+  fs::create_directories(Root / "models" / "OBJ");
+  fs::create_directories(Root / "models" / "LWO" / "LWO2");
+  std::ofstream(Root / "models" / "OBJ" / "Wood.JPG") << "jpg";
+  std::ofstream(Root / "models" / "LWO" / "LWO2" / "earth map.jpg") << "jpg";
+  const std::string Input = (Root / "models" / "OBJ").string();
+  const fs::path Wood = Root / "models" / "OBJ" / "Wood.JPG";
+  const fs::path Earth = Root / "models" / "LWO" / "LWO2" / "earth map.jpg";
+  const struct {
+    std::string Name;
+    std::optional<fs::path> Expected;
+  } Cases[] = {
+      {"wood.jpg", Wood},
+      {"//Wood.JPG", Wood},
+      {"C:\\Users\\someone\\models\\OBJ\\wood.jpg", Wood},
+      {"D:\\elsewhere\\Wood.jpg", Wood},
+      {"..\\LWO\\lwo2\\EARTH MAP.jpg", Earth},
+      {"file://" + Earth.string(), Earth},
+      {"../LWO/LWO2/earth%20map.jpg", Earth},
+      {"missing.png", std::nullopt},
+      {"../LWO/missing.jpg", std::nullopt},
+  };
+  for (const auto& C : Cases) {
+    const std::optional<std::string> Found = FindInputImage(Input, C.Name);
+    ASSERT_EQ(Found.has_value(), C.Expected.has_value()) << C.Name;
+    if (Found) {
+      EXPECT_TRUE(fs::equivalent(*Found, *C.Expected)) << C.Name << " -> " << *Found;
+    }
+  }
 }
 
 TEST(ConvertFormats, DirectionFromTheFileNames) {

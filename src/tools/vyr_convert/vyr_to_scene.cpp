@@ -1,7 +1,7 @@
 #include "tools/vyr_convert/vyr_to_scene.h"
 
-#include "platform/files.h"
 #include "tools/vyr_convert/image_bytes.h"
+#include "tools/vyr_convert/image_search.h"
 
 #include <algorithm>
 #include <assimp/material.h>
@@ -328,24 +328,7 @@ void TSceneBuilder::Finish(aiScene& Scene) {
   Scene.mTextures = ArrayOf(Images);
 }
 
-bool IsFile(const std::string& Path) {
-  std::error_code E;
-  return fs::is_regular_file(Path, E);
-}
-
 } // namespace
-
-std::optional<std::string> FindLayerImage(const std::string& ModelFile, const std::string& Name) {
-  if (auto Found = ResolveRelativeName(ExeFolder(), Name); Found && IsFile(*Found)) return Found;
-  std::error_code E;
-  fs::path Folder = fs::absolute(ModelFile, E).parent_path();
-  for (;;) {
-    if (auto Found = ResolveRelativeName(Folder.string(), Name); Found && IsFile(*Found))
-      return Found;
-    if (Folder == Folder.root_path() || !Folder.has_parent_path()) return std::nullopt;
-    Folder = Folder.parent_path();
-  }
-}
 
 std::unique_ptr<aiScene> VyrToScene(const TDrovanVyrFile& Document, const TExportSettings& Settings,
                                     TTextureFolder& Textures, TExportCounts& Counts,

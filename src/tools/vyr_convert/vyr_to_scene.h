@@ -36,8 +36,4 @@ std::unique_ptr<aiScene> VyrToScene(const TDrovanVyrFile& Document, const TExpor
                                     TTextureFolder& Textures, TExportCounts& Counts,
                                     std::vector<std::string>& Warnings, std::string& Error);
 
-// A layer's image file: below the executable's folder, then below the model file's folder and
-// each folder above it.
-std::optional<std::string> FindLayerImage(const std::string& ModelFile, const std::string& Name);
-
 } // namespace vyr
