@@ -1,7 +1,8 @@
 """The picture of a converted model in the viewer covers the pixels of the original's triangles
-as the viewer's camera sees them. The original's triangles come from the asset library itself
-(`assimp export`, placed), projected here with the viewer's camera: distance 49, 45 degrees of
-field of view, the largest extent drawn as 25 units, turned about the vertical axis."""
+as the viewer's camera sees them, and shows the images that the converter copied. The original's
+triangles come from the asset library itself (`assimp export`, placed), projected here with the
+viewer's camera: distance 49, 45 degrees of field of view, the largest extent drawn as 25 units,
+turned about the vertical axis."""
 
 import argparse
 import math
@@ -120,18 +121,28 @@ def neighbourhood(grid, x, y):
 class Pictures(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="vyr-convert-picture-")
+        # The viewer finds texture names below its own folder: the converted model goes there,
+        # its images beside it.
+        self.stem = os.path.join(os.path.dirname(os.path.abspath(VIEWER)),
+                                 f"convert-picture-{os.getpid()}")
 
     def tearDown(self):
         shutil.rmtree(self.dir)
+        shutil.rmtree(self.stem + "_textures", ignore_errors=True)
+        if os.path.exists(self.stem + ".txt"):
+            os.remove(self.stem + ".txt")
 
-    def check(self, src, angle):
-        model = os.path.join(self.dir, "model.txt")
-        subprocess.run([CONVERT, src, model], check=True, capture_output=True)
+    def screenshot(self, model, angle):
         shot = os.path.join(self.dir, "shot.png")
         p = subprocess.run([VIEWER, "--screenshot", shot, "--angle", str(angle), "--size",
                             f"{SIZE}x{SIZE}", model], capture_output=True)
         self.assertEqual(p.returncode, 0, p.stderr.decode())
-        pixels = read_png(shot)
+        return read_png(shot)
+
+    def check(self, src, angle):
+        model = self.stem + ".txt"
+        subprocess.run([CONVERT, src, model], check=True, capture_output=True)
+        pixels = self.screenshot(model, angle)
         drawn = [[max(abs(a - b) for a, b in zip(px, BACKGROUND)) > 8 for px in row]
                  for row in pixels]
         covered = coverage(project(library_triangles(src, self.dir), angle))
@@ -148,6 +159,13 @@ class Pictures(unittest.TestCase):
         self.assertGreater(inside, 1000, "the model covers too little of the picture to judge")
         self.assertLess(missed / inside, 0.005, f"{missed} of {inside} pixels not drawn")
         self.assertLess(stray / outside, 0.005, f"{stray} of {outside} drawn pixels outside")
+        # The viewer found the images: without them the meshes show their plain colour.
+        shutil.rmtree(self.stem + "_textures")
+        plain = self.screenshot(model, angle)
+        changed = sum(1 for y in range(OVERLAY_ROWS, SIZE) for x in range(SIZE)
+                      if all(neighbourhood(covered, x, y)) and
+                      max(abs(a - b) for a, b in zip(pixels[y][x], plain[y][x])) > 24)
+        self.assertGreater(changed / inside, 0.2, f"{changed} of {inside} pixels textured")
 
     def test_obj(self):
         for angle in (0, 60):
