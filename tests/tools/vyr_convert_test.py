@@ -231,6 +231,35 @@ class OutOfVyr(Workspace):
                         copied = os.listdir(self.path(f"{name}_textures"))
                         self.assertEqual(len(copied), len(images))
 
+    def test_y_up_scale_and_flip_v(self):
+        src = os.path.join(SAMPLES, "tentacle.txt")
+        (model,) = info(src, full=False)["models"]
+        lo, hi = model["bounds_min"], model["bounds_max"]
+        for args, scale, flipped in [([], 1, False), (["--scale", "0.5"], 0.5, False),
+                                     (["--flip-v"], 1, True)]:
+            with self.subTest(args=args):
+                out = self.path("t.obj")
+                self.convert(*args, src, out)
+                with open(out) as f:
+                    lines = [l.split() for l in f]
+                vs = [[float(x) for x in l[1:4]] for l in lines if l and l[0] == "v"]
+                vts = [[float(x) for x in l[1:3]] for l in lines if l and l[0] == "vt"]
+                # Z up becomes Y up: (x, y, z) is written as (x, z, -y).
+                want = [(lo[0], hi[0]), (lo[2], hi[2]), (-hi[1], -lo[1])]
+                for axis, (a, b) in enumerate(want):
+                    got = (min(v[axis] for v in vs), max(v[axis] for v in vs))
+                    self.assertAlmostEqual(got[0], a * scale, places=3)
+                    self.assertAlmostEqual(got[1], b * scale, places=3)
+                self.assertTrue(vts)
+                plain = self.path("plain.obj")
+                self.convert(src, plain)
+                with open(plain) as f:
+                    plain_vts = [[float(x) for x in l.split()[1:3]] for l in f
+                                 if l.startswith("vt ")]
+                for (u, v), (pu, pv) in zip(vts, plain_vts):
+                    self.assertAlmostEqual(u, pu, places=5)
+                    self.assertAlmostEqual(v, 1 - pv if flipped else pv, places=5)
+
     def test_a_skin_becomes_bones_with_their_weights(self):
         out = self.path("tentacle.glb")
         self.convert(os.path.join(SAMPLES, "tentacle.txt"), out)
