@@ -272,6 +272,57 @@ TEST(VyrWriter, EveryKindOfBlockLoadsBackTheSame) {
   }));
 }
 
+TEST(VyrWriter, EveryLayerSettingTheReadersKnowReadsBack) {
+  const uint32_t Filters[] = {GLNearest,
+                              GLLinear,
+                              GLNearestMipmapNearest,
+                              GLLinearMipmapNearest,
+                              GLNearestMipmapLinear,
+                              GLLinearMipmapLinear};
+  TDrovanVyrFile Document;
+  TDrovanVyrMaterial& Material = *Document.AddModel()->AddMaterial();
+  Material.Name = "layers";
+  for (int I = 0; I < 8; ++I) {
+    TDrovanVyrTexture& T = *Material.AddTexture();
+    T.Index = static_cast<uint16_t>(I);
+    T.FileName = "layer";
+    T.FileName += std::to_string(I);
+    T.Mode = static_cast<uint8_t>(I); // 0 (none of the names) to 7
+    T.TexGenS = static_cast<uint8_t>(I % 6);
+    T.TexGenT = static_cast<uint8_t>((I + 1) % 6);
+    T.TexGenR = static_cast<uint8_t>((I + 2) % 6);
+    T.TexGenQ = static_cast<uint8_t>((I + 3) % 6);
+    T.TexGenKoefR = 0.1f * static_cast<float>(I);
+    T.WrapU = static_cast<uint8_t>(I % 3);
+    T.WrapV = static_cast<uint8_t>((I + 1) % 3);
+    T.WrapW = static_cast<uint8_t>((I + 2) % 3);
+    T.MinFilter = Filters[I % 6];
+    T.MagFilter = Filters[(I + 1) % 6];
+    T.AlphaMode = static_cast<uint8_t>(I);
+    T.CubeMap = I % 2 == 1;
+    T.Mipmap = I % 3 != 0;
+    T.Mutable = I % 4 == 1;
+  }
+  const auto Read = LoadModelText(WriteVyrText(Document.Models));
+  ASSERT_TRUE(Read->Loaded);
+  // Loading sets what post-load computes; compare with a document that went through it too.
+  const auto Again = LoadModelText(WriteVyrText(Read->Models));
+  ExpectSameModels(*Read, *Again);
+  const auto& Layers = Read->Models[0]->Materials[0]->Textures;
+  ASSERT_EQ(Layers.size(), 8u);
+  for (int I = 0; I < 8; ++I) {
+    const TDrovanVyrTexture& A = *Material.Textures[static_cast<std::size_t>(I)];
+    const TDrovanVyrTexture& B = *Layers[static_cast<std::size_t>(I)];
+    EXPECT_EQ(std::tie(A.Mode, A.TexGenS, A.TexGenT, A.TexGenR, A.TexGenQ, A.WrapU, A.WrapV,
+                       A.WrapW, A.MinFilter, A.MagFilter, A.AlphaMode, A.CubeMap, A.Mipmap,
+                       A.Mutable, A.TexGenKoefR, A.FileName),
+              std::tie(B.Mode, B.TexGenS, B.TexGenT, B.TexGenR, B.TexGenQ, B.WrapU, B.WrapV,
+                       B.WrapW, B.MinFilter, B.MagFilter, B.AlphaMode, B.CubeMap, B.Mipmap,
+                       B.Mutable, B.TexGenKoefR, B.FileName))
+        << "layer " << I;
+  }
+}
+
 TEST(VyrWriter, VersionFiveTextureCoordinatesKeepTheirValue) {
   ExpectRoundTrip(
       FileOf({"MODEL V5", "export_version 5", "MESH M", "verts 2", "0 0 0 0.25 0.75 0 0 1",
