@@ -260,6 +260,15 @@ class OutOfVyr(Workspace):
                     self.assertAlmostEqual(u, pu, places=5)
                     self.assertAlmostEqual(v, 1 - pv if flipped else pv, places=5)
 
+    def test_names_of_8_bit_text_become_utf8(self):
+        out = self.path("two.glb")
+        self.convert(os.path.join(FIXTURES, "info", "two_models.txt"), out)
+        with open(out, "rb") as f:
+            data = f.read()
+        length = struct.unpack("<I", data[12:16])[0]
+        gltf = json.loads(data[20:20 + length].decode("utf-8"))
+        self.assertEqual([n["name"] for n in gltf["nodes"]], ["two", "Ship 01", "Caf\u00e9"])
+
     def test_a_skin_becomes_bones_with_their_weights(self):
         out = self.path("tentacle.glb")
         self.convert(os.path.join(SAMPLES, "tentacle.txt"), out)

@@ -24,6 +24,39 @@ template <typename T> T** ArrayOf(std::vector<T*>& Items) {
   return Result;
 }
 
+bool IsUtf8(std::string_view S) {
+  for (std::size_t I = 0; I < S.size();) {
+    const unsigned char C = static_cast<unsigned char>(S[I]);
+    const std::size_t Length = C < 0x80         ? 1
+                               : (C >> 5) == 6  ? 2
+                               : (C >> 4) == 14 ? 3
+                               : (C >> 3) == 30 ? 4
+                                                : 0;
+    if (Length == 0 || I + Length > S.size()) return false;
+    for (std::size_t K = 1; K < Length; ++K)
+      if ((static_cast<unsigned char>(S[I + K]) >> 6) != 2) return false;
+    I += Length;
+  }
+  return true;
+}
+
+// The common formats name things in UTF-8; Vyr files hold 8-bit text, read here as Latin-1
+// unless it already is UTF-8.
+aiString NameOf(std::string_view Name) {
+  if (IsUtf8(Name)) return aiString(std::string(Name));
+  std::string Utf8;
+  for (char Ch : Name) {
+    const unsigned char C = static_cast<unsigned char>(Ch);
+    if (C < 0x80) {
+      Utf8 += Ch;
+    } else {
+      Utf8 += static_cast<char>(0xC0 | (C >> 6));
+      Utf8 += static_cast<char>(0x80 | (C & 0x3F));
+    }
+  }
+  return aiString(Utf8);
+}
+
 aiMatrix4x4 AiMatrix(const TMatrix4& M) {
   aiMatrix4x4 R;
   for (unsigned Row = 0; Row < 4; ++Row)
@@ -135,7 +168,7 @@ std::optional<std::string> TSceneBuilder::ScenePathOf(const std::string& File) {
 bool TSceneBuilder::Material(const TDrovanVyrMaterial& M) {
   auto* Out = new aiMaterial;
   Materials.push_back(Out);
-  const aiString Name(M.Name);
+  const aiString Name = NameOf(M.Name);
   Out->AddProperty(&Name, AI_MATKEY_NAME);
   const aiColor4D Colour(static_cast<float>(M.DiffuseColor.X), static_cast<float>(M.DiffuseColor.Y),
                          static_cast<float>(M.DiffuseColor.Z), 1);
@@ -180,7 +213,7 @@ aiMesh* TSceneBuilder::Mesh(const TDrovanVyrMesh& M, unsigned Material) {
   if (Faces.empty()) return nullptr;
   const std::size_t N = M.Vertices.Length();
   auto* Out = new aiMesh;
-  Out->mName = aiString(M.Name);
+  Out->mName = NameOf(M.Name);
   Out->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
   Out->mMaterialIndex = Material;
   Out->mNumVertices = static_cast<unsigned>(N);
@@ -236,13 +269,14 @@ void TSceneBuilder::Bones(const TDrovanVyrMesh& M, const TDrovanVyrModel& Model,
         Translation(-Model.Center.X, -Model.Center.Y, -Model.Center.Z) * AiMatrix(Pivot.Pivot);
     aiNode*& Node = BoneNodes[Pivot.Name];
     if (Node == nullptr) {
-      Node = new aiNode(Pivot.Name);
+      Node = new aiNode();
+      Node->mName = NameOf(Pivot.Name);
       Node->mTransformation = Place;
       Node->mParent = &ModelNode;
       ++Counts.Nodes;
     }
     auto* Bone = new aiBone;
-    Bone->mName = aiString(Pivot.Name);
+    Bone->mName = NameOf(Pivot.Name);
     aiMatrix4x4 Offset = Place;
     Bone->mOffsetMatrix = Offset.Inverse();
     Bone->mNumWeights = static_cast<unsigned>(Weights[B].size());
@@ -262,7 +296,8 @@ void AddChildren(aiNode& Parent, std::vector<aiNode*>& Children) {
 }
 
 bool TSceneBuilder::Model(const TDrovanVyrModel& M, aiNode& Parent) {
-  auto* Node = new aiNode(M.Name);
+  auto* Node = new aiNode();
+  Node->mName = NameOf(M.Name);
   Node->mParent = &Parent;
   Node->mTransformation = Translation(M.Center.X, M.Center.Y, M.Center.Z);
   ++Counts.Nodes;
@@ -288,7 +323,8 @@ bool TSceneBuilder::Model(const TDrovanVyrModel& M, aiNode& Parent) {
     if (Mesh->LinkInfo && Mesh->LinkInfo->Skin) Bones(*Mesh, M, *Out, BoneNodes, *Node);
     if (Out->mNumBones > 0) {
       // A skin belongs to a node: the skinned mesh gets one of its own, beside the bones.
-      auto* Skinned = new aiNode(Mesh->Name);
+      auto* Skinned = new aiNode();
+      Skinned->mName = NameOf(Mesh->Name);
       Skinned->mParent = Node;
       Skinned->mNumMeshes = 1;
       Skinned->mMeshes = new unsigned[1]{static_cast<unsigned>(Meshes.size())};
@@ -307,7 +343,8 @@ bool TSceneBuilder::Model(const TDrovanVyrModel& M, aiNode& Parent) {
   for (auto& [Name, Bone] : BoneNodes)
     Children.push_back(Bone);
   for (const auto& H : M.Helpers) {
-    auto* Helper = new aiNode(H->Name);
+    auto* Helper = new aiNode();
+    Helper->mName = NameOf(H->Name);
     Helper->mParent = Node;
     Helper->mTransformation =
         Translation(-M.Center.X, -M.Center.Y, -M.Center.Z) * AiMatrix(H->Pivot);
@@ -334,7 +371,8 @@ std::unique_ptr<aiScene> VyrToScene(const TDrovanVyrFile& Document, const TExpor
                                     TTextureFolder& Textures, TExportCounts& Counts,
                                     std::vector<std::string>& Warnings, std::string& Error) {
   auto Scene = std::make_unique<aiScene>();
-  Scene->mRootNode = new aiNode(fs::path(Settings.InputFile).stem().string());
+  Scene->mRootNode = new aiNode();
+  Scene->mRootNode->mName = NameOf(fs::path(Settings.InputFile).stem().string());
   // Z up to Y up, (x, y, z) to (x, z, -y), as the viewer draws; then the scale.
   Scene->mRootNode->mTransformation = aiMatrix4x4(1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1) *
                                       aiMatrix4x4(Settings.Scale, 0, 0, 0, 0, Settings.Scale, 0, 0,
