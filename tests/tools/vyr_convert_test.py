@@ -267,7 +267,7 @@ class OutOfVyr(Workspace):
             data = f.read()
         length = struct.unpack("<I", data[12:16])[0]
         gltf = json.loads(data[20:20 + length].decode("utf-8"))
-        self.assertEqual([n["name"] for n in gltf["nodes"]], ["two", "Ship 01", "Caf\u00e9"])
+        self.assertEqual([n["name"] for n in gltf["nodes"]], ["two_models", "Ship 01", "Caf\u00e9"])
 
     def test_a_skin_becomes_bones_with_their_weights(self):
         out = self.path("tentacle.glb")
