@@ -2,7 +2,7 @@
 // The viewer's one window: it creates the services at start, loads the model the user picks,
 // draws one frame of the turning model per timer event, and opens another file on a click.
 
-#include "app/qt_context_binding.h"
+#include "app/viewer_context_binding.h"
 
 #include <QImage>
 #include <QTimer>
@@ -26,6 +26,8 @@ struct TFrmMainOptions {
   bool Unattended = false; // no file dialog ever
   // The client area; 0 keeps the window's own outer size of 860 x 656.
   int ClientWidth = 0, ClientHeight = 0;
+  bool Offscreen = false; // GL draws into a buffer of its own, not the window: no display needed
+  bool Overlay = true;    // the model's name and the frame rate over the picture
 };
 
 class TFrmMain : public QWindow {
@@ -43,9 +45,9 @@ public:
   long double ComputeModelScale() const;
   std::string ExeRelativeName(const std::string& Name) const;
 
-  // One frame with Rotation.Y exactly Angle and no turntable step, as the window shows it;
-  // a null image when GL is not ready.
-  QImage GrabFrame(float Angle);
+  // One frame with Rotation.Y exactly Angle, Rotation.X Tilt and no turntable step, as the
+  // window shows it; a null image when GL is not ready.
+  QImage GrabFrame(float Angle, float Tilt = 0);
 
   // The client area in device pixels: the part that GL draws.
   int ClientWidth() const;
@@ -72,7 +74,7 @@ private:
   void DrawOverlayText();
 
   TFrmMainOptions Options;
-  TQtContextBinding Binding;
+  std::unique_ptr<TViewerContextBinding> Binding;
   std::unique_ptr<QBackingStore> Background;
   bool OuterSizeFitted = false;
   bool LeftPressed = false;
