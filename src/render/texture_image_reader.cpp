@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <unistd.h>
 
 namespace vyr {
@@ -58,6 +59,7 @@ int DLL_CALLCONV SeekProc(fi_handle Handle, long Offset, int Origin) {
     Base = static_cast<long long>(Source.Size);
   else if (Origin != SEEK_SET)
     return -1;
+  if (Offset > 0 && Base > std::numeric_limits<long long>::max() - Offset) return -1;
   const long long Target = Base + Offset;
   if (Target < 0) return -1;
   Source.Position = static_cast<uint64_t>(Target);
