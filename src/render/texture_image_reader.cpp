@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <unistd.h>
 
@@ -38,11 +37,9 @@ unsigned DLL_CALLCONV ReadProc(void* Buffer, unsigned ItemSize, unsigned Count, 
     Done += static_cast<uint64_t>(Got);
     Source.Position += static_cast<uint64_t>(Got);
   }
-  if (Done < Wanted) {
-    // Decoders read fixed headers without checking the count; they get zeros, not stale bytes.
-    std::memset(static_cast<char*>(Buffer) + Done, 0, Wanted - Done);
-    ++Source.ShortReads;
-  }
+  // Nothing is written past what was read: decoders ask for sizes taken from the file, larger
+  // than their buffers, and count on the file ending first.
+  if (Done < Wanted) ++Source.ShortReads;
   return static_cast<unsigned>(Done / ItemSize);
 }
 
