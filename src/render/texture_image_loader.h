@@ -25,6 +25,7 @@ public:
   explicit TRegistryTextureSource(std::string AFolder) : Folder(std::move(AFolder)) {}
 
   TTextureHandle LoadTextureImage(const std::string& FileName) override;
+  void HoldTexture(uint32_t Id) override;
   void ReleaseTexture(uint32_t Id) override;
 
   std::string Folder; // the folder that texture names are resolved below
