@@ -327,7 +327,9 @@ std::string Vec(const TVector3Ext& V) {
 
 // Names are bytes of the file: shown as Latin-1 characters, control bytes as \xNN.
 std::string Quoted(std::string_view S) {
-  std::string R = "\"";
+  std::string R;
+  R.reserve(S.size() + 2);
+  R += '"';
   for (const char C : S) {
     const unsigned char B = static_cast<unsigned char>(C);
     if (B < 0x20) {
@@ -342,22 +344,26 @@ std::string Quoted(std::string_view S) {
       R += static_cast<char>(0x80 | (B & 0x3F));
     }
   }
-  return R + "\"";
+  R += '"';
+  return R;
 }
 
 std::string Translation(const TMatrix4& M) {
   return Vec({M[12], M[13], M[14]});
 }
 
-void Line(std::string& Out, int Depth, std::string_view Text) {
-  Out.append(2 * static_cast<std::size_t>(Depth), ' ');
-  Out.append(Text);
-  Out += '\n';
+// One line of the pieces, appended where they are: names can be as long as the file.
+template <typename... T> void Line(TReportOutput& Out, int Depth, const T&... Pieces) {
+  const std::size_t Indent = 2 * static_cast<std::size_t>(Depth);
+  Out.Text.reserve(Out.Text.size() + Indent + (std::string_view(Pieces).size() + ...) + 1);
+  Out.Text.append(Indent, ' ');
+  (Out.Text.append(std::string_view(Pieces)), ...);
+  Out.Text += '\n';
+  Out.HandOn();
 }
 
-void TreeLinkInfo(std::string& Out, int Depth, const TDrovanVyrLinkInfo& L) {
-  Line(Out, Depth,
-       Cat("link info", L.Skin ? " (skin)" : "", ", ", Num(L.BonePivots.size()), " bones"));
+void TreeLinkInfo(TReportOutput& Out, int Depth, const TDrovanVyrLinkInfo& L) {
+  Line(Out, Depth, "link info", L.Skin ? " (skin)" : "", ", ", Num(L.BonePivots.size()), " bones");
   for (std::size_t I = 0; I < L.BonePivots.size(); ++I) {
     const TDrovanVyrBonePivot& B = *L.BonePivots[I];
     std::string S = Cat("bone ", Num(I), " ", Quoted(B.Name), " at ", Translation(B.Pivot));
@@ -366,19 +372,17 @@ void TreeLinkInfo(std::string& Out, int Depth, const TDrovanVyrLinkInfo& L) {
   }
 }
 
-void TreeMesh(std::string& Out, int Depth, std::size_t Position, const TDrovanVyrMesh& M,
+void TreeMesh(TReportOutput& Out, int Depth, std::size_t Position, const TDrovanVyrMesh& M,
               bool Full) {
-  Line(Out, Depth,
-       Cat("mesh ", Num(Position), " ", Quoted(M.Name), ": ", Num(M.Vertices.Length()),
-           " vertices, ", Num(M.Groups.size()), " groups, material ",
-           Num(static_cast<std::size_t>(M.MaterialRef)), M.HasAlpha ? ", blended" : ""));
-  Line(Out, Depth + 1, Cat("bounds ", Vec(M.BoundsMin), " to ", Vec(M.BoundsMax)));
+  Line(Out, Depth, "mesh ", Num(Position), " ", Quoted(M.Name), ": ", Num(M.Vertices.Length()),
+       " vertices, ", Num(M.Groups.size()), " groups, material ",
+       Num(static_cast<std::size_t>(M.MaterialRef)), M.HasAlpha ? ", blended" : "");
+  Line(Out, Depth + 1, "bounds ", Vec(M.BoundsMin), " to ", Vec(M.BoundsMax));
   static const char* const Kinds[] = {"list", "strip", "fan"};
   for (const auto& G : M.Groups)
-    Line(Out, Depth + 1,
-         Cat("group ", Num(static_cast<std::size_t>(G->Id)), " ",
-             G->PrimitiveType < 3 ? Kinds[G->PrimitiveType] : "?", ", ", Num(G->Indices.size()),
-             " indices"));
+    Line(Out, Depth + 1, "group ", Num(static_cast<std::size_t>(G->Id)), " ",
+         G->PrimitiveType < 3 ? Kinds[G->PrimitiveType] : "?", ", ", Num(G->Indices.size()),
+         " indices");
   if (M.LinkInfo) TreeLinkInfo(Out, Depth + 1, *M.LinkInfo);
   if (!Full) return;
   for (std::size_t I = 0; I < M.Vertices.Length(); ++I) {
@@ -386,32 +390,28 @@ void TreeMesh(std::string& Out, int Depth, std::size_t Position, const TDrovanVy
     M.Vertices.Read3(I, 1, P);
     M.Vertices.Read3(I, 2, T);
     M.Vertices.Read3(I, 3, N);
-    Line(Out, Depth + 1,
-         Cat("vertex ", Num(I), " ", Vec({P[0], P[1], P[2]}), " uv (", Num(T[0]), ", ", Num(T[1]),
-             ") normal ", Vec({N[0], N[1], N[2]})));
+    Line(Out, Depth + 1, "vertex ", Num(I), " ", Vec({P[0], P[1], P[2]}), " uv (", Num(T[0]), ", ",
+         Num(T[1]), ") normal ", Vec({N[0], N[1], N[2]}));
   }
 }
 
-void TreeModel(std::string& Out, std::size_t Position, const TDrovanVyrModel& M, bool Full) {
-  Line(Out, 1,
-       Cat("model ", Num(Position), " ", Quoted(M.Name), ", source ", Quoted(M.SourceFile),
-           ", export version ", Num(M.ExportVersion)));
-  Line(Out, 2, Cat("center ", Vec(M.Center), ", placed at ", Translation(M.Placement)));
-  Line(Out, 2, Cat("bounds ", Vec(M.BoundsMin), " to ", Vec(M.BoundsMax)));
+void TreeModel(TReportOutput& Out, std::size_t Position, const TDrovanVyrModel& M, bool Full) {
+  Line(Out, 1, "model ", Num(Position), " ", Quoted(M.Name), ", source ", Quoted(M.SourceFile),
+       ", export version ", Num(M.ExportVersion));
+  Line(Out, 2, "center ", Vec(M.Center), ", placed at ", Translation(M.Placement));
+  Line(Out, 2, "bounds ", Vec(M.BoundsMin), " to ", Vec(M.BoundsMax));
   for (std::size_t I = 0; I < M.Materials.size(); ++I) {
     const TDrovanVyrMaterial& Mat = *M.Materials[I];
-    Line(Out, 2,
-         Cat("material ", Num(I), " ", Quoted(Mat.Name), " number ",
-             Num(static_cast<std::size_t>(Mat.Index)), ", diffuse ", Vec(Mat.DiffuseColor),
-             Mat.HasAlpha ? ", blended" : ""));
+    Line(Out, 2, "material ", Num(I), " ", Quoted(Mat.Name), " number ",
+         Num(static_cast<std::size_t>(Mat.Index)), ", diffuse ", Vec(Mat.DiffuseColor),
+         Mat.HasAlpha ? ", blended" : "");
     for (std::size_t K = 0; K < Mat.Textures.size(); ++K) {
       const TDrovanVyrTexture& T = *Mat.Textures[K];
       const std::string Image =
           T.Texture.Held() ? Cat(", ", Num(T.Texture.GetWidth()), "x", Num(T.Texture.GetHeight()))
                            : std::string(", image not loaded");
-      Line(Out, 3,
-           Cat("layer ", Num(K), " ", Quoted(T.FileName), " mode ",
-               Num(static_cast<std::size_t>(T.Mode)), T.AlphaMode ? ", alpha" : "", Image));
+      Line(Out, 3, "layer ", Num(K), " ", Quoted(T.FileName), " mode ",
+           Num(static_cast<std::size_t>(T.Mode)), T.AlphaMode ? ", alpha" : "", Image);
     }
   }
   if (M.MaterialTable) {
@@ -425,14 +425,14 @@ void TreeModel(std::string& Out, std::size_t Position, const TDrovanVyrModel& M,
     TreeMesh(Out, 2, I, *M.Meshes[I], Full);
   for (std::size_t I = 0; I < M.Helpers.size(); ++I) {
     const TDrovanVyrHelper& H = *M.Helpers[I];
-    Line(Out, 2, Cat("helper ", Num(I), " ", Quoted(H.Name), " at ", Translation(H.Pivot)));
+    Line(Out, 2, "helper ", Num(I), " ", Quoted(H.Name), " at ", Translation(H.Pivot));
     if (H.LinkInfo) TreeLinkInfo(Out, 3, *H.LinkInfo);
   }
 }
 
 } // namespace
 
-void WriteJsonReport(const TFileReport& Report, bool Full, std::string& Out) {
+void WriteJsonReport(const TFileReport& Report, bool Full, TReportOutput& Out) {
   const TDrovanVyrFile& D = *Report.Document;
   TJsonWriter W(Out);
   W.BeginObject();
@@ -469,10 +469,10 @@ void WriteJsonReport(const TFileReport& Report, bool Full, std::string& Out) {
     JsonModel(W, *M, Full);
   W.EndArray();
   W.EndObject();
-  Out += '\n';
+  Out.Text += '\n';
 }
 
-void WriteTreeReport(const TFileReport& Report, bool Full, std::string& Out) {
+void WriteTreeReport(const TFileReport& Report, bool Full, TReportOutput& Out) {
   const TDrovanVyrFile& D = *Report.Document;
   const TLoadReport& Stop = D.LoadReport;
   std::string How;
@@ -495,8 +495,8 @@ void WriteTreeReport(const TFileReport& Report, bool Full, std::string& Out) {
     How = Cat("error: ", Report.Error);
     break;
   }
-  Out += Cat(Report.Path, ": ", How, ", ", Num(D.Models.size()),
-             D.Models.size() == 1 ? " model\n" : " models\n");
+  Out.Text += Cat(Report.Path, ": ", How, ", ", Num(D.Models.size()),
+                  D.Models.size() == 1 ? " model\n" : " models\n");
   for (std::size_t I = 0; I < D.Models.size(); ++I)
     TreeModel(Out, I, *D.Models[I], Full);
 }

@@ -3,6 +3,7 @@
 // a readable tree.
 
 #include "model/vyr_file.h"
+#include "tools/vyr_info/report_output.h"
 
 #include <string>
 
@@ -24,7 +25,8 @@ TFileReport LoadForReport(const std::string& Path, TDrovanVyrFile& Document);
 // The exit status for one outcome: 0 loaded, 1 refused or stopped, 2 error.
 int ExitStatusOf(TLoadOutcome Outcome);
 
-void WriteJsonReport(const TFileReport& Report, bool Full, std::string& Out);
-void WriteTreeReport(const TFileReport& Report, bool Full, std::string& Out);
+// Append to Out's text, which Out hands on as it grows; the caller flushes the rest.
+void WriteJsonReport(const TFileReport& Report, bool Full, TReportOutput& Out);
+void WriteTreeReport(const TFileReport& Report, bool Full, TReportOutput& Out);
 
 } // namespace vyr

@@ -68,12 +68,12 @@ int main(int argc, char** argv) {
   for (const std::string& Path : Files) {
     vyr::TDrovanVyrFile Document(&Textures);
     const vyr::TFileReport Report = vyr::LoadForReport(Path, Document);
-    std::string Out;
+    vyr::TReportOutput Out(stdout);
     if (Json)
       vyr::WriteJsonReport(Report, Full, Out);
     else
       vyr::WriteTreeReport(Report, Full, Out);
-    std::fwrite(Out.data(), 1, Out.size(), stdout);
+    Out.Flush();
     Status = std::max(Status, vyr::ExitStatusOf(Report.Outcome));
     Document.Clear();
   }
