@@ -45,6 +45,9 @@ class EmptyBlocks : public testing::TestWithParam<TBlockCase> {};
 
 // A heap chunk's header and an owner's pointer with the slack of a growing list: 32 bytes.
 TEST_P(EmptyBlocks, CostTheirObjectAndTheirPlaceInTheList) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator is not the C heap that is counted here";
+#endif
   const TBlockCase& Case = GetParam();
   constexpr std::size_t Blocks = 20000;
   std::string Text = Case.Head;
