@@ -64,11 +64,13 @@ ROWS = [
 class Bounds(unittest.TestCase):
     def test_rows(self):
         limit = 60 if SANITIZED else 10
+        # Sanitized runs look for memory errors, not for bounds: a tenth of each file does.
+        part = 10 if SANITIZED else 1
         with tempfile.TemporaryDirectory() as tmp:
             for name, (head, block, count, tail), options, want, seen in ROWS:
                 with self.subTest(name):
                     model = os.path.join(tmp, "model.txt")
-                    write(model, head, block, count, tail)
+                    write(model, head, block, count // part, tail)
                     size = os.path.getsize(model)
                     out = os.path.join(tmp, "out.txt")
                     code, peak, seconds = run_bounded(
@@ -82,7 +84,7 @@ class Bounds(unittest.TestCase):
                             f"{peak / MIB:.0f} MiB for {size / MIB:.0f} MiB in {seconds:.1f} s")
                     if seen:
                         with open(out, "rb") as f:
-                            self.assertEqual(f.read().count(seen[0].encode()), seen[1])
+                            self.assertEqual(f.read().count(seen[0].encode()), seen[1] // part)
 
 
 if __name__ == "__main__":
