@@ -46,6 +46,7 @@ int RunScreenshot(const TCommandLine& Line, int& QtArgc, char** QtArgv) {
   Options.Unattended = true;
   Options.ClientWidth = Line.Width;
   Options.ClientHeight = Line.Height;
+  Options.TextureRoots = Line.TextureRoots;
   TFrmMain Window(Options);
   Window.show();
   WaitUntilExposed(Window);

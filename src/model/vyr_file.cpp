@@ -18,6 +18,7 @@ void TDrovanVyrFile::LoadFromFile(const std::string& AFileName) {
   OpenError = 0;
   BinaryRefused = false;
   LoadReport = {};
+  LastLineRead = -1;
 
   std::string Head;
   if (!ReadFirstBytes(AFileName, 5, Head, OpenError)) return;
@@ -35,14 +36,19 @@ void TDrovanVyrFile::LoadFromFile(const std::string& AFileName) {
   TLoadReportScope ReportScope(LoadReport);
   int32_t LineIndex = 0;
   bool Stop = false;
-  // At least one line is read: an empty file raises the index error for line 0.
-  do {
-    TokenizeLine(Lines[LineIndex], Tokens);
-    if (!Tokens.Empty() && IsKeyword("model", Tokens))
-      ReadModelBlock(*AddModel(), LineIndex, Lines, Stop, Tokens);
-    if (Stop) break;
-    ++LineIndex;
-  } while (LineIndex < Lines.Count());
+  try {
+    // At least one line is read: an empty file raises the index error for line 0.
+    do {
+      TokenizeLine(Lines[LineIndex], Tokens);
+      if (!Tokens.Empty() && IsKeyword("model", Tokens))
+        ReadModelBlock(*AddModel(), LineIndex, Lines, Stop, Tokens);
+      if (Stop) break;
+      ++LineIndex;
+    } while (LineIndex < Lines.Count());
+  } catch (...) {
+    LastLineRead = Lines.LastIndex(); // the error's own text stays as it is
+    throw;
+  }
 
   if (!Stop) ArrangeModels();
   if (!Stop) Loaded = true;

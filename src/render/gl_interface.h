@@ -89,6 +89,13 @@ public:
   virtual void glReadPixels(GLint X, GLint Y, GLsizei Width, GLsizei Height, GLenum Format,
                             GLenum Type, void* Pixels) = 0;
   virtual void glFinish() = 0;
+
+  // ---- Added for the wireframe, the markers and unlit meshes under the shaders (to join the
+  // entry list) ----
+  virtual void glPolygonOffset(GLfloat Factor, GLfloat Units) = 0;
+  virtual void glLineWidth(GLfloat Width) = 0;
+  virtual GLint glGetUniformLocationARB(GLhandleARB Program, const GLcharARB* Name) = 0;
+  virtual void glUniform1iARB(GLint Location, GLint Value) = 0;
 };
 
 } // namespace vyr

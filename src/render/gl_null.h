@@ -70,6 +70,13 @@ public:
   void glPixelStorei(GLenum, GLint) override {}
   void glReadPixels(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*) override {}
   void glFinish() override {}
+
+  // ---- Added for the wireframe, the markers and unlit meshes under the shaders (to join the
+  // entry list) ----
+  void glPolygonOffset(GLfloat, GLfloat) override {}
+  void glLineWidth(GLfloat) override {}
+  GLint glGetUniformLocationARB(GLhandleARB, const GLcharARB*) override { return -1; }
+  void glUniform1iARB(GLint, GLint) override {}
 };
 
 } // namespace vyr

@@ -26,6 +26,8 @@ TRealGL::TRealGL(TGetProcAddress Loader) {
   Load(Loader, "glGetObjectParameterivARB", GetObjectParameterivEntry);
   Load(Loader, "glGetInfoLogARB", GetInfoLogEntry);
   Load(Loader, "glDeleteObjectARB", DeleteObjectEntry);
+  Load(Loader, "glGetUniformLocationARB", GetUniformLocationEntry);
+  Load(Loader, "glUniform1iARB", Uniform1iEntry);
 }
 
 bool TRealGL::HasShaderObjects() const {
@@ -284,6 +286,29 @@ void TRealGL::glGetInfoLogARB(GLhandleARB Object, GLsizei MaxLength, GLsizei* Le
 
 void TRealGL::glDeleteObjectARB(GLhandleARB Object) {
   if (DeleteObjectEntry) DeleteObjectEntry(Object);
+}
+
+} // namespace vyr
+
+namespace vyr {
+
+// ---- Added for the wireframe, the markers and unlit meshes under the shaders (to join the
+// entry list) ----
+
+void TRealGL::glPolygonOffset(GLfloat Factor, GLfloat Units) {
+  ::glPolygonOffset(Factor, Units);
+}
+
+void TRealGL::glLineWidth(GLfloat Width) {
+  ::glLineWidth(Width);
+}
+
+GLint TRealGL::glGetUniformLocationARB(GLhandleARB Program, const GLcharARB* Name) {
+  return GetUniformLocationEntry ? GetUniformLocationEntry(Program, Name) : -1;
+}
+
+void TRealGL::glUniform1iARB(GLint Location, GLint Value) {
+  if (Uniform1iEntry) Uniform1iEntry(Location, Value);
 }
 
 } // namespace vyr

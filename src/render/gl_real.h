@@ -86,6 +86,13 @@ public:
                     void* Pixels) override;
   void glFinish() override;
 
+  // ---- Added for the wireframe, the markers and unlit meshes under the shaders (to join the
+  // entry list) ----
+  void glPolygonOffset(GLfloat Factor, GLfloat Units) override;
+  void glLineWidth(GLfloat Width) override;
+  GLint glGetUniformLocationARB(GLhandleARB Program, const GLcharARB* Name) override;
+  void glUniform1iARB(GLint Location, GLint Value) override;
+
 private:
   PFNGLACTIVETEXTUREARBPROC ActiveTextureEntry = nullptr;
   PFNGLMULTITEXCOORD2FARBPROC MultiTexCoord2fEntry = nullptr;
@@ -98,6 +105,8 @@ private:
   PFNGLUSEPROGRAMOBJECTARBPROC UseProgramObjectEntry = nullptr;
   PFNGLGETOBJECTPARAMETERIVARBPROC GetObjectParameterivEntry = nullptr;
   PFNGLGETINFOLOGARBPROC GetInfoLogEntry = nullptr;
+  PFNGLGETUNIFORMLOCATIONARBPROC GetUniformLocationEntry = nullptr;
+  PFNGLUNIFORM1IARBPROC Uniform1iEntry = nullptr;
   PFNGLDELETEOBJECTARBPROC DeleteObjectEntry = nullptr;
 };
 

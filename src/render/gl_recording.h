@@ -173,6 +173,13 @@ public:
                     void* Pixels) override; // leaves Pixels as they are
   void glFinish() override;
 
+  // ---- Added for the wireframe, the markers and unlit meshes under the shaders (to join the
+  // entry list) ----
+  void glPolygonOffset(GLfloat Factor, GLfloat Units) override;
+  void glLineWidth(GLfloat Width) override;
+  GLint glGetUniformLocationARB(GLhandleARB Program, const GLcharARB* Name) override;
+  void glUniform1iARB(GLint Location, GLint Value) override;
+
 private:
   // What glPushAttrib saves and glPopAttrib gives back, as far as it is tracked.
   struct TState {

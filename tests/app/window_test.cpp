@@ -110,7 +110,7 @@ TEST(ViewerWindow, ClickOpensAnotherModel) {
 
   Window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
-  EXPECT_EQ(Window.title(), "Vyr Viewer");
+  EXPECT_EQ(Window.title(), QString("crate.txt - Vyr Viewer"));
   EXPECT_EQ(Window.frameGeometry().size(), QSize(860, 656));
   const QPoint Off =
       Window.frameGeometry().center() - Window.screen()->availableGeometry().center();

@@ -10,56 +10,20 @@
 namespace vyr {
 
 TFileReport LoadForReport(const std::string& Path, TDrovanVyrFile& Document) {
+  const TLoadResult Result = LoadDocument(Path, Document);
   TFileReport R;
   R.Path = Path;
   R.Document = &Document;
-  try {
-    Document.LoadFromFile(Path);
-  } catch (const std::exception& E) {
-    R.Outcome = TLoadOutcome::Error;
-    R.Error = E.what();
-    return R;
-  }
-  if (Document.Loaded)
-    R.Outcome = TLoadOutcome::Loaded;
-  else if (Document.OpenError != 0) {
-    R.Outcome = TLoadOutcome::NotOpened;
-    R.Reason = SystemErrorText(Document.OpenError);
-  } else if (Document.BinaryRefused)
-    R.Outcome = TLoadOutcome::Binary;
-  else
-    R.Outcome = TLoadOutcome::Stopped;
+  R.Outcome = Result.Outcome;
+  R.Reason = Result.Reason;
+  R.Error = Result.Error;
+  R.ErrorLine = Result.ErrorLine;
   return R;
-}
-
-int ExitStatusOf(TLoadOutcome Outcome) {
-  switch (Outcome) {
-  case TLoadOutcome::Loaded:
-    return 0;
-  case TLoadOutcome::Error:
-    return 2;
-  default:
-    return 1;
-  }
 }
 
 namespace {
 
-const char* OutcomeName(TLoadOutcome O) {
-  switch (O) {
-  case TLoadOutcome::Loaded:
-    return "loaded";
-  case TLoadOutcome::NotOpened:
-    return "not_opened";
-  case TLoadOutcome::Binary:
-    return "binary";
-  case TLoadOutcome::Stopped:
-    return "stopped";
-  case TLoadOutcome::Error:
-    return "error";
-  }
-  return "";
-}
+using TImagePaths = std::map<std::string, std::string>;
 
 // ---- JSON ----
 
@@ -78,7 +42,7 @@ void JsonMatrix(TJsonWriter& W, const TMatrix4& M) {
   W.EndArray();
 }
 
-void JsonTexture(TJsonWriter& W, const TDrovanVyrTexture& T) {
+void JsonTexture(TJsonWriter& W, const TDrovanVyrTexture& T, const TImagePaths& Paths) {
   W.BeginObject();
   W.Key("index");
   W.UInt(T.Index);
@@ -119,10 +83,16 @@ void JsonTexture(TJsonWriter& W, const TDrovanVyrTexture& T) {
   W.Int(T.Width);
   W.Key("height");
   W.Int(T.Height);
+  W.Key("found_at");
+  const auto Found = Paths.find(T.FileName);
+  if (T.Texture != nullptr && Found != Paths.end())
+    W.Path(Found->second);
+  else
+    W.Null();
   W.EndObject();
 }
 
-void JsonMaterial(TJsonWriter& W, const TDrovanVyrMaterial& M) {
+void JsonMaterial(TJsonWriter& W, const TDrovanVyrMaterial& M, const TImagePaths& Paths) {
   W.BeginObject();
   W.Key("index");
   W.UInt(M.Index);
@@ -135,7 +105,7 @@ void JsonMaterial(TJsonWriter& W, const TDrovanVyrMaterial& M) {
   W.Key("textures");
   W.BeginArray();
   for (const auto& T : M.Textures)
-    JsonTexture(W, *T);
+    JsonTexture(W, *T, Paths);
   W.EndArray();
   W.EndObject();
 }
@@ -244,7 +214,7 @@ void JsonMesh(TJsonWriter& W, const TDrovanVyrMesh& M, bool Full) {
   W.EndObject();
 }
 
-void JsonModel(TJsonWriter& W, const TDrovanVyrModel& M, bool Full) {
+void JsonModel(TJsonWriter& W, const TDrovanVyrModel& M, bool Full, const TImagePaths& Paths) {
   W.BeginObject();
   W.Key("name");
   W.String(M.Name);
@@ -263,7 +233,7 @@ void JsonModel(TJsonWriter& W, const TDrovanVyrModel& M, bool Full) {
   W.Key("materials");
   W.BeginArray();
   for (const auto& Mat : M.Materials)
-    JsonMaterial(W, *Mat);
+    JsonMaterial(W, *Mat, Paths);
   W.EndArray();
   W.Key("material_table");
   if (M.MaterialTable == nullptr) {
@@ -392,7 +362,8 @@ void TreeMesh(std::string& Out, int Depth, std::size_t Position, const TDrovanVy
   }
 }
 
-void TreeModel(std::string& Out, std::size_t Position, const TDrovanVyrModel& M, bool Full) {
+void TreeModel(std::string& Out, std::size_t Position, const TDrovanVyrModel& M, bool Full,
+               const TImagePaths& Paths) {
   Line(Out, 1,
        Cat("model ", Num(Position), " ", Quoted(M.Name), ", source ", Quoted(M.SourceFile),
            ", export version ", Num(M.ExportVersion)));
@@ -406,8 +377,10 @@ void TreeModel(std::string& Out, std::size_t Position, const TDrovanVyrModel& M,
              Mat.HasAlpha ? ", blended" : ""));
     for (std::size_t K = 0; K < Mat.Textures.size(); ++K) {
       const TDrovanVyrTexture& T = *Mat.Textures[K];
-      const std::string Image = T.Texture ? Cat(", ", Num(T.Width), "x", Num(T.Height))
-                                          : std::string(", image not loaded");
+      const auto Found = Paths.find(T.FileName);
+      std::string Image = ", image not loaded";
+      if (T.Texture != nullptr) Image = Cat(", ", Num(T.Width), "x", Num(T.Height));
+      if (T.Texture != nullptr && Found != Paths.end()) Image += Cat(", found at ", Found->second);
       Line(Out, 3,
            Cat("layer ", Num(K), " ", Quoted(T.FileName), " mode ",
                Num(static_cast<std::size_t>(T.Mode)), T.AlphaMode ? ", alpha" : "", Image));
@@ -461,11 +434,16 @@ void WriteJsonReport(const TFileReport& Report, bool Full, std::string& Out) {
   if (Report.Outcome == TLoadOutcome::Error) {
     W.Key("error");
     W.String(Report.Error);
+    W.Key("error_line");
+    if (Report.ErrorLine >= 0)
+      W.Int(Report.ErrorLine);
+    else
+      W.Null();
   }
   W.Key("models");
   W.BeginArray();
   for (const auto& M : D.Models)
-    JsonModel(W, *M, Full);
+    JsonModel(W, *M, Full, Report.ImagePaths);
   W.EndArray();
   W.EndObject();
   Out += '\n';
@@ -473,31 +451,15 @@ void WriteJsonReport(const TFileReport& Report, bool Full, std::string& Out) {
 
 void WriteTreeReport(const TFileReport& Report, bool Full, std::string& Out) {
   const TDrovanVyrFile& D = *Report.Document;
-  const TLoadReport& Stop = D.LoadReport;
-  std::string How;
-  switch (Report.Outcome) {
-  case TLoadOutcome::Loaded:
-    How = "loaded";
-    break;
-  case TLoadOutcome::NotOpened:
-    How = Cat("not opened: ", Report.Reason);
-    break;
-  case TLoadOutcome::Binary:
-    How = "not read: a binary model file";
-    break;
-  case TLoadOutcome::Stopped:
-    // Lines counted from 1, as editors show them.
-    How = Cat("stopped: ", Stop.Message, " (block opened at line ", Num(Stop.StartLine + 1),
-              ", reader stopped at line ", Num(Stop.Line + 1), ")");
-    break;
-  case TLoadOutcome::Error:
-    How = Cat("error: ", Report.Error);
-    break;
-  }
-  Out += Cat(Report.Path, ": ", How, ", ", Num(D.Models.size()),
+  TLoadResult Result;
+  Result.Outcome = Report.Outcome;
+  Result.Reason = Report.Reason;
+  Result.Error = Report.Error;
+  Result.ErrorLine = Report.ErrorLine;
+  Out += Cat(DescribeOutcome(Report.Path, Result, D), ", ", Num(D.Models.size()),
              D.Models.size() == 1 ? " model\n" : " models\n");
   for (std::size_t I = 0; I < D.Models.size(); ++I)
-    TreeModel(Out, I, *D.Models[I], Full);
+    TreeModel(Out, I, *D.Models[I], Full, Report.ImagePaths);
 }
 
 } // namespace vyr
