@@ -36,9 +36,9 @@
 namespace vyr {
 
 TFrmMain* FrmMain = nullptr;
-TDrovanVyrFile* ModelFile = nullptr;
-TGLSL_Program* PerPixelProgram = nullptr;
-TCamera* Camera = nullptr;
+std::unique_ptr<TDrovanVyrFile> ModelFile;
+std::unique_ptr<TGLSL_Program> PerPixelProgram;
+std::unique_ptr<TCamera> Camera;
 TOGL_Font* OverlayFont = nullptr;
 TOGL_Texture* BlankTexture = nullptr;
 double TurnAccumulator = 0;
@@ -82,7 +82,21 @@ TFrmMain::TFrmMain(TFrmMainOptions AOptions) : Options(std::move(AOptions)), Bin
 
 TFrmMain::~TFrmMain() {
   RenderTimer.stop();
-  if (FrmMain == this) FrmMain = nullptr;
+  if (FrmMain != this) return;
+  FrmMain = nullptr;
+  ReleaseServices();
+}
+
+// Static destruction would free these after the texture registry and without a context: they go
+// here, newest first, while the window's context and the registry still exist.
+void TFrmMain::ReleaseServices() {
+  Binding.MakeCurrent();
+  ModelFile.reset();
+  PerPixelProgram.reset();
+  Camera.reset();
+  OverlayFont = nullptr;
+  FontManager.reset();
+  GLHelper.reset();
 }
 
 void TFrmMain::PlaceOnDesktop() {
@@ -113,25 +127,25 @@ int TFrmMain::ClientHeight() const {
 }
 
 void TFrmMain::FormCreate() {
-  ModelFile = nullptr;
   create(); // the platform window is the surface that the context is made on
-  GLHelper = new TOGL_Helper();
+  GLHelper = std::make_unique<TOGL_Helper>();
   GLHelper->Init(&Binding, ClientWidth(), ClientHeight(), true);
   RenderTimer.start();
   BlankTexture = TextureSystem.GetTexture("Blank", true);
-  FontManager = new TOGL_FontManager(ExeFolder() + "/Fonts/");
+  FontManager = std::make_unique<TOGL_FontManager>(ExeFolder() + "/Fonts/");
   // On a screen of twice the density the overlay keeps its size in the font of twice the points.
   const int Density = std::max(1, qRound(devicePixelRatio()));
   OverlayFont = FontManager->GetFont("Arial", OverlayPoints * Density, true, false);
   if (OverlayFont == nullptr)
     std::fprintf(stderr, "vyr-viewer: no overlay font in %s: %s\n", FontManager->FontFolder.c_str(),
                  FontManager->LastError.c_str());
-  Camera = new TCamera();
+  Camera = std::make_unique<TCamera>();
   *Camera = Home;
   std::vector<std::string> Roots = {ExeFolder()};
   Roots.insert(Roots.end(), Options.TextureRoots.begin(), Options.TextureRoots.end());
   DocumentTextureSource().Roots = Roots;
-  PerPixelProgram = new TGLSL_Program(ExeFolder() + "/ppVert.glsl", ExeFolder() + "/ppFrag.glsl");
+  PerPixelProgram =
+      std::make_unique<TGLSL_Program>(ExeFolder() + "/ppVert.glsl", ExeFolder() + "/ppFrag.glsl");
   if (!PerPixelProgram->ErrorText.empty())
     ShowMessage(QStringLiteral("Shader Error"),
                 QString::fromLocal8Bit(PerPixelProgram->ErrorText.c_str()));
@@ -168,11 +182,8 @@ void TFrmMain::ReloadModelFile() {
 
 void TFrmMain::FreeModel() {
   Binding.MakeCurrent(); // the document's textures are released in the window's context
-  if (ModelFile != nullptr) {
-    ModelFile->Clear();
-    delete ModelFile;
-    ModelFile = nullptr;
-  }
+  // Freed before the next is made, so that its textures leave the registry first.
+  ModelFile.reset();
 }
 
 void TFrmMain::FormResize() {
@@ -222,7 +233,7 @@ QImage TFrmMain::ReadFrame() {
 }
 
 long double TFrmMain::ComputeModelScale() const {
-  return vyr::ComputeModelScale(ModelFile);
+  return vyr::ComputeModelScale(ModelFile.get());
 }
 
 std::string TFrmMain::ExeRelativeName(const std::string& Name) const {
@@ -242,7 +253,7 @@ void TFrmMain::DrawFrame(bool Turn) {
   if (Turn) TurntableStep(*Camera, TurnAccumulator, FrameTimer.FrameTime);
   Camera->Apply();
   const bool Shown = ModelFile != nullptr && ModelFile->Loaded;
-  if (Shown) Draw(*ModelFile, PerPixelProgram);
+  if (Shown) Draw(*ModelFile, PerPixelProgram.get());
   PerPixelProgram->Disable();
   DrawScene(Shown);
   BlankTexture->Begin2D(ClientWidth(), ClientHeight());
@@ -310,7 +321,7 @@ void TFrmMain::LoadModelFile(const std::string& Path) {
   Binding.MakeCurrent(); // textures are uploaded while the document loads
   TRegistryTextureSource& Source = DocumentTextureSource();
   Source.BeginLoad(Path);
-  ModelFile = new TDrovanVyrFile(&Source);
+  ModelFile = std::make_unique<TDrovanVyrFile>(&Source);
   const auto Start = std::chrono::steady_clock::now();
   const TLoadResult Result = LoadDocument(Path, *ModelFile);
   LoadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();

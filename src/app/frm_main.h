@@ -33,7 +33,7 @@ class TOGL_Font;
 struct TFrmMainOptions {
   std::string StartFile;   // loaded in place of the first file dialog; empty for the dialog
   bool Unattended = false; // no file dialog ever
-  // The client area; 0 keeps the designed outer size.
+  // The client area; 0 keeps the window's own outer size of 860 x 656.
   int ClientWidth = 0, ClientHeight = 0;
   bool Watch = false;                    // reload the file when it changes on disk
   std::vector<std::string> TextureRoots; // looked in after the executable's folder
@@ -97,6 +97,7 @@ protected:
   void keyPressEvent(QKeyEvent* Event) override;
 
 private:
+  void ReleaseServices();
   void DoAction(int Action);
   void ResetView();
   void FitView();
@@ -134,12 +135,12 @@ private:
   TModelFileWatch FileWatch;
 };
 
-// The window and what it holds; none until FormCreate fills them. The services live until the
-// process ends; only the document is freed, when another replaces it.
+// The window and what it holds; none until FormCreate fills them. The services live as long as
+// the window; the document is freed before another replaces it, and with the window.
 extern TFrmMain* FrmMain;
-extern TDrovanVyrFile* ModelFile;
-extern TGLSL_Program* PerPixelProgram;
-extern TCamera* Camera;
+extern std::unique_ptr<TDrovanVyrFile> ModelFile;
+extern std::unique_ptr<TGLSL_Program> PerPixelProgram;
+extern std::unique_ptr<TCamera> Camera;
 extern TOGL_Font* OverlayFont; // none when no font file was found: the frames carry no text
 extern TOGL_Texture* BlankTexture;
 extern double TurnAccumulator; // seconds of frame time not yet turned into turntable steps

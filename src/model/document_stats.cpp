@@ -21,7 +21,7 @@ TDocumentStats CountDocument(const TDrovanVyrFile& File) {
     }
     for (const auto& Material : Model->Materials)
       for (const auto& Layer : Material->Textures)
-        ++(Layer->Texture != nullptr ? S.LayersLoaded : S.LayersMissing);
+        ++(Layer->Texture.Held() ? S.LayersLoaded : S.LayersMissing);
   }
   return S;
 }

@@ -115,36 +115,26 @@ void TRegistryTextureSource::BeginLoad(const std::string& ModelPath) {
   MissingSeen.clear();
 }
 
-TOGL_Texture* TRegistryTextureSource::LoadTextureImage(const std::string& FileName) {
+TTextureHandle TRegistryTextureSource::LoadTextureImage(const std::string& FileName) {
   for (const std::string& Folder : Folders) {
     const std::optional<std::string> Path = ResolveRelativeName(Folder, FileName);
     if (!Path) continue;
     // The first file found is the image: one that cannot be read is not looked for further.
-    TOGL_Texture* Texture = LoadTextureImageAt(FileName, *Path);
+    const TOGL_Texture* Texture = LoadTextureImageAt(FileName, *Path);
     if (Texture != nullptr) {
       FoundAt[FileName] = *Path;
-      return Texture;
+      return TTextureHandle(*this, Texture->GetIndex(), Texture->GetTextureID(),
+                            Texture->GetWidth(), Texture->GetHeight());
     }
     break;
   }
   if (MissingSeen.insert(FileName).second) Missing.push_back(FileName);
-  return nullptr;
+  return {};
 }
 
-void TRegistryTextureSource::ReleaseTexture(TOGL_Texture* Texture) {
-  TextureSystem.ReleaseTexture(Texture);
-}
-
-uint32_t TRegistryTextureSource::GetTextureID(const TOGL_Texture& Texture) const {
-  return Texture.GetTextureID();
-}
-
-int32_t TRegistryTextureSource::GetWidth(const TOGL_Texture& Texture) const {
-  return Texture.GetWidth();
-}
-
-int32_t TRegistryTextureSource::GetHeight(const TOGL_Texture& Texture) const {
-  return Texture.GetHeight();
+void TRegistryTextureSource::ReleaseTexture(uint32_t Id) {
+  if (Id < TextureSystem.Items.size())
+    TextureSystem.ReleaseTexture(TextureSystem.Items[Id].Texture.get());
 }
 
 } // namespace vyr

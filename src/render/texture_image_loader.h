@@ -32,7 +32,8 @@ std::vector<std::string> TextureSearchFolders(const std::vector<std::string>& Ro
                                               const std::string& ModelPath);
 
 // The images of a document's texture layers, from the process's registry, each name looked up
-// below one folder after another until it is found.
+// below one folder after another until it is found. A handle's id is the registry slot of its
+// texture.
 class TRegistryTextureSource : public TModelTextureSource {
 public:
   explicit TRegistryTextureSource(std::string AFolder) : Roots{AFolder}, Folders{AFolder} {}
@@ -43,11 +44,8 @@ public:
   // forgotten.
   void BeginLoad(const std::string& ModelPath);
 
-  TOGL_Texture* LoadTextureImage(const std::string& FileName) override;
-  void ReleaseTexture(TOGL_Texture* Texture) override;
-  uint32_t GetTextureID(const TOGL_Texture& Texture) const override;
-  int32_t GetWidth(const TOGL_Texture& Texture) const override;
-  int32_t GetHeight(const TOGL_Texture& Texture) const override;
+  TTextureHandle LoadTextureImage(const std::string& FileName) override;
+  void ReleaseTexture(uint32_t Id) override;
 
   std::vector<std::string> Roots;   // the executable's folder, then the roots given
   std::vector<std::string> Folders; // what names are looked up below, in order

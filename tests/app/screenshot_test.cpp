@@ -166,7 +166,7 @@ struct TSizeCase {
 };
 
 TEST_F(ViewerRun, PictureHasTheClientSize) {
-  // Without --size the window keeps its designed size, all of it client area without a frame.
+  // Without --size the window keeps its own 860 x 656, all of it client area without a frame.
   for (const TSizeCase& C : {TSizeCase{{"--size", "320x240"}, 320, 240},
                              TSizeCase{{"--size", "203x157"}, 203, 157}, TSizeCase{{}, 860, 656}}) {
     std::vector<std::string> Args = C.Args;

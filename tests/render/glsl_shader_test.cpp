@@ -1,4 +1,4 @@
-#include "render/gl_recording.h"
+#include "gl_support/gl_recording.h"
 #include "render/glsl_shader.h"
 
 #include <cerrno>
@@ -225,6 +225,14 @@ TEST_F(GlslShaderTest, FolderIsRefusedLikeAFailedOpen) {
   fs::create_directories(Dir / "folder.glsl");
   TGLSL_Shader Shader((Dir / "folder.glsl").string(), true);
   EXPECT_EQ(Shader.ErrorText, std::strerror(EISDIR));
+  EXPECT_EQ(Shader.Handle, -1);
+  EXPECT_TRUE(Recording.Calls().empty());
+}
+
+TEST_F(GlslShaderTest, AReadThatFailsAfterTheOpenIsAShortRead) {
+  // This process's memory opens as a file, but reading it from address 0 fails with EIO.
+  TGLSL_Shader Shader("/proc/self/mem", true);
+  EXPECT_EQ(Shader.ErrorText, "Read Size Is Different");
   EXPECT_EQ(Shader.Handle, -1);
   EXPECT_TRUE(Recording.Calls().empty());
 }

@@ -1,10 +1,11 @@
 #pragma once
-// What vyr-info says of one file: how its load ended and what the document holds, as JSON or as
-// a readable tree.
+// How vyr-info's load of one file ended, and what each texture layer got: what both reports
+// (JSON and tree) are written from.
 
 #include "model/load_outcome.h"
 #include "model/vyr_file.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -23,7 +24,15 @@ struct TFileReport {
 // Loads Path into Document as the viewer would and says how it went.
 TFileReport LoadForReport(const std::string& Path, TDrovanVyrFile& Document);
 
-void WriteJsonReport(const TFileReport& Report, bool Full, std::string& Out);
-void WriteTreeReport(const TFileReport& Report, bool Full, std::string& Out);
+// The outcome as the model's words take it.
+TLoadResult ResultOf(const TFileReport& Report);
+
+// The image a texture layer holds: found and uploaded, with its size.
+struct TLayerImage {
+  bool Loaded = false;
+  int32_t Width = 0;
+  int32_t Height = 0;
+};
+TLayerImage LayerImageOf(const TDrovanVyrTexture& Layer);
 
 } // namespace vyr
