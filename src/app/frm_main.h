@@ -102,6 +102,7 @@ private:
   void ResetView();
   void FitView();
   void ToggleFullScreen();
+  void LeaveFullScreen();
   void Leave();
   void SaveFrame();
   QImage ReadFrame();
@@ -133,6 +134,7 @@ private:
   float Radius = 0;             // of the document, about the turntable's axis
   std::vector<TMarker> Markers; // where the last frame drew them
   TModelFileWatch FileWatch;
+  QRect NormalGeometry; // before full screen
 };
 
 // The window and what it holds; none until FormCreate fills them. The services live as long as

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStyleHints>
 #include <QUrl>
 #include <QWheelEvent>
@@ -165,16 +166,26 @@ void TFrmMain::FitView() {
   Zoom = ZoomRange(Radius, Camera->Distance, GLHelper->FieldOfView, GLHelper->NearPlane);
 }
 
+// The window covers its screen; the geometry is set as well as the state, for a desktop without
+// a window manager, which would take no notice of the state.
 void TFrmMain::ToggleFullScreen() {
-  if (windowStates() & Qt::WindowFullScreen)
-    showNormal();
-  else
-    showFullScreen();
+  if (windowStates() & Qt::WindowFullScreen) {
+    LeaveFullScreen();
+    return;
+  }
+  NormalGeometry = geometry();
+  showFullScreen();
+  if (screen() != nullptr) setGeometry(screen()->geometry());
+}
+
+void TFrmMain::LeaveFullScreen() {
+  showNormal();
+  if (NormalGeometry.isValid()) setGeometry(NormalGeometry);
 }
 
 void TFrmMain::Leave() {
   if (windowStates() & Qt::WindowFullScreen) {
-    showNormal();
+    LeaveFullScreen();
     return;
   }
   close();

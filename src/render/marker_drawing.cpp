@@ -18,21 +18,23 @@ struct TPlaced {
   TVector3 At; // drawing space
 };
 
-// A pivot's translation, from model space (Z up) into the model's drawing space (Y up).
-TVector3 PivotInDrawing(const TMatrix4& Pivot, const TMatrix4& Placement, float InvScale) {
-  const TVector3 T = GetTranslation(Pivot);
+// A pivot's translation, from the file's model space (Z up) into the model's drawing space (Y
+// up), moved by the model's centre as the vertices were.
+TVector3 PivotInDrawing(const TMatrix4& Pivot, const TVector3& Center, const TMatrix4& Placement,
+                        float InvScale) {
+  const TVector3 T = SubtractVector3(GetTranslation(Pivot), Center);
   const float X = T.X * InvScale, Y = T.Z * InvScale, Z = -T.Y * InvScale;
   const TMatrix4& M = Placement;
   return Vector3(M[0] * X + M[4] * Y + M[8] * Z + M[12], M[1] * X + M[5] * Y + M[9] * Z + M[13],
                  M[2] * X + M[6] * Y + M[10] * Z + M[14]);
 }
 
-void AddBones(const TDrovanVyrLinkInfo* Link, const TMatrix4& Placement, float InvScale,
-              std::set<std::pair<std::string, std::array<float, 3>>>& Seen,
+void AddBones(const TDrovanVyrLinkInfo* Link, const TVector3& Center, const TMatrix4& Placement,
+              float InvScale, std::set<std::pair<std::string, std::array<float, 3>>>& Seen,
               std::vector<TPlaced>& Out) {
   if (Link == nullptr) return;
   for (const auto& Bone : Link->BonePivots) {
-    const TVector3 P = PivotInDrawing(Bone->Pivot, Placement, InvScale);
+    const TVector3 P = PivotInDrawing(Bone->Pivot, Center, Placement, InvScale);
     if (!Seen.insert({Bone->Name, {P.X, P.Y, P.Z}}).second) continue;
     Out.push_back({Bone->Name, P});
   }
@@ -44,10 +46,11 @@ std::vector<TPlaced> CollectMarkers(const TDrovanVyrFile& File) {
   const float InvScale = 1.0f / File.Scale;
   for (const auto& Model : File.Models) {
     const TMatrix4 Placement = ScaleTranslation(Model->Placement, InvScale);
+    const TVector3 Center = Vector3ExtToVector3(Model->Center);
     for (const auto& Helper : Model->Helpers)
-      Out.push_back({Helper->Name, PivotInDrawing(Helper->Pivot, Placement, InvScale)});
+      Out.push_back({Helper->Name, PivotInDrawing(Helper->Pivot, Center, Placement, InvScale)});
     for (const auto& Mesh : Model->Meshes)
-      AddBones(Mesh->LinkInfo.get(), Placement, InvScale, Seen, Out);
+      AddBones(Mesh->LinkInfo.get(), Center, Placement, InvScale, Seen, Out);
   }
   return Out;
 }
