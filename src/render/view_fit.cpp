@@ -9,6 +9,7 @@ namespace vyr {
 namespace {
 constexpr int PositionSlot = 1;
 constexpr float FarthestShare = 16;
+constexpr double FitMargin = 1.05; // a little room between the model and the window's edges
 
 double HalfAngle(double Degrees) {
   return Degrees / 2 * std::numbers::pi / 180;
@@ -48,7 +49,7 @@ float FitDistance(float Radius, double FovY, double Aspect, double Near) {
   const double HalfY = HalfAngle(FovY);
   const double HalfX = std::atan(std::tan(HalfY) * std::max(Aspect, 1e-6));
   const double Half = std::min(HalfX, HalfY);
-  const double D = std::max(Radius / std::sin(Half), Radius + Near);
+  const double D = std::max(FitMargin * Radius / std::sin(Half), Radius + Near);
   return static_cast<float>(D);
 }
 
@@ -57,8 +58,7 @@ TZoomRange ZoomRange(float Radius, float Distance, double FovY, double Near) {
   // A document that reaches past the near plane at load may stay as near as it was.
   R.Nearest = std::min(static_cast<float>(Near) + std::max(Radius, 1.0f), Distance);
   const double Framing = Radius / std::sin(HalfAngle(FovY));
-  R.Farthest = FarthestShare * static_cast<float>(std::max<double>(Framing, Distance));
-  R.Farthest = std::max(R.Farthest, R.Nearest);
+  R.Farthest = std::max({FarthestShare * static_cast<float>(Framing), Distance, R.Nearest});
   return R;
 }
 

@@ -10,14 +10,15 @@ namespace vyr {
 // holds every vertex of every mesh with groups, placed and scaled as drawn; 0 for none.
 float DocumentRadius(const TDrovanVyrFile& File);
 
-// The eye distance at which a sphere of Radius about the origin fits inside the view, both ways,
+// The eye distance at which a sphere of Radius about the origin fits inside the view, both ways
+// and with a margin of 5 %,
 // for a vertical field of view FovY (degrees) and an aspect ratio width / height, and lies
 // wholly beyond the near plane. Whatever the turn or the tilt, the sphere stays the same.
 float FitDistance(float Radius, double FovY, double Aspect, double Near);
 
 struct TZoomRange {
   float Nearest = 0;  // the sphere touches the near plane (or Distance, when nearer)
-  float Farthest = 0; // the sphere still fills a sixteenth of the view's height
+  float Farthest = 0; // the sphere still spans about a sixteenth of the view's height
 };
 TZoomRange ZoomRange(float Radius, float Distance, double FovY, double Near);
 
