@@ -6,12 +6,15 @@
 #include "model/vyr_file.h"
 #include "render/ogl_helper.h"
 
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QUrl>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
@@ -167,6 +170,31 @@ TEST(ViewerWindow, ClickOpensAnotherModel) {
   EXPECT_EQ(ModelFile->Scale, 1.0f);
   Shown = OnScreen(Window);
   EXPECT_EQ(Shown.pixel(Centre), Background);
+
+  // A local file dropped on the window replaces the model; anything else dropped is ignored.
+  // (Sent in-process: xdotool cannot drag between programs.)
+  const auto Drop = [&Window](const QList<QUrl>& Urls) {
+    QMimeData Data;
+    Data.setUrls(Urls);
+    QDragEnterEvent Enter(QPoint(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Window, &Enter);
+    QDropEvent Dropped(QPointF(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Window, &Dropped);
+    return Enter.isAccepted() && Dropped.isAccepted();
+  };
+  const TDrovanVyrFile* Before = ModelFile.get();
+  EXPECT_FALSE(Drop({QUrl("https://example.org/crate.txt")}));
+  EXPECT_FALSE(Drop({QUrl::fromLocalFile(VYR_TEST_BIN_DIR "/samples")})) << "a folder";
+  EXPECT_EQ(ModelFile.get(), Before);
+  EXPECT_TRUE(Drop(
+      {QUrl("https://example.org/x.txt"), QUrl::fromLocalFile(QString::fromStdString(Crate))}));
+  ASSERT_NE(ModelFile, nullptr);
+  EXPECT_EQ(ModelFile->FileName, Crate);
+  EXPECT_TRUE(ModelFile->Loaded);
+  EXPECT_EQ(Window.title(), QString("crate.txt - Vyr Viewer"));
+  Shown = OnScreen(Window);
+  EXPECT_NE(Shown.pixel(Centre), Background);
+  EXPECT_NE(Shown.pixel(Above), Background);
 }
 
 } // namespace
