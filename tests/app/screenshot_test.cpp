@@ -471,6 +471,18 @@ TEST_F(ViewerRun, UnlitMeshesLookTheSameWithAndWithoutTheShaders) {
   }
 }
 
+TEST_F(ViewerRun, AMissingFontSaysSoOnStandardError) {
+  const fs::path Copy = CopyOfBin(Dir);
+  fs::remove_all(Copy / "Fonts");
+  const TRun R = Run({"--screenshot", Shot().toStdString(), "--size", "64x48",
+                      (Copy / "samples/crate.txt").string()},
+                     (Copy / "vyr-viewer").string());
+  EXPECT_EQ(R.Code, 0);
+  EXPECT_NE(R.Err.find("vyr-viewer: no overlay font in " + (Copy / "Fonts").string() + "/: "),
+            std::string::npos)
+      << R.Err;
+}
+
 TEST_F(ViewerRun, HelpListsEveryOptionAndAUsageErrorIsOneLine) {
   const TRun Help = Run({"--help"});
   for (const char* Option : {"--screenshot", "--angle", "--size", "--frames", "--watch",
