@@ -141,6 +141,7 @@ void TFrmMain::FormCreate() {
                  FontManager->LastError.c_str());
   Camera = std::make_unique<TCamera>();
   *Camera = Home;
+  Zoom = ZoomRange(0, Home.Distance, GLHelper->FieldOfView, GLHelper->NearPlane); // no model yet
   std::vector<std::string> Roots = {ExeFolder()};
   Roots.insert(Roots.end(), Options.TextureRoots.begin(), Options.TextureRoots.end());
   DocumentTextureSource().Roots = Roots;
