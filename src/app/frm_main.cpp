@@ -328,19 +328,21 @@ void TFrmMain::LoadModelFile(const std::string& Path) {
   LoadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
   if (Result.Outcome != TLoadOutcome::Error)
     ModelFile->Scale = static_cast<float>(ComputeModelScale());
-  AfterLoad(Path, static_cast<int>(Result.Outcome), DescribeOutcome(Path, Result, *ModelFile));
+  AfterLoad(Path, Result);
   if (Result.Outcome == TLoadOutcome::Error) throw std::runtime_error(Result.Error);
 }
 
-void TFrmMain::AfterLoad(const std::string& Path, int Outcome, const std::string& Words) {
+// The title, the reason of a failed load, the missing images, the counts, and the watch.
+void TFrmMain::AfterLoad(const std::string& Path, const TLoadResult& Result) {
   CurrentPath = Path;
   const QString Name = QFileInfo(QString::fromLocal8Bit(Path.c_str())).fileName();
   setTitle(Name + " - " + AppTitle);
-  const bool Loaded = Outcome == static_cast<int>(TLoadOutcome::Loaded);
+  const bool Loaded = Result.Outcome == TLoadOutcome::Loaded;
   StatusLine.clear();
   if (!Loaded) {
-    StatusLine = ExeRelativeName(Path) + Words.substr(Path.size());
-    std::fprintf(stderr, "vyr-viewer: %s\n", Words.c_str());
+    // On screen the name as the top line writes it; on standard error as given.
+    StatusLine = DescribeOutcome(ExeRelativeName(Path), Result, *ModelFile);
+    std::fprintf(stderr, "vyr-viewer: %s\n", DescribeOutcome(Path, Result, *ModelFile).c_str());
   }
   for (const std::string& Missing : DocumentTextureSource().Missing)
     std::fprintf(stderr, "vyr-viewer: %s: texture not found: %s\n", Path.c_str(), Missing.c_str());

@@ -4,9 +4,11 @@
 // mouse turns, zooms and pans the view, keys do what the help lists, a dropped file opens, and
 // the file can be reloaded. While nothing changes on screen no frame is drawn.
 
+#include "app/key_table.h"
 #include "app/model_file_watch.h"
 #include "app/qt_context_binding.h"
 #include "model/document_stats.h"
+#include "model/load_outcome.h"
 #include "render/camera.h"
 #include "render/marker_drawing.h"
 #include "render/view_fit.h"
@@ -98,7 +100,7 @@ protected:
 
 private:
   void ReleaseServices();
-  void DoAction(int Action);
+  void DoAction(TViewerAction Action);
   void ResetView();
   void FitView();
   void ToggleFullScreen();
@@ -107,7 +109,7 @@ private:
   void SaveFrame();
   QImage ReadFrame();
   void FreeModel();
-  void AfterLoad(const std::string& Path, int Outcome, const std::string& Words);
+  void AfterLoad(const std::string& Path, const TLoadResult& Result);
   void DrawScene(bool Turn);
   void DrawPanels();
   void PlaceOnDesktop();

@@ -104,11 +104,11 @@ void TFrmMain::keyPressEvent(QKeyEvent* Event) {
   }
   // A key held down does its toggle once.
   if (Event->isAutoRepeat()) return;
-  DoAction(static_cast<int>(Action));
+  DoAction(Action);
 }
 
-void TFrmMain::DoAction(int Code) {
-  switch (static_cast<TViewerAction>(Code)) {
+void TFrmMain::DoAction(TViewerAction Action) {
+  switch (Action) {
   case TViewerAction::TogglePause:
     View.Paused = !View.Paused;
     break;

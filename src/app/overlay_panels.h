@@ -19,8 +19,8 @@ float LineHeight(const TOGL_Font& Font);
 // The lines of the information panel.
 std::vector<std::string> InfoPanelLines(const TDocumentStats& Stats, double LoadSeconds);
 
-// Lines on a darkened box whose top left corner is at X, Top; Columns > 0 writes each line's
-// text after the first tab at that many pixels from the box's left edge.
+// Lines on a darkened box whose top left corner is at X, Top; each line's text after its first
+// tab starts Column pixels from the box's left edge.
 void DrawPanel(const TOGL_Font& Font, const std::vector<std::string>& Lines, float X, float Top,
                float Column = 0);
 // The box that DrawPanel would fill, width and height.
