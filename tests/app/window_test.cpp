@@ -6,6 +6,7 @@
 #include "model/vyr_file.h"
 #include "render/ogl_helper.h"
 
+#include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -49,6 +50,7 @@ struct TFileDialogSeen {
   QStringList Filters;
   bool WindowVisible = false;
   bool Closed = false; // the dialog took the answer
+  QString Directory;   // where it opened
 };
 
 // Types Path into the next file dialog and opens it, or cancels the dialog when Path is empty.
@@ -56,6 +58,7 @@ void PickFile(const std::string& Path, TFileDialogSeen& Seen) {
   AnswerNextDialog<QFileDialog>([Path, &Seen](QFileDialog& Dialog) {
     ++Seen.Shown;
     Seen.Filters = Dialog.nameFilters();
+    Seen.Directory = Dialog.directory().absolutePath();
     Seen.WindowVisible = FrmMain != nullptr && FrmMain->isVisible();
     if (!Path.empty()) {
       auto* Name = Dialog.findChild<QLineEdit*>("fileNameEdit");
@@ -136,6 +139,8 @@ TEST(ViewerWindow, ClickOpensAnotherModel) {
   Click(Window);
   EXPECT_EQ(Second.Shown, 1);
   EXPECT_TRUE(Second.Closed);
+  EXPECT_EQ(Second.Directory, QDir(VYR_TEST_BIN_DIR "/samples").absolutePath())
+      << "the dialog opens in the current model's folder";
   ASSERT_NE(ModelFile, nullptr);
   EXPECT_EQ(ModelFile->FileName, Bar);
   EXPECT_TRUE(ModelFile->Loaded);
