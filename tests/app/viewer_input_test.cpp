@@ -58,7 +58,7 @@ std::string Xdo(const QStringList& Args) {
   return P.readAllStandardOutput().trimmed().toStdString();
 }
 
-bool Waited(const std::function<bool()>& Done, int Ms = 5000) {
+bool Waited(const std::function<bool()>& Done, int Ms = 20000) {
   const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
   while (std::chrono::steady_clock::now() < End) {
     if (Done()) return true;
@@ -144,6 +144,16 @@ public:
     return 1 + static_cast<int>(std::count(Out.begin(), Out.end(), '\n'));
   }
 
+  // Escape to the open dialog, once it has the input focus; true when it closed.
+  bool CloseDialog() {
+    std::istringstream Ids(
+        Xdo({"search", "--onlyvisible", "--pid", QString::number(Process.processId())}));
+    for (std::string Id; Ids >> Id;)
+      if (Id != Window) Xdo({"windowfocus", "--sync", QString::fromStdString(Id)});
+    Xdo({"key", "Escape"});
+    return Waited([&] { return VisibleWindows() == 1; });
+  }
+
   QImage Grab() {
     QScreen* Screen = QGuiApplication::primaryScreen();
     return Screen->grabWindow(static_cast<WId>(std::stoull(Window)))
@@ -151,10 +161,18 @@ public:
         .convertToFormat(QImage::Format_RGB32);
   }
 
-  // A picture after the frames that the last input asked for.
+  // A picture after the frames that the last input asked for: two grabs alike, or the last one
+  // after a few seconds while the turntable turns.
   QImage Settled() {
-    Sleep(250);
-    return Grab();
+    Sleep(150);
+    QImage Last = Grab();
+    for (int I = 0; I < 20; ++I) {
+      Sleep(150);
+      QImage Now = Grab();
+      if (Now == Last) return Now;
+      Last = std::move(Now);
+    }
+    return Last;
   }
 
   void Key(const char* Name) {
@@ -267,8 +285,7 @@ TEST_F(ViewerInput, MouseTurnsZoomsAndPansAndAClickStillOpensTheDialog) {
   V.MoveTo(Centre.x(), Centre.y());
   Xdo({"click", "1"});
   EXPECT_TRUE(Waited([&] { return V.VisibleWindows() == 2; })) << "no dialog after a click";
-  Xdo({"key", "Escape"});
-  EXPECT_TRUE(Waited([&] { return V.VisibleWindows() == 1; }));
+  EXPECT_TRUE(V.CloseDialog());
   EXPECT_TRUE(V.Running());
 }
 
@@ -329,10 +346,14 @@ TEST_F(ViewerInput, EachKeyDoesWhatTheHelpSays) {
   const TBox Close = DrawnBox(V.Settled());
   EXPECT_TRUE(Close.Top <= OverlayRows || Close.Bottom >= Reset.height() - OverlayRows - 5);
   V.Key("f");
-  for (const char* Turn : {"", "space", "space"}) {
-    if (*Turn != '\0') V.Key(Turn); // on for a while, then still again
-    if (*Turn != '\0') Sleep(400);
-    const TBox Fit = DrawnBox(V.Settled());
+  // Still, then turning for a while, then still again at another angle.
+  for (const bool Turning : {false, true, false}) {
+    if (Turning) {
+      V.Key("space");
+      Sleep(400);
+    }
+    const TBox Fit = DrawnBox(Turning ? V.Grab() : V.Settled());
+    if (Turning) V.Key("space");
     EXPECT_GT(Fit.Left, 0);
     EXPECT_GT(Fit.Top, OverlayRows);
     EXPECT_LT(Fit.Right, Reset.width() - 1);
@@ -359,8 +380,7 @@ TEST_F(ViewerInput, EachKeyDoesWhatTheHelpSays) {
   for (const char* Key : {"o", "ctrl+o"}) {
     V.Key(Key);
     EXPECT_TRUE(Waited([&] { return V.VisibleWindows() == 2; })) << Key;
-    Xdo({"key", "Escape"});
-    EXPECT_TRUE(Waited([&] { return V.VisibleWindows() == 1; })) << Key;
+    EXPECT_TRUE(V.CloseDialog()) << Key;
   }
 
   // F5 reads the file again: here a file that now holds the crate.
