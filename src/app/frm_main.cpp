@@ -1,8 +1,10 @@
 #include "app/frm_main.h"
 
+#include "app/egl_context_binding.h"
 #include "app/exe_relative_name.h"
 #include "app/model_scale.h"
 #include "app/overlay_panels.h"
+#include "app/qt_context_binding.h"
 #include "app/viewer_application.h"
 #include "model/load_outcome.h"
 #include "model/vyr_file.h"
@@ -62,9 +64,15 @@ QRect CentredOnDesktop(const QScreen* Screen, QSize Size) {
   return R;
 }
 
+std::unique_ptr<TViewerContextBinding> MakeBinding(QWindow& Window, bool Offscreen) {
+  if (Offscreen) return std::make_unique<TEglContextBinding>(Window);
+  return std::make_unique<TQtContextBinding>(Window);
+}
+
 } // namespace
 
-TFrmMain::TFrmMain(TFrmMainOptions AOptions) : Options(std::move(AOptions)), Binding(*this) {
+TFrmMain::TFrmMain(TFrmMainOptions AOptions)
+    : Options(std::move(AOptions)), Binding(MakeBinding(*this, Options.Offscreen)) {
   FrmMain = this;
   setTitle(QStringLiteral("Vyr Viewer"));
   PlaceOnDesktop();
@@ -90,7 +98,7 @@ TFrmMain::~TFrmMain() {
 // Static destruction would free these after the texture registry and without a context: they go
 // here, newest first, while the window's context and the registry still exist.
 void TFrmMain::ReleaseServices() {
-  Binding.MakeCurrent();
+  Binding->MakeCurrent();
   ModelFile.reset();
   PerPixelProgram.reset();
   Camera.reset();
@@ -129,7 +137,7 @@ int TFrmMain::ClientHeight() const {
 void TFrmMain::FormCreate() {
   create(); // the platform window is the surface that the context is made on
   GLHelper = std::make_unique<TOGL_Helper>();
-  GLHelper->Init(&Binding, ClientWidth(), ClientHeight(), true);
+  GLHelper->Init(Binding.get(), ClientWidth(), ClientHeight(), true);
   RenderTimer.start();
   BlankTexture = TextureSystem.GetTexture("Blank", true);
   FontManager = std::make_unique<TOGL_FontManager>(ExeFolder() + "/Fonts/");
@@ -182,14 +190,14 @@ void TFrmMain::ReloadModelFile() {
 }
 
 void TFrmMain::FreeModel() {
-  Binding.MakeCurrent(); // the document's textures are released in the window's context
+  Binding->MakeCurrent(); // the document's textures are released in the window's context
   // Freed before the next is made, so that its textures leave the registry first.
   ModelFile.reset();
 }
 
 void TFrmMain::FormResize() {
   if (GLHelper == nullptr || !GLHelper->Ready) return;
-  Binding.MakeCurrent();
+  Binding->MakeCurrent();
   GLHelper->Resize(ClientWidth(), ClientHeight());
   RequestFrame();
 }
@@ -214,10 +222,10 @@ void TFrmMain::RenderTimerTimer() {
   }
 }
 
-QImage TFrmMain::GrabFrame(float Angle) {
+QImage TFrmMain::GrabFrame(float Angle, float Tilt) {
   if (!GLReady()) return {};
   FormResize(); // the frame covers the client area as it is now
-  Camera->Rotation = Vector2(0, Angle);
+  Camera->Rotation = Vector2(Tilt, Angle);
   return ReadFrame();
 }
 
@@ -245,7 +253,7 @@ bool TFrmMain::GLReady() {
   if (GLHelper == nullptr || !GLHelper->Ready) return false;
   // An error after Init may have ended FormCreate before a frame's services were made.
   if (Camera == nullptr || PerPixelProgram == nullptr || BlankTexture == nullptr) return false;
-  return Binding.MakeCurrent();
+  return Binding->MakeCurrent();
 }
 
 void TFrmMain::DrawFrame(bool Turn) {
@@ -260,8 +268,8 @@ void TFrmMain::DrawFrame(bool Turn) {
   BlankTexture->Begin2D(ClientWidth(), ClientHeight());
   GL().glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   GL().glEnable(GL_BLEND);
-  DrawOverlayText();
-  DrawPanels();
+  if (Options.Overlay) DrawOverlayText();
+  if (Options.Overlay) DrawPanels();
   GL().glDisable(GL_BLEND);
   BlankTexture->End2D();
 }
@@ -319,7 +327,7 @@ std::optional<std::string> TFrmMain::OpenModelFile() {
 // An error of the load still reaches the top-level handler with its own message, once the
 // window has said in its own words what happened.
 void TFrmMain::LoadModelFile(const std::string& Path) {
-  Binding.MakeCurrent(); // textures are uploaded while the document loads
+  Binding->MakeCurrent(); // textures are uploaded while the document loads
   TRegistryTextureSource& Source = DocumentTextureSource();
   Source.BeginLoad(Path);
   ModelFile = std::make_unique<TDrovanVyrFile>(&Source);

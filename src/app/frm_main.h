@@ -6,7 +6,7 @@
 
 #include "app/key_table.h"
 #include "app/model_file_watch.h"
-#include "app/qt_context_binding.h"
+#include "app/viewer_context_binding.h"
 #include "model/document_stats.h"
 #include "model/load_outcome.h"
 #include "render/camera.h"
@@ -37,7 +37,9 @@ struct TFrmMainOptions {
   bool Unattended = false; // no file dialog ever
   // The client area; 0 keeps the window's own outer size of 860 x 656.
   int ClientWidth = 0, ClientHeight = 0;
-  bool Watch = false;                    // reload the file when it changes on disk
+  bool Offscreen = false; // GL draws into a buffer of its own, not the window: no display needed
+  bool Overlay = true;    // the model's name and the frame rate over the picture
+  bool Watch = false;     // reload the file when it changes on disk
   std::vector<std::string> TextureRoots; // looked in after the executable's folder
 };
 
@@ -65,9 +67,9 @@ public:
   long double ComputeModelScale() const;
   std::string ExeRelativeName(const std::string& Name) const;
 
-  // One frame with Rotation.Y exactly Angle and no turntable step, as the window shows it;
-  // a null image when GL is not ready.
-  QImage GrabFrame(float Angle);
+  // One frame with Rotation.Y exactly Angle, Rotation.X Tilt and no turntable step, as the
+  // window shows it; a null image when GL is not ready.
+  QImage GrabFrame(float Angle, float Tilt = 0);
 
   // The client area in device pixels: the part that GL draws.
   int ClientWidth() const;
@@ -123,7 +125,7 @@ private:
   void DrawOverlayText();
 
   TFrmMainOptions Options;
-  TQtContextBinding Binding;
+  std::unique_ptr<TViewerContextBinding> Binding;
   std::unique_ptr<QBackingStore> Background;
   bool OuterSizeFitted = false;
   bool LeftPressed = false;
