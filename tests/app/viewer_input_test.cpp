@@ -402,7 +402,7 @@ TEST_F(ViewerInput, EachKeyDoesWhatTheHelpSays) {
   EXPECT_EQ(V.Process.exitCode(), 0);
 }
 
-TEST_F(ViewerInput, WatchShowsTheRewrittenFileAndAStopsReason) {
+TEST_F(ViewerInput, WatchShowsTheRewrittenFileAndAStopsReasonAndReloadKeepsTheView) {
   const std::string Model = Copy(Sample("crate.txt"), "model.txt");
   TViewer V({"--watch", Model});
   ASSERT_FALSE(V.Window.empty()) << "no window";
@@ -445,6 +445,16 @@ TEST_F(ViewerInput, WatchShowsTheRewrittenFileAndAStopsReason) {
                                    "reader stopped at line 3)") != std::string::npos;
   })) << V.Errors();
   EXPECT_TRUE(V.Running());
+
+  // A reload keeps the view that the user made: the same file, turned and tilted, looks the same.
+  WriteAll(Model, Whole);
+  ASSERT_TRUE(Waited([&] { return DrawnBox(V.Grab()).Height() == CrateBox.Height(); }));
+  V.Drag(1, QPoint(430, 328), QPoint(480, 390));
+  V.Wheel(5, 2);
+  const QImage Viewed = V.Settled();
+  EXPECT_NE(Scene(Viewed), Scene(Crate));
+  V.Key("F5");
+  EXPECT_EQ(Scene(V.Settled()), Scene(Viewed));
 }
 
 } // namespace
