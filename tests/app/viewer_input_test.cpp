@@ -175,6 +175,13 @@ public:
     return Last;
   }
 
+  // The settled picture once it differs from Before; Before itself when it does not within a
+  // few seconds.
+  QImage ChangedFrom(const QImage& Before) {
+    Waited([&] { return Grab() != Before; }, 5000);
+    return Settled();
+  }
+
   void Key(const char* Name) {
     Xdo({"windowfocus", "--sync", Win()});
     Xdo({"key", Name});
@@ -259,7 +266,7 @@ TEST_F(ViewerInput, MouseTurnsZoomsAndPansAndAClickStillOpensTheDialog) {
 
   // A drag turns the model and opens no dialog.
   V.Drag(1, Centre, Centre + QPoint(120, 60));
-  const QImage Dragged = V.Settled();
+  const QImage Dragged = V.ChangedFrom(Paused);
   EXPECT_NE(Dragged, Paused);
   EXPECT_EQ(V.VisibleWindows(), 1) << "a drag opened a window";
 
@@ -267,18 +274,23 @@ TEST_F(ViewerInput, MouseTurnsZoomsAndPansAndAClickStillOpensTheDialog) {
   const TBox Start = DrawnBox(Dragged);
   V.MoveTo(Centre.x(), Centre.y());
   V.Wheel(5, 3); // away
-  const TBox Smaller = DrawnBox(V.Settled());
+  const QImage Away = V.ChangedFrom(Dragged);
+  const TBox Smaller = DrawnBox(Away);
   V.Wheel(4, 5); // nearer
-  const TBox Larger = DrawnBox(V.Settled());
+  const QImage Nearer = V.ChangedFrom(Away);
+  const TBox Larger = DrawnBox(Nearer);
   EXPECT_LT(Smaller.Height(), Start.Height() - 20);
   EXPECT_GT(Larger.Height(), Start.Height() + 20);
 
-  // A right drag pans: the model follows the pointer.
+  // A right drag pans: the model follows the pointer (its box's centre only nearly: the parts
+  // nearer the eye move further).
   V.Wheel(5, 4);
-  const TBox Here = DrawnBox(V.Settled());
+  const QImage Unpanned = V.ChangedFrom(Nearer);
+  const TBox Here = DrawnBox(Unpanned);
   V.Drag(3, Centre, Centre + QPoint(100, 0));
-  const TBox There = DrawnBox(V.Settled());
-  EXPECT_NEAR((There.Left + There.Right) / 2 - (Here.Left + Here.Right) / 2, 100, 12);
+  const TBox There = DrawnBox(V.ChangedFrom(Unpanned));
+  EXPECT_NEAR((There.Left + There.Right) / 2 - (Here.Left + Here.Right) / 2, 100, 30)
+      << Here.Left << "-" << Here.Right << " to " << There.Left << "-" << There.Right;
   EXPECT_NEAR(There.Top, Here.Top, 3);
 
   // A click, without moving, still opens the file dialog.
