@@ -116,6 +116,8 @@ void TRegistryTextureSource::BeginLoad(const std::string& ModelPath) {
 }
 
 TTextureHandle TRegistryTextureSource::LoadTextureImage(const std::string& FileName) {
+  // A name not found once in this load is not looked for again in every folder.
+  if (MissingSeen.count(FileName) != 0) return {};
   for (const std::string& Folder : Folders) {
     const std::optional<std::string> Path = ResolveRelativeName(Folder, FileName);
     if (!Path) continue;
