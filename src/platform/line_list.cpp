@@ -24,6 +24,7 @@ void TLineList::SetText(std::string Text) {
 }
 
 std::string_view TLineList::operator[](int32_t Index) const {
+  Last = Index;
   if (Index < 0 || Index >= Count()) RaiseListIndexError(Index);
   const TSpan S = Spans[static_cast<std::size_t>(Index)];
   return std::string_view(Buffer.data() + S.Begin, S.End - S.Begin);

@@ -22,12 +22,16 @@ public:
   // Line Index without its line break; raises EListError outside 0..Count()-1.
   std::string_view operator[](int32_t Index) const;
 
+  // The index last asked for, in the list or not; -1 before the first. Errors name this line.
+  int32_t LastIndex() const { return Last; }
+
 private:
   struct TSpan {
     uint32_t Begin, End;
   };
   std::string Buffer;
   std::vector<TSpan> Spans;
+  mutable int32_t Last = -1;
 };
 
 } // namespace vyr

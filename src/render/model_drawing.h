@@ -3,12 +3,14 @@
 // of each mesh's material on consecutive texture units.
 
 #include "model/vyr_file.h"
+#include "render/glsl_shader.h"
 
 #include <cstdint>
 
 namespace vyr {
 
-void Draw(const TDrovanVyrFile& File);
+// Program, when given, is the per-pixel program in use: it is told which meshes are unlit.
+void Draw(const TDrovanVyrFile& File, TGLSL_Program* Program = nullptr);
 void DrawMesh(const TDrovanVyrFile& File, const TDrovanVyrModel& Model, const TDrovanVyrMesh& Mesh);
 
 // GL_TEXTURE0 + Index for 0..31, GL_TEXTURE0 above.

@@ -6,17 +6,15 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <algorithm>
+#include <filesystem>
 #include <optional>
 
 namespace vyr {
 
 namespace {
 
-TImage ReadImage(const std::string& FileName, const std::string& Folder) {
-  const std::optional<std::string> Path = ResolveRelativeName(Folder, FileName);
-  if (!Path) return nullptr;
-  return ReadTextureImage(*Path, TImageBounds{});
-}
+namespace fs = std::filesystem;
 
 void Upload(TOGL_Texture& Texture, FIBITMAP* Image) {
   const bool Alpha = FreeImage_GetBPP(Image) / 8 == 4;
@@ -29,7 +27,13 @@ void Upload(TOGL_Texture& Texture, FIBITMAP* Image) {
 } // namespace
 
 TOGL_Texture* LoadTextureImage(const std::string& FileName, const std::string& Folder) {
-  const TImage Image = ReadImage(FileName, Folder);
+  const std::optional<std::string> Path = ResolveRelativeName(Folder, FileName);
+  if (!Path) return nullptr;
+  return LoadTextureImageAt(FileName, *Path);
+}
+
+TOGL_Texture* LoadTextureImageAt(const std::string& FileName, const std::string& Path) {
+  const TImage Image = ReadTextureImage(Path, TImageBounds{});
   if (!Image) return nullptr;
   // Keyed by the name as given, not the path found, so other spellings get their own slot.
   TOGL_Texture* Texture = TextureSystem.GetTexture(FileName, false);
@@ -41,11 +45,52 @@ TOGL_Texture* LoadTextureImage(const std::string& FileName) {
   return LoadTextureImage(FileName, ExeFolder());
 }
 
+std::vector<std::string> TextureSearchFolders(const std::vector<std::string>& Roots,
+                                              const std::string& ModelPath) {
+  std::vector<std::string> Folders;
+  const auto Add = [&Folders](const std::string& Folder) {
+    if (std::find(Folders.begin(), Folders.end(), Folder) == Folders.end())
+      Folders.push_back(Folder);
+  };
+  for (const std::string& Root : Roots)
+    Add(Root);
+  if (ModelPath.empty()) return Folders;
+  std::error_code Error;
+  fs::path Folder = fs::absolute(fs::path(ModelPath), Error).lexically_normal().parent_path();
+  if (Error) return Folders;
+  for (; !Folder.empty() && Folder != Folder.root_path(); Folder = Folder.parent_path())
+    Add(Folder.string());
+  return Folders;
+}
+
+void TRegistryTextureSource::BeginLoad(const std::string& ModelPath) {
+  Folders = TextureSearchFolders(Roots, ModelPath);
+  FoundAt.clear();
+  Missing.clear();
+  MissingSeen.clear();
+}
+
 TTextureHandle TRegistryTextureSource::LoadTextureImage(const std::string& FileName) {
-  const TOGL_Texture* Texture = vyr::LoadTextureImage(FileName, Folder);
-  if (Texture == nullptr) return {};
-  return TTextureHandle(*this, Texture->GetIndex(), Texture->GetTextureID(), Texture->GetWidth(),
-                        Texture->GetHeight());
+  // A name not found once in this load is not looked for again in every folder.
+  if (MissingSeen.count(FileName) != 0) return {};
+  for (const std::string& Folder : Folders) {
+    const std::optional<std::string> Path = ResolveRelativeName(Folder, FileName);
+    if (!Path) continue;
+    // The first file found is the image: one that cannot be read is not looked for further.
+    const TOGL_Texture* Texture = LoadTextureImageAt(FileName, *Path);
+    if (Texture != nullptr) {
+      FoundAt[FileName] = *Path;
+      return TTextureHandle(*this, Texture->GetIndex(), Texture->GetTextureID(),
+                            Texture->GetWidth(), Texture->GetHeight());
+    }
+    break;
+  }
+  if (MissingSeen.insert(FileName).second) Missing.push_back(FileName);
+  return {};
+}
+
+void TRegistryTextureSource::HoldTexture(uint32_t Id) {
+  TextureSystem.HoldTexture(Id);
 }
 
 void TRegistryTextureSource::ReleaseTexture(uint32_t Id) {
