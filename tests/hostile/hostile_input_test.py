@@ -180,8 +180,8 @@ def model_rows():
         ("NUL bytes", Place.bytes_of(crate.replace(b"verts 24", b"verts 24\0\0")), "error", 2,
          "List index out of bounds (19)"),
         ("NUL bytes only", Place.bytes_of(bytes(100)), "error", 2, "List index out of bounds (0)"),
-        ("CR-only line ends", Place.bytes_of(crate.replace(b"\n", b"\r")), "error", 2,
-         "List index out of bounds (1)"),
+        ("CR-only line ends", Place.bytes_of(crate.replace(b"\r\n", b"\r")), "loaded", 0,
+         None),
         ("2,000,000,000 vertices declared", Place.bytes_of(crate.replace(
             b"verts 24", b"verts 2000000000")), "error", 2,
          "'PRIMITIVE_GEOMETRY_GROUPS' is not a valid floating point value"),
@@ -195,6 +195,31 @@ def model_rows():
          "loaded", 0, None),
         ("material index 2,000,000,000", Place.bytes_of(crate.replace(
             b'material 1 "Wood"', b'material 2000000000 "Wood"')), "loaded", 0, None),
+    ]
+
+
+def layers(count, name):
+    """A crate whose one material has count texture layers, all naming name."""
+    with open(os.path.join(ARGS.samples, "crate.txt"), "rb") as f:
+        text = f.read().replace(b"\r\n", b"\n")
+    layer = (b'texture 0\nFILE "' + name.encode() + b'"\nWRAP U_WRAP V_WRAP\nMODE MODULATE\n'
+             b'END_OF_TEXTURE\n')
+    return text.replace(b'texture 0\nFILE "samples\\textures\\crate.tga"\nWRAP U_WRAP V_WRAP\n'
+                        b'MODE MODULATE\nEND_OF_TEXTURE\n', layer * count)
+
+
+def large_rows():
+    """Large models: (label, bytes, layer count or None). A model file may take 32 times its size
+    and 64 MiB besides; sanitized builds run a tenth of each."""
+    scale = 10 if ARGS.sanitized else 1
+    meshes = 1_000_000 // scale
+    return [
+        (f"{100_000 // scale} layers naming one image",
+         layers(100_000 // scale, "samples\\textures\\crate.tga"), 100_000 // scale),
+        (f"{1_000_000 // scale} layers naming a missing image",
+         layers(1_000_000 // scale, "samples\\textures\\missing.tga"), 1_000_000 // scale),
+        (f"{meshes} empty meshes", b'#!TXT#MODEL#\nMODEL "m"\nexport_version 4\n' +
+         b'MESH "x"\nEND_OF_MESH\n' * meshes + b"END_OF_MODEL\n", None),
     ]
 
 
@@ -235,6 +260,15 @@ class InfoRows(Table):
                 elif outcome == "error":
                     self.assertEqual(doc["error"], detail)
                 self.check_bounds(label, run, 64 * MiB)
+
+    def test_large_models(self):
+        for label, data, count in large_rows():
+            with self.subTest(label):
+                path = os.path.join(self.dir, file_name(label) + ".txt")
+                write(path, data)
+                run = run_bounded([ARGS.vyr_info, path])
+                self.assertEqual(run.code, 0, run.err)
+                self.check_bounds(label, run, 32 * len(data) + 64 * MiB)
 
     def test_texture_files(self):
         for label, place, loads in texture_rows():
@@ -295,7 +329,18 @@ class ViewerRows(Table):
                 place(path)
                 run = self.shot(path)
                 self.assertEqual(run.code, {"loaded": 0, "error": 2}.get(outcome, 1), run.err)
+                if outcome != "loaded":
+                    self.assertIn(os.path.basename(path), run.err, "says why, naming the file")
                 self.check_bounds(label, run, 400 * MiB)
+
+    def test_large_models(self):
+        for label, data, count in large_rows():
+            with self.subTest(label):
+                path = os.path.join(self.dir, file_name(label) + ".txt")
+                write(path, data)
+                run = self.shot(path)
+                self.assertEqual(run.code, 0, run.err)
+                self.check_bounds(label, run, 32 * len(data) + 400 * MiB)
 
     def test_shaders_and_font(self):
         shader = os.path.join(self.exe, "ppVert.glsl")
