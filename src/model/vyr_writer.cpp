@@ -119,12 +119,25 @@ void TWriter::Material(const TDrovanVyrMaterial& M) {
   Line("END_OF_MATERIAL");
 }
 
+// The reader takes each pair of backslashes in a file name for one, so a run of two or more is
+// written doubled to read back as it was; a lone backslash, the usual separator, stays as it is.
+std::string FileNameText(std::string_view Name) {
+  std::string Text;
+  for (std::size_t I = 0; I < Name.size(); ++I) {
+    Text += Name[I];
+    const bool InRun = Name[I] == '\\' && ((I > 0 && Name[I - 1] == '\\') ||
+                                           (I + 1 < Name.size() && Name[I + 1] == '\\'));
+    if (InRun) Text += '\\';
+  }
+  return Text;
+}
+
 void TWriter::Texture(const TDrovanVyrTexture& T) {
   Out += "texture";
   Int(T.Index);
   // Two fixed lines follow the opening line: the file, then the wrap modes.
   Out += "\nFILE";
-  Word(QuotedName(T.FileName));
+  Word(QuotedName(FileNameText(T.FileName)));
   Out += "\nWRAP";
   const char Axes[] = {'U', 'V', 'W'};
   const uint8_t Wraps[] = {T.WrapU, T.WrapV, T.WrapW};

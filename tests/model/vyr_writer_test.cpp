@@ -348,6 +348,25 @@ TEST(VyrWriter, NamesWithSpacesQuotesAndBytesAbove127) {
   EXPECT_EQ(Back.Helpers[0]->Name, "\xC3\xA9t\xC3\xA9");
 }
 
+TEST(VyrWriter, FileNamesWithRunsOfBackslashesReadBackTheSame) {
+  // The reader takes a pair of backslashes for one.
+  const std::string Names[] = {"textures\\hull.tga",     "a\\\\b",  "a\\\\\\b", "a\\\\\\\\b",
+                               "\\\\share\\maps\\x.png", "dir\\\\", "\\",       "\\\\\\\\\\"};
+  TDrovanVyrFile Document;
+  TDrovanVyrMaterial& Material = *Document.AddModel()->AddMaterial();
+  for (const std::string& Name : Names)
+    Material.AddTexture()->FileName = Name;
+  const std::string Text = WriteVyrText(Document.Models);
+  EXPECT_NE(Text.find("FILE \"textures\\hull.tga\"\n"), std::string::npos) << Text;
+  const auto Read = LoadModelText(Text);
+  ASSERT_TRUE(Read->Loaded) << Text;
+  const auto& Layers = Read->Models[0]->Materials[0]->Textures;
+  ASSERT_EQ(Layers.size(), std::size(Names));
+  for (std::size_t I = 0; I < std::size(Names); ++I)
+    EXPECT_EQ(Layers[I]->FileName, Names[I]);
+  EXPECT_EQ(WriteVyrText(Read->Models), Text);
+}
+
 TEST(VyrWriter, PositionsWithTheCentreAddedBackAndSingleValuesWhenAsked) {
   const auto Loaded =
       LoadModelText(FileOf({"MODEL M", "MESH A", "verts 2", "10 20 30 0 0 0 0 1",
