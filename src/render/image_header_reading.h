@@ -1,0 +1,22 @@
+#pragma once
+// Our own readers for the headers of image formats that FreeImage sizes only by decoding them
+// whole. Each says, from the first bytes alone, what FreeImage's decoder allocates and hands
+// back, so that the bounds are checked before a pixel is decoded.
+
+#include "render/texture_image_reader.h"
+
+#include <FreeImage.h>
+#include <cstdint>
+#include <optional>
+
+namespace vyr {
+
+// True for the formats read here: WBMP, GIF, DDS and SGI.
+bool HasOwnHeaderReader(FREE_IMAGE_FORMAT Format);
+
+// The header of the Size-byte file at Fd in Format, as FreeImage's decoder will hand the image
+// back; none when the header is cut short or damaged, or declares a kind of image the decoder
+// does not read.
+std::optional<TImageHeader> ReadOwnHeader(FREE_IMAGE_FORMAT Format, int Fd, uint64_t Size);
+
+} // namespace vyr
