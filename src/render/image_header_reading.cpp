@@ -112,7 +112,23 @@ std::optional<TImageHeader> ReadGifHeader(TCursor& File) {
   }
 }
 
-constexpr uint32_t DdsRgb = 0x40, DdsFourCC = 0x4, DdsAlphaPixels = 0x1;
+constexpr uint32_t DdsRgb = 0x40, DdsFourCC = 0x4, DdsAlphaPixels = 0x1, DdsPitch = 0x8;
+
+bool IsDds16(const unsigned char* Head) {
+  return (Little(Head + 80, 4) & DdsRgb) != 0 && Little(Head + 88, 4) == 16;
+}
+
+// FreeImage reads each row of a 16-bit DDS at the length of a 24-bit one, a row's pitch apart (the
+// pitch given, else that length), and uses the first two bytes a pixel: the file must hold the
+// rows up to the last one's pixels. Sides are kept small enough for the sums not to wrap.
+bool HoldsDds16Rows(const unsigned char* Head, uint64_t Size) {
+  const uint64_t Height = Little(Head + 12, 4), Width = Little(Head + 16, 4);
+  if (Width >= uint64_t{1} << 24 || Height >= uint64_t{1} << 24) return false;
+  const uint64_t Given = Little(Head + 20, 4);
+  if ((Little(Head + 8, 4) & DdsPitch) != 0 && Given > INT32_MAX) return false;
+  const uint64_t Pitch = (Little(Head + 8, 4) & DdsPitch) != 0 ? Given : 3 * Width;
+  return Height == 0 || Size >= 128 + (Height - 1) * Pitch + 2 * Width;
+}
 
 // FreeImage reads the first surface alone: mipmaps, further cube faces and volume slices stay
 // unread. Uncompressed surfaces keep their size and depth, 16 bits widened to 24 and 32 bits
@@ -128,7 +144,10 @@ std::optional<TImageHeader> ReadDdsHeader(TCursor& File) {
   const uint32_t Bits = Little(Head + 88, 4);
   TImageHeader Header{FIF_DDS, FIT_BITMAP, Width, Height, Bits};
   if ((Flags & DdsRgb) != 0) {
-    if (Bits == 16) Header.BitsPerPixel = 24;
+    if (Bits == 16) {
+      if (!HoldsDds16Rows(Head, File.Size)) return std::nullopt;
+      Header.BitsPerPixel = 24;
+    }
     if (Bits == 32 && (Flags & DdsAlphaPixels) == 0) {
       Header.BitsPerPixel = 24;
       Header.WorkingBitsPerPixel = 32;
@@ -161,6 +180,12 @@ std::optional<TImageHeader> ReadSgiHeader(TCursor& File) {
 }
 
 } // namespace
+
+bool ReadsPastItsPixels(FREE_IMAGE_FORMAT Format, int Fd) {
+  unsigned char Head[128] = {};
+  return Format == FIF_DDS &&
+         pread(Fd, Head, sizeof Head, 0) == static_cast<ssize_t>(sizeof Head) && IsDds16(Head);
+}
 
 bool HasOwnHeaderReader(FREE_IMAGE_FORMAT Format) {
   return Format == FIF_WBMP || Format == FIF_GIF || Format == FIF_DDS || Format == FIF_SGI;

@@ -19,4 +19,9 @@ bool HasOwnHeaderReader(FREE_IMAGE_FORMAT Format);
 // does not read.
 std::optional<TImageHeader> ReadOwnHeader(FREE_IMAGE_FORMAT Format, int Fd, uint64_t Size);
 
+// True for an image whose decoder reads a little past its pixels, so that one read running past
+// the end of the file is no sign of a cut: a 16-bit DDS, its last row read at the length of a
+// 24-bit one. Its header reader has made sure the pixels themselves are all there.
+bool ReadsPastItsPixels(FREE_IMAGE_FORMAT Format, int Fd);
+
 } // namespace vyr

@@ -152,9 +152,10 @@ std::optional<TImageHeader> ReadHeader(TImageSource& Source, const std::string& 
 
 // Decoders that read ahead in blocks, so that one read running past the end is no sign of a
 // cut: JPEG's, and that of run-length TGA (image types 9 to 11). Once their data is used up they
-// keep asking for more, each read coming back short.
+// keep asking for more, each read coming back short. And that of 16-bit DDS, which reads past
+// its last row.
 bool ReadsAhead(const TImageSource& Source, FREE_IMAGE_FORMAT Format) {
-  if (Format == FIF_JPEG) return true;
+  if (Format == FIF_JPEG || ReadsPastItsPixels(Format, Source.Fd)) return true;
   unsigned char ImageType = 0;
   return Format == FIF_TARGA && pread(Source.Fd, &ImageType, 1, 2) == 1 && ImageType >= 9;
 }

@@ -123,17 +123,17 @@ inline std::string Gif(uint16_t ScreenWidth, uint16_t ScreenHeight, uint16_t Wid
 }
 
 // A DDS header of Width x Height: uncompressed at Bits bits (alpha in the top byte when
-// Alpha is set), or compressed as FourCC when given; MipMaps levels after the first and six
-// cube faces when Cube is set.
+// Alpha is set), or compressed as FourCC when given; MipMaps levels after the first, six
+// cube faces when Cube is set, and the bytes a row takes when Pitch is given.
 inline std::string DdsHeader(uint32_t Width, uint32_t Height, uint32_t Bits, bool Alpha,
                              const std::string& FourCC = "", uint32_t MipMaps = 0,
-                             bool Cube = false) {
+                             bool Cube = false, uint32_t Pitch = 0) {
   std::string B = "DDS ";
   PutLE(B, 124, 4);
-  PutLE(B, 0x1007 | (MipMaps != 0 ? 0x20000 : 0), 4);
+  PutLE(B, 0x1007 | (MipMaps != 0 ? 0x20000 : 0) | (Pitch != 0 ? 0x8 : 0), 4);
   PutLE(B, Height, 4);
   PutLE(B, Width, 4);
-  PutLE(B, 0, 4);
+  PutLE(B, Pitch, 4);
   PutLE(B, 0, 4);
   PutLE(B, MipMaps, 4);
   B += std::string(44, '\0');

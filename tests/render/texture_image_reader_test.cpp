@@ -192,6 +192,9 @@ TEST_F(TextureImageReaderTest, FormatsSizedByOurOwnHeaderReadersLoadAsDecoded) {
       {"xrgb.dds", test::DdsHeader(13, 7, 32, false) + Noise(13 * 7 * 4, 2), 13, 7, 24, 0},
       {"rgb.dds", test::DdsHeader(13, 7, 24, false) + Noise(13 * 7 * 3, 3), 13, 7, 24, 0},
       {"grey.dds", test::DdsHeader(16, 8, 8, false) + Noise(16 * 8, 4), 16, 8, 32, 0},
+      // FreeImage reads each row of 16 bits at the length of 24 and steps back by the pitch.
+      {"565.dds", test::DdsHeader(13, 7, 16, false, "", 0, false, 26) + Noise(13 * 7 * 2, 8), 13, 7,
+       24, 0},
       {"mip.dds", test::DdsHeader(16, 8, 0, false, "DXT1", 4) + Noise(64 + 5 * 8, 5), 16, 8, 32,
        128 + 64},
       {"cube.dds", test::DdsHeader(8, 8, 0, false, "DXT3", 0, true) + Noise(6 * 4 * 16, 6), 8, 8,
@@ -223,6 +226,12 @@ TEST_F(TextureImageReaderTest, FormatsSizedByOurOwnHeaderReadersLoadAsDecoded) {
       EXPECT_EQ(ReadTextureImage(Write(Case.Name, Case.Bytes.substr(0, Kept)), {}), nullptr)
           << Case.Name << " cut to " << Kept << " of " << Read << " bytes";
   }
+  // Without a pitch, FreeImage reads the rows of a 16-bit DDS a 24-bit row apart, half of them
+  // past the pixels: refused as cut short.
+  EXPECT_EQ(ReadTextureImage(
+                Write("nopitch.dds", test::DdsHeader(13, 7, 16, false) + Noise(13 * 7 * 2, 8)),
+                TImageBounds{}),
+            nullptr);
 }
 
 // Pixels in known colours, blue, green, red and alpha, the bottom row first: a DXT1 block of
