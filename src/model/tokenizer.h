@@ -20,7 +20,8 @@ std::string_view TrimBlanks(std::string_view Text);
 // The first token of Line, and the text after the one blank that ended it (further blanks stay).
 void SplitFirstToken(std::string_view Line, std::string& Token, std::string_view& Rest);
 
-// Clears Tokens and fills them with the non-empty tokens of Line.
+// Clears Tokens and fills them with the non-empty tokens of Line; they may refer into Line, which
+// must outlive their use.
 void TokenizeLine(std::string_view Line, TTokenList& Tokens);
 
 // Token 0, trimmed, equals Keyword ignoring the case of ASCII letters; false for no tokens.

@@ -25,7 +25,7 @@ void TDrovanVyrFile::LoadFromFile(const std::string& AFileName) {
     BinaryRefused = true;
     return;
   }
-  std::string Text;
+  TByteBuffer Text;
   if (!ReadWholeFile(AFileName, Text, OpenError)) return;
 
   TLineList Lines(std::move(Text));

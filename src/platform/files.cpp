@@ -79,25 +79,41 @@ ssize_t ReadFully(int Fd, char* Buffer, std::size_t Size) {
   return static_cast<ssize_t>(Done);
 }
 
-bool ReadToEnd(int Fd, std::size_t Expected, std::string& Contents, int& Error) {
+// The two kinds of contents: a string zeroes what it gains, a byte buffer does not.
+void SetSize(std::string& Contents, std::size_t N) {
+  Contents.resize(N);
+}
+void SetSize(TByteBuffer& Contents, std::size_t N) {
+  Contents.Resize(N);
+}
+char* BytesOf(std::string& Contents) {
+  return Contents.data();
+}
+char* BytesOf(TByteBuffer& Contents) {
+  return Contents.Data();
+}
+
+template <typename TContents>
+bool ReadToEnd(int Fd, std::size_t Expected, TContents& Contents, int& Error) {
   // One byte more than expected, so that a file that grew or reports no size (pipes,
   // /proc) is still read to its end.
   std::size_t Capacity = Expected + 1;
-  Contents.clear();
+  std::size_t Done = 0;
+  SetSize(Contents, 0);
   for (;;) {
-    const std::size_t Done = Contents.size();
-    Contents.resize(Capacity);
-    const ssize_t Got = ReadFully(Fd, Contents.data() + Done, Capacity - Done);
+    SetSize(Contents, Capacity);
+    const ssize_t Got = ReadFully(Fd, BytesOf(Contents) + Done, Capacity - Done);
     if (Got < 0) {
       Error = errno;
-      Contents.clear();
+      SetSize(Contents, 0);
       return false;
     }
-    Contents.resize(Done + static_cast<std::size_t>(Got));
-    if (Contents.size() < Capacity) return true;
-    if (Contents.size() > MaxTextFileSize) {
+    Done += static_cast<std::size_t>(Got);
+    SetSize(Contents, Done);
+    if (Done < Capacity) return true;
+    if (Done > MaxTextFileSize) {
       Error = EFBIG;
-      Contents.clear();
+      SetSize(Contents, 0);
       return false;
     }
     Capacity = std::min(Capacity * 2, MaxTextFileSize + 1);
@@ -158,6 +174,22 @@ std::optional<std::string> FindEntry(const std::string& Folder, std::string_view
   return Found;
 }
 
+template <typename TContents>
+bool ReadWholeFileInto(const std::string& Path, TContents& Contents, int& Error) {
+  SetSize(Contents, 0);
+  TFileHandle Handle(OpenForReading(Path));
+  struct stat Info;
+  if (!CheckOpened(Handle, Info, Error)) return false;
+  if (Info.st_size < 0 || static_cast<unsigned long long>(Info.st_size) > MaxTextFileSize) {
+    Error = EFBIG;
+    return false;
+  }
+  if (!ReadToEnd(Handle.Get(), static_cast<std::size_t>(Info.st_size), Contents, Error))
+    return false;
+  Error = 0;
+  return true;
+}
+
 } // namespace
 
 const std::string& ExeFolder() {
@@ -188,18 +220,11 @@ bool ReadFirstBytes(const std::string& Path, std::size_t Count, std::string& Byt
 }
 
 bool ReadWholeFile(const std::string& Path, std::string& Contents, int& Error) {
-  Contents.clear();
-  TFileHandle Handle(OpenForReading(Path));
-  struct stat Info;
-  if (!CheckOpened(Handle, Info, Error)) return false;
-  if (Info.st_size < 0 || static_cast<unsigned long long>(Info.st_size) > MaxTextFileSize) {
-    Error = EFBIG;
-    return false;
-  }
-  if (!ReadToEnd(Handle.Get(), static_cast<std::size_t>(Info.st_size), Contents, Error))
-    return false;
-  Error = 0;
-  return true;
+  return ReadWholeFileInto(Path, Contents, Error);
+}
+
+bool ReadWholeFile(const std::string& Path, TByteBuffer& Contents, int& Error) {
+  return ReadWholeFileInto(Path, Contents, Error);
 }
 
 std::string SystemErrorText(int Error) {

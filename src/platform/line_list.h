@@ -2,6 +2,8 @@
 // A text file as a list of lines over one buffer. Lines end at CR, LF or CR LF; a NUL byte ends
 // the text. Indexed access outside the list raises "List index out of bounds (%d)".
 
+#include "platform/byte_buffer.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,22 +14,23 @@ namespace vyr {
 class TLineList {
 public:
   TLineList() = default;
-  explicit TLineList(std::string Text) { SetText(std::move(Text)); }
+  explicit TLineList(std::string_view Text) { SetText(Text); }
+  explicit TLineList(TByteBuffer Bytes) { SetText(std::move(Bytes)); }
 
   // Takes the bytes of a file and splits them into lines.
-  void SetText(std::string Text);
+  void SetText(TByteBuffer Bytes);
+  void SetText(std::string_view Text);
 
-  int32_t Count() const { return static_cast<int32_t>(Spans.size()); }
+  int32_t Count() const { return static_cast<int32_t>(Spans.size() / 2); }
 
   // Line Index without its line break; raises EListError outside 0..Count()-1.
   std::string_view operator[](int32_t Index) const;
 
 private:
-  struct TSpan {
-    uint32_t Begin, End;
-  };
-  std::string Buffer;
-  std::vector<TSpan> Spans;
+  void Split();
+
+  TByteBuffer Buffer;
+  std::vector<uint32_t> Spans; // begin and end of each line in Buffer
 };
 
 } // namespace vyr
