@@ -7,7 +7,7 @@
 
 #define GL_GLEXT_PROTOTYPES 1
 
-#include "glx_context_binding.h"
+#include "gl_support/glx_context_binding.h"
 #include "model/texture_source.h"
 #include "model/vyr_file.h"
 #include "render/camera.h"
@@ -39,13 +39,16 @@ constexpr int Width = 800;
 constexpr int Height = 600;
 const std::string Resources = VYR_SOURCE_DIR "/resources/";
 
+// Layers hold textures that the caller uploads and frees itself: the source loads nothing and
+// hands out holds that free nothing.
 class TFixedTextures : public TModelTextureSource {
 public:
-  TOGL_Texture* LoadTextureImage(const std::string&) override { return nullptr; }
-  void ReleaseTexture(TOGL_Texture*) override {}
-  uint32_t GetTextureID(const TOGL_Texture& Texture) const override { return Texture.TextureID; }
-  int32_t GetWidth(const TOGL_Texture& Texture) const override { return Texture.Width; }
-  int32_t GetHeight(const TOGL_Texture& Texture) const override { return Texture.Height; }
+  TTextureHandle LoadTextureImage(const std::string&) override { return {}; }
+  void ReleaseTexture(uint32_t) override {}
+  TTextureHandle Hold(const TOGL_Texture& Texture) {
+    return TTextureHandle(*this, Texture.GetIndex(), Texture.GetTextureID(), Texture.GetWidth(),
+                          Texture.GetHeight());
+  }
 };
 
 // Vertex K of mesh M: a corner of a triangle on a gently waved grid that faces the eye (model
@@ -105,8 +108,7 @@ struct TScene {
   void MakeModel() {
     TDrovanVyrModel& Model = *File.AddModel();
     TDrovanVyrTexture& Layer = *Model.AddMaterial()->AddTexture();
-    Layer.Texture = &Texture;
-    Layer.TextureSource = &Source;
+    Layer.Texture = Source.Hold(Texture);
     for (int M = 0; M < MeshCount; ++M) {
       TDrovanVyrMesh& Mesh = *Model.AddMesh();
       TDrovanVyrVertexStore& Store = Mesh.Vertices;

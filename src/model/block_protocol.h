@@ -3,10 +3,8 @@
 // line; the body reads the lines after it until the block's closing keyword. A block that the
 // next block of its kind, or the end of the lines, cuts off is reported once and stops the load.
 
-#include "model/load_report.h"
+#include "model/load_state.h"
 #include "model/tokenizer.h"
-#include "platform/line_list.h"
-#include "platform/token_list.h"
 
 #include <cstdint>
 #include <string_view>
@@ -19,24 +17,25 @@ enum class TBlockLine {
   Unclosed // the opening keyword of a block of the reader's own kind
 };
 
-// Reads the lines after LineIndex, tokenizing each into Tokens and handing it to HandleLine.
-// Returns true when the block ended properly, with LineIndex at its closing line. Otherwise, or
-// when a nested reader set Stop, returns false; the first failure is reported and sets Stop.
+// Reads the lines after the state's line index, tokenizing each into its tokens and handing it to
+// HandleLine. Returns true when the block ended properly, with the line index at its closing line.
+// Otherwise, or when a nested reader stopped the load, returns false; the first failure is
+// reported and stops the load.
 template <typename F>
-bool ReadBlockBody(int32_t StartLine, int32_t& LineIndex, const TLineList& Lines, bool& Stop,
-                   TTokenList& Tokens, std::string_view FailureMessage, F&& HandleLine) {
-  ++LineIndex; // the first line after the opening line is read whatever the file holds
+bool ReadBlockBody(TLoadState& State, int32_t StartLine, std::string_view FailureMessage,
+                   F&& HandleLine) {
+  ++State.LineIndex; // the first line after the opening line is read whatever the file holds
   for (;;) {
-    TokenizeLine(Lines[LineIndex], Tokens);
+    TokenizeLine(State.Lines[State.LineIndex], State.Tokens);
     const TBlockLine Outcome = HandleLine();
     if (Outcome == TBlockLine::Closed) return true;
     if (Outcome == TBlockLine::Unclosed) break;
-    if (Stop) return false;
-    ++LineIndex;
-    if (LineIndex >= Lines.Count()) break;
+    if (State.Stop) return false;
+    ++State.LineIndex;
+    if (State.LineIndex >= State.Lines.Count()) break;
   }
-  if (!Stop) ReportLoadError(StartLine, LineIndex, FailureMessage);
-  Stop = true;
+  if (!State.Stop) ReportLoadError(State, StartLine, State.LineIndex, FailureMessage);
+  State.Stop = true;
   return false;
 }
 

@@ -6,12 +6,12 @@
 
 namespace vyr {
 
-void ReadMaterialBlock(TDrovanVyrMaterial& Material, int32_t& LineIndex, const TLineList& Lines,
-                       bool& Stop, TTokenList& Tokens) {
-  const int32_t StartLine = LineIndex;
+void ReadMaterialBlock(TDrovanVyrMaterial& Material, TLoadState& State) {
+  const TTokenList& Tokens = State.Tokens;
+  const int32_t StartLine = State.LineIndex;
   Material.Index = static_cast<uint16_t>(StrToInt(Tokens[1]));
   Material.Name = StripQuotes(Tokens[2]);
-  ReadBlockBody(StartLine, LineIndex, Lines, Stop, Tokens, "END_OF_MATERIAL Missing", [&] {
+  ReadBlockBody(State, StartLine, "END_OF_MATERIAL Missing", [&] {
     if (IsKeyword("DIFFUSE_COLOR", Tokens)) {
       Material.DiffuseColor = {StrToFloat(Tokens[1]), StrToFloat(Tokens[2]), StrToFloat(Tokens[3])};
     } else if (IsKeyword("END_OF_MATERIAL", Tokens)) {
@@ -19,16 +19,16 @@ void ReadMaterialBlock(TDrovanVyrMaterial& Material, int32_t& LineIndex, const T
     } else if (IsKeyword("MATERIAL", Tokens)) {
       return TBlockLine::Unclosed;
     } else if (IsKeyword("texture", Tokens)) {
-      ReadTextureBlock(*Material.AddTexture(), LineIndex, Lines, Stop, Tokens);
+      ReadTextureBlock(*Material.AddTexture(), State);
     }
     return TBlockLine::Next;
   });
 }
 
-void ReadMaterialTableBlock(TDrovanVyrMaterialTable& Table, int32_t& LineIndex,
-                            const TLineList& Lines, bool& Stop, TTokenList& Tokens) {
-  const int32_t StartLine = LineIndex;
-  ReadBlockBody(StartLine, LineIndex, Lines, Stop, Tokens, "END_OF_MATERIAL_TABLE Missing", [&] {
+void ReadMaterialTableBlock(TDrovanVyrMaterialTable& Table, TLoadState& State) {
+  const TTokenList& Tokens = State.Tokens;
+  const int32_t StartLine = State.LineIndex;
+  ReadBlockBody(State, StartLine, "END_OF_MATERIAL_TABLE Missing", [&] {
     if (IsKeyword("MESH", Tokens)) {
       // MESH <mesh> <any word> <material>
       const uint16_t MeshIndex = static_cast<uint16_t>(StrToInt(Tokens[1]));

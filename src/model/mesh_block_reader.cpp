@@ -29,8 +29,8 @@ bool ExportVersion5(const TDrovanVyrMesh& Mesh) {
 }
 
 // The vertex lines that follow a "verts" or "wverts" line: one line per vertex, whatever it holds.
-void ReadVertexLines(TDrovanVyrMesh& Mesh, int32_t& LineIndex, const TLineList& Lines,
-                     TTokenList& Tokens, bool Weighted) {
+void ReadVertexLines(TDrovanVyrMesh& Mesh, TLoadState& State, bool Weighted) {
+  TTokenList& Tokens = State.Tokens;
   const int32_t N = StrToInt(Tokens[1]);
   if (N < 0) throw ERangeError();
   // Room for what this layout reads. Positions always have three values: the model's centre is
@@ -42,12 +42,12 @@ void ReadVertexLines(TDrovanVyrMesh& Mesh, int32_t& LineIndex, const TLineList& 
   if (ExportVersion5(Mesh)) Store.ReserveSlot(2, 2);
   // A count the rest of the file cannot supply ends, as before, at the read past the last line;
   // memory is taken only for the vertex lines that exist.
-  const int64_t LinesLeft = static_cast<int64_t>(Lines.Count()) - 1 - LineIndex;
+  const int64_t LinesLeft = static_cast<int64_t>(State.Lines.Count()) - 1 - State.LineIndex;
   const std::size_t Length =
       static_cast<std::size_t>(std::min<int64_t>(N, std::max<int64_t>(LinesLeft, 0)));
   Store.SetLength(Length);
   for (int32_t I = 0; I < N; ++I) {
-    TokenizeLine(Lines[++LineIndex], Tokens);
+    TokenizeLine(State.Lines[++State.LineIndex], Tokens);
     ReadVertexLine(Mesh, Tokens, static_cast<std::size_t>(I));
     if (Weighted) ReadVertexWeights(Mesh, Tokens, static_cast<std::size_t>(I));
   }
@@ -55,16 +55,17 @@ void ReadVertexLines(TDrovanVyrMesh& Mesh, int32_t& LineIndex, const TLineList& 
 }
 
 // Skips raw lines up to one that holds GENERIC_ATTRIBS_END anywhere, in any case.
-void SkipGenericAttribs(int32_t& LineIndex, const TLineList& Lines) {
+void SkipGenericAttribs(TLoadState& State) {
   static constexpr std::string_view EndMark = "GENERIC_ATTRIBS_END";
+  int32_t& LineIndex = State.LineIndex;
   ++LineIndex;
   for (;;) {
-    const std::string_view Line = Lines[LineIndex];
+    const std::string_view Line = State.Lines[LineIndex];
     const auto Hit = std::search(Line.begin(), Line.end(), EndMark.begin(), EndMark.end(),
                                  [](char A, char B) { return AsciiUpper(A) == B; });
     if (Hit != Line.end()) return;
     ++LineIndex;
-    if (LineIndex >= Lines.Count()) return;
+    if (LineIndex >= State.Lines.Count()) return;
   }
 }
 
@@ -136,9 +137,9 @@ uint32_t PrimitiveGLMode(uint8_t PrimitiveType) {
   }
 }
 
-void ReadIndexLine(TDrovanVyrGroup& Group, const TLineList& Lines, int32_t Line) {
+void ReadIndexLine(TDrovanVyrGroup& Group, std::string_view Line) {
   std::string Token;
-  std::string_view Rest = TrimBlanks(Lines[Line]);
+  std::string_view Rest = TrimBlanks(Line);
   // Numbers beyond the declared count have no place and are not read.
   while (!Rest.empty() && Group.IndexCount < Group.DeclaredCount) {
     SplitFirstToken(Rest, Token, Rest);
@@ -148,8 +149,10 @@ void ReadIndexLine(TDrovanVyrGroup& Group, const TLineList& Lines, int32_t Line)
   }
 }
 
-void ReadGroupBlock(TDrovanVyrGroup& Group, int32_t& LineIndex, const TLineList& Lines, bool& Stop,
-                    TTokenList& Tokens) {
+void ReadGroupBlock(TDrovanVyrGroup& Group, TLoadState& State) {
+  const TLineList& Lines = State.Lines;
+  TTokenList& Tokens = State.Tokens;
+  int32_t& LineIndex = State.LineIndex;
   const int32_t StartLine = LineIndex;
   Group.Id = static_cast<uint16_t>(StrToInt(Tokens[1]));
   Group.PrimitiveType = PrimitiveTypeFromKeyword(AsciiUpperCase(Tokens[2]));
@@ -163,7 +166,7 @@ void ReadGroupBlock(TDrovanVyrGroup& Group, int32_t& LineIndex, const TLineList&
   Group.Indices.reserve(std::min<uint32_t>(Group.DeclaredCount, 1u << 16));
   Group.IndexCount = 0;
   do {
-    ReadIndexLine(Group, Lines, ++LineIndex);
+    ReadIndexLine(Group, Lines[++LineIndex]);
   } while (Group.IndexCount < Group.DeclaredCount);
 
   bool Closed = false;
@@ -176,8 +179,8 @@ void ReadGroupBlock(TDrovanVyrGroup& Group, int32_t& LineIndex, const TLineList&
     if (IsKeyword("GROUP", Tokens) || LineIndex == Lines.Count() - 1) break;
   }
   if (!Closed) {
-    if (!Stop) ReportLoadError(StartLine, LineIndex, "END_OF_GROUP Missing");
-    Stop = true;
+    if (!State.Stop) ReportLoadError(State, StartLine, LineIndex, "END_OF_GROUP Missing");
+    State.Stop = true;
   }
 }
 
@@ -191,39 +194,38 @@ void ComputeMeshBounds(TDrovanVyrMesh& Mesh) {
   }
 }
 
-void ReadMeshBlock(TDrovanVyrMesh& Mesh, int32_t& LineIndex, const TLineList& Lines, bool& Stop,
-                   TTokenList& Tokens) {
-  const int32_t StartLine = LineIndex;
+void ReadMeshBlock(TDrovanVyrMesh& Mesh, TLoadState& State) {
+  const TTokenList& Tokens = State.Tokens;
+  const int32_t StartLine = State.LineIndex;
   Mesh.Name = StripQuotes(Tokens[1]);
-  const bool Closed =
-      ReadBlockBody(StartLine, LineIndex, Lines, Stop, Tokens, "END_OF_MESH Missing", [&] {
-        if (IsKeyword("material_ref", Tokens)) {
-          Mesh.MaterialRef = static_cast<uint16_t>(StrToInt(Tokens[1]));
-        } else if (IsKeyword("Default_Color", Tokens)) {
-          Mesh.DefaultColor = {StrToFloat(Tokens[1]), StrToFloat(Tokens[2]), StrToFloat(Tokens[3])};
-        } else if (IsKeyword("FIXED_VERTEX_ATTRIBS", Tokens)) {
-          ReadFixedVertexAttribs(Mesh, Tokens);
-        } else if (IsKeyword("verts", Tokens)) {
-          ReadVertexLines(Mesh, LineIndex, Lines, Tokens, false);
-        } else if (IsKeyword("wverts", Tokens)) {
-          ReadVertexLines(Mesh, LineIndex, Lines, Tokens, true);
-        } else if (IsKeyword("PRIMITIVE_GEOMETRY_GROUPS", Tokens)) {
-          // a heading line
-        } else if (IsKeyword("GROUP", Tokens)) {
-          ReadGroupBlock(*Mesh.AddGroup(), LineIndex, Lines, Stop, Tokens);
-        } else if (IsKeyword("LINKINFO", Tokens)) {
-          Mesh.LinkInfo = std::make_unique<TDrovanVyrLinkInfo>(&Mesh);
-          ReadLinkInfoBlock(*Mesh.LinkInfo, LineIndex, Lines, Stop, Tokens);
-        } else if (IsKeyword("GENERIC_ATTRIBS", Tokens)) {
-          SkipGenericAttribs(LineIndex, Lines);
-        } else if (IsKeyword("END_OF_MESH", Tokens)) {
-          return TBlockLine::Closed;
-        } else if (IsKeyword("MESH", Tokens) || IsKeyword("ANIMATED_MESH", Tokens)) {
-          return TBlockLine::Unclosed;
-        }
-        return TBlockLine::Next;
-      });
-  if (Closed && !Stop) ComputeMeshBounds(Mesh);
+  const bool Closed = ReadBlockBody(State, StartLine, "END_OF_MESH Missing", [&] {
+    if (IsKeyword("material_ref", Tokens)) {
+      Mesh.MaterialRef = static_cast<uint16_t>(StrToInt(Tokens[1]));
+    } else if (IsKeyword("Default_Color", Tokens)) {
+      Mesh.DefaultColor = {StrToFloat(Tokens[1]), StrToFloat(Tokens[2]), StrToFloat(Tokens[3])};
+    } else if (IsKeyword("FIXED_VERTEX_ATTRIBS", Tokens)) {
+      ReadFixedVertexAttribs(Mesh, Tokens);
+    } else if (IsKeyword("verts", Tokens)) {
+      ReadVertexLines(Mesh, State, false);
+    } else if (IsKeyword("wverts", Tokens)) {
+      ReadVertexLines(Mesh, State, true);
+    } else if (IsKeyword("PRIMITIVE_GEOMETRY_GROUPS", Tokens)) {
+      // a heading line
+    } else if (IsKeyword("GROUP", Tokens)) {
+      ReadGroupBlock(*Mesh.AddGroup(), State);
+    } else if (IsKeyword("LINKINFO", Tokens)) {
+      Mesh.LinkInfo = std::make_unique<TDrovanVyrLinkInfo>(&Mesh);
+      ReadLinkInfoBlock(*Mesh.LinkInfo, State);
+    } else if (IsKeyword("GENERIC_ATTRIBS", Tokens)) {
+      SkipGenericAttribs(State);
+    } else if (IsKeyword("END_OF_MESH", Tokens)) {
+      return TBlockLine::Closed;
+    } else if (IsKeyword("MESH", Tokens) || IsKeyword("ANIMATED_MESH", Tokens)) {
+      return TBlockLine::Unclosed;
+    }
+    return TBlockLine::Next;
+  });
+  if (Closed && !State.Stop) ComputeMeshBounds(Mesh);
 }
 
 } // namespace vyr

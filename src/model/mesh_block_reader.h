@@ -2,22 +2,19 @@
 // MESH and ANIMATED_MESH blocks: layout, vertices with their bone weights, primitive groups and
 // link info; and the mesh's bounds.
 
+#include "model/load_state.h"
 #include "model/object_graph.h"
-#include "platform/line_list.h"
-#include "platform/token_list.h"
 
 #include <cstdint>
 #include <string_view>
 
 namespace vyr {
 
-void ReadMeshBlock(TDrovanVyrMesh& Mesh, int32_t& LineIndex, const TLineList& Lines, bool& Stop,
-                   TTokenList& Tokens);
+void ReadMeshBlock(TDrovanVyrMesh& Mesh, TLoadState& State);
 void ReadVertexLine(TDrovanVyrMesh& Mesh, const TTokenList& Tokens, std::size_t Vertex);
 void ReadVertexWeights(TDrovanVyrMesh& Mesh, const TTokenList& Tokens, std::size_t Vertex);
-void ReadGroupBlock(TDrovanVyrGroup& Group, int32_t& LineIndex, const TLineList& Lines, bool& Stop,
-                    TTokenList& Tokens);
-void ReadIndexLine(TDrovanVyrGroup& Group, const TLineList& Lines, int32_t Line);
+void ReadGroupBlock(TDrovanVyrGroup& Group, TLoadState& State);
+void ReadIndexLine(TDrovanVyrGroup& Group, std::string_view Line);
 
 // Takes the token already upper-cased.
 uint8_t PrimitiveTypeFromKeyword(std::string_view Token);

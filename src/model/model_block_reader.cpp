@@ -9,36 +9,34 @@
 
 namespace vyr {
 
-void ReadModelBlock(TDrovanVyrModel& Model, int32_t& LineIndex, const TLineList& Lines, bool& Stop,
-                    TTokenList& Tokens) {
-  const int32_t StartLine = LineIndex;
+void ReadModelBlock(TDrovanVyrModel& Model, TLoadState& State) {
+  const TTokenList& Tokens = State.Tokens;
+  const int32_t StartLine = State.LineIndex;
   Model.Name = StripQuotes(Tokens[1]);
-  const bool Closed =
-      ReadBlockBody(StartLine, LineIndex, Lines, Stop, Tokens, "END_OF_MODEL Missing", [&] {
-        if (IsKeyword("export_version", Tokens)) {
-          Model.ExportVersion = StrToInt(Tokens[1]);
-        } else if (IsKeyword("source_file", Tokens)) {
-          Model.SourceFile = Tokens.Count() > 1 ? StripQuotes(Tokens[1]) : std::string();
-        } else if (IsKeyword("material", Tokens)) {
-          ReadMaterialBlock(*Model.AddMaterial(), LineIndex, Lines, Stop, Tokens);
-        } else if (IsKeyword("mesh", Tokens) || IsKeyword("ANIMATED_MESH", Tokens)) {
-          ReadMeshBlock(*Model.AddMesh(), LineIndex, Lines, Stop, Tokens);
-        } else if (IsKeyword("HELPER", Tokens)) {
-          ReadHelperBlock(*Model.AddHelper(), LineIndex, Lines, Stop, Tokens);
-        } else if (IsKeyword("MATERIAL_TABLE", Tokens)) {
-          Model.MaterialTable = std::make_unique<TDrovanVyrMaterialTable>();
-          ReadMaterialTableBlock(*Model.MaterialTable, LineIndex, Lines, Stop, Tokens);
-        } else if (IsKeyword("MATERIAL_LIST", Tokens) ||
-                   IsKeyword("END_OF_MATERIAL_LIST", Tokens)) {
-          // Only frames the materials.
-        } else if (IsKeyword("END_OF_MODEL", Tokens)) {
-          return TBlockLine::Closed;
-        } else if (IsKeyword("MODEL", Tokens)) {
-          return TBlockLine::Unclosed;
-        }
-        return TBlockLine::Next;
-      });
-  if (Closed && !Stop) CompleteModel(Model);
+  const bool Closed = ReadBlockBody(State, StartLine, "END_OF_MODEL Missing", [&] {
+    if (IsKeyword("export_version", Tokens)) {
+      Model.ExportVersion = StrToInt(Tokens[1]);
+    } else if (IsKeyword("source_file", Tokens)) {
+      Model.SourceFile = Tokens.Count() > 1 ? StripQuotes(Tokens[1]) : std::string();
+    } else if (IsKeyword("material", Tokens)) {
+      ReadMaterialBlock(*Model.AddMaterial(), State);
+    } else if (IsKeyword("mesh", Tokens) || IsKeyword("ANIMATED_MESH", Tokens)) {
+      ReadMeshBlock(*Model.AddMesh(), State);
+    } else if (IsKeyword("HELPER", Tokens)) {
+      ReadHelperBlock(*Model.AddHelper(), State);
+    } else if (IsKeyword("MATERIAL_TABLE", Tokens)) {
+      Model.MaterialTable = std::make_unique<TDrovanVyrMaterialTable>();
+      ReadMaterialTableBlock(*Model.MaterialTable, State);
+    } else if (IsKeyword("MATERIAL_LIST", Tokens) || IsKeyword("END_OF_MATERIAL_LIST", Tokens)) {
+      // Only frames the materials.
+    } else if (IsKeyword("END_OF_MODEL", Tokens)) {
+      return TBlockLine::Closed;
+    } else if (IsKeyword("MODEL", Tokens)) {
+      return TBlockLine::Unclosed;
+    }
+    return TBlockLine::Next;
+  });
+  if (Closed && !State.Stop) CompleteModel(Model);
 }
 
 } // namespace vyr

@@ -1,7 +1,5 @@
 #include "model/object_graph.h"
 
-#include "model/texture_source.h"
-
 namespace vyr {
 
 namespace {
@@ -26,11 +24,6 @@ void ExtendBounds(TVector3Ext& Min, TVector3Ext& Max, const TVector3Ext& Low,
   Take(Min.X, Max.X, Low.X, High.X);
   Take(Min.Y, Max.Y, Low.Y, High.Y);
   Take(Min.Z, Max.Z, Low.Z, High.Z);
-}
-
-TDrovanVyrTexture::~TDrovanVyrTexture() {
-  if (Texture != nullptr && TextureSource != nullptr) TextureSource->ReleaseTexture(Texture);
-  Texture = nullptr;
 }
 
 TDrovanVyrMaterial::~TDrovanVyrMaterial() {

@@ -4,6 +4,7 @@
 // a mesh owns its groups and at most one link info; a helper owns at most one link info; a link
 // info owns its bone pivots. Siblings refer to each other by position, never by pointer.
 
+#include "model/texture_handle.h"
 #include "model/vertex_store.h"
 #include "support/maths.h"
 
@@ -22,8 +23,6 @@ class TDrovanVyrMaterial;
 class TDrovanVyrMesh;
 class TDrovanVyrHelper;
 class TDrovanVyrLinkInfo;
-class TOGL_Texture; // a texture of the texture registry
-class TModelTextureSource;
 
 // OpenGL enum values that texture layers store; model code needs no GL header.
 inline constexpr uint32_t GLNearest = 0x2600;
@@ -37,19 +36,15 @@ inline constexpr uint32_t GLLinearMipmapLinear = 0x2703;
 class TDrovanVyrTexture {
 public:
   explicit TDrovanVyrTexture(TDrovanVyrMaterial* AMaterial) : Material(AMaterial) {}
-  ~TDrovanVyrTexture();
   TDrovanVyrTexture(const TDrovanVyrTexture&) = delete;
   TDrovanVyrTexture& operator=(const TDrovanVyrTexture&) = delete;
 
   std::string FileName; // relative to the executable's folder, lower case, backslashes
-  int32_t Width = 0;
-  int32_t Height = 0;
   TDrovanVyrMaterial* Material;
   uint16_t Index = 0;
   uint8_t Mode = 4; // MODULATE
   uint8_t AlphaMode = 0;
-  TOGL_Texture* Texture = nullptr; // one counted reference to a registry texture, or none
-  TModelTextureSource* TextureSource = nullptr; // where Texture came from and goes back to
+  TTextureHandle Texture; // the layer's image with its size, or none
   uint8_t TexGenS = 0, TexGenT = 0, TexGenR = 0, TexGenQ = 0;
   float TexGenKoefS = 1, TexGenKoefT = 1, TexGenKoefR = 1, TexGenKoefQ = 1;
   uint8_t WrapU = 1, WrapV = 1, WrapW = 0; // 1 WRAP, 2 CLAMP, 0 other

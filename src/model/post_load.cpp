@@ -18,19 +18,12 @@ TModelTextureSource* TextureSourceOf(const TDrovanVyrMaterial& Material) {
 void LoadLayerTexture(TDrovanVyrTexture& Layer) {
   TModelTextureSource* Source =
       Layer.Material != nullptr ? TextureSourceOf(*Layer.Material) : nullptr;
-  Layer.Texture = Source != nullptr ? Source->LoadTextureImage(Layer.FileName) : nullptr;
-  Layer.TextureSource = Layer.Texture != nullptr ? Source : nullptr;
-  Layer.Width = 0;
-  Layer.Height = 0;
-  if (Layer.Texture != nullptr) {
-    Layer.Width = Source->GetWidth(*Layer.Texture);
-    Layer.Height = Source->GetHeight(*Layer.Texture);
-  }
+  Layer.Texture = Source != nullptr ? Source->LoadTextureImage(Layer.FileName) : TTextureHandle();
 }
 
 void LoadMaterialTextures(TDrovanVyrMaterial& Material) {
   for (const auto& Layer : Material.Textures)
-    if (Layer->Texture == nullptr) LoadLayerTexture(*Layer);
+    if (!Layer->Texture.Held()) LoadLayerTexture(*Layer);
 }
 
 void ResolveHelperBone(const TDrovanVyrModel& Model, std::string_view Name, int32_t& MeshIndex,
@@ -96,9 +89,7 @@ void ApplyMaterialTable(TDrovanVyrModel& Model) {
 
 uint32_t MaterialTextureID(const TDrovanVyrMaterial& Material, uint16_t Layer) {
   if (Material.Textures.empty() || Layer >= Material.Textures.size()) return 0;
-  const TDrovanVyrTexture& T = *Material.Textures[Layer];
-  if (T.Texture == nullptr || T.TextureSource == nullptr) return 0;
-  return T.TextureSource->GetTextureID(*T.Texture);
+  return Material.Textures[Layer]->Texture.GetGLName();
 }
 
 void CompleteModel(TDrovanVyrModel& Model) {

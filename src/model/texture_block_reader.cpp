@@ -85,17 +85,17 @@ float SingleOf(std::string_view Token) {
 }
 } // namespace
 
-void ReadTextureBlock(TDrovanVyrTexture& Layer, int32_t& LineIndex, const TLineList& Lines,
-                      bool& Stop, TTokenList& Tokens) {
-  const int32_t StartLine = LineIndex;
+void ReadTextureBlock(TDrovanVyrTexture& Layer, TLoadState& State) {
+  const TTokenList& Tokens = State.Tokens;
+  const int32_t StartLine = State.LineIndex;
   Layer.Index = static_cast<uint16_t>(StrToInt(Tokens[1]));
   // Two fixed lines, whatever they hold: the file line (its token 1), then the wrap line.
-  TokenizeLine(Lines[++LineIndex], Tokens);
+  TokenizeLine(State.Lines[++State.LineIndex], State.Tokens);
   Layer.FileName = NormaliseTextureFileName(Tokens[1]);
-  TokenizeLine(Lines[++LineIndex], Tokens);
+  TokenizeLine(State.Lines[++State.LineIndex], State.Tokens);
   ParseWrapLine(Layer.WrapU, Layer.WrapV, Layer.WrapW, Tokens);
 
-  ReadBlockBody(StartLine, LineIndex, Lines, Stop, Tokens, "END_OF_TEXTURE Missing", [&] {
+  ReadBlockBody(State, StartLine, "END_OF_TEXTURE Missing", [&] {
     if (IsKeyword("ALPHA_MODE", Tokens))
       Layer.AlphaMode = static_cast<uint8_t>(StrToInt(Tokens[1]));
     else if (IsKeyword("MODE", Tokens))

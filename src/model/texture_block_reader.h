@@ -1,9 +1,8 @@
 #pragma once
 // TEXTURE blocks: a layer's image file, wrap line, modes, coordinate generation and filters.
 
+#include "model/load_state.h"
 #include "model/object_graph.h"
-#include "platform/line_list.h"
-#include "platform/token_list.h"
 
 #include <cstdint>
 #include <string>
@@ -11,8 +10,7 @@
 
 namespace vyr {
 
-void ReadTextureBlock(TDrovanVyrTexture& Layer, int32_t& LineIndex, const TLineList& Lines,
-                      bool& Stop, TTokenList& Tokens);
+void ReadTextureBlock(TDrovanVyrTexture& Layer, TLoadState& State);
 
 // "/" to "\", "\\" to "\", lower case, no quotes: the form in which layers name their images.
 std::string NormaliseTextureFileName(std::string_view Name);

@@ -4,8 +4,6 @@
 #include "model/tokenizer.h"
 #include "platform/ascii_text.h"
 #include "platform/files.h"
-#include "platform/line_list.h"
-#include "platform/token_list.h"
 
 namespace vyr {
 
@@ -28,24 +26,22 @@ void TDrovanVyrFile::LoadFromFile(const std::string& AFileName) {
   TByteBuffer Text;
   if (!ReadWholeFile(AFileName, Text, OpenError)) return;
 
-  TLineList Lines(std::move(Text));
-  TTokenList Tokens;
+  TLoadState State(std::move(Text));
   FileName = AFileName;
 
-  TLoadReportScope ReportScope(LoadReport);
-  int32_t LineIndex = 0;
-  bool Stop = false;
   // At least one line is read: an empty file raises the index error for line 0.
   do {
-    TokenizeLine(Lines[LineIndex], Tokens);
-    if (!Tokens.Empty() && IsKeyword("model", Tokens))
-      ReadModelBlock(*AddModel(), LineIndex, Lines, Stop, Tokens);
-    if (Stop) break;
-    ++LineIndex;
-  } while (LineIndex < Lines.Count());
+    TokenizeLine(State.Lines[State.LineIndex], State.Tokens);
+    if (!State.Tokens.Empty() && IsKeyword("model", State.Tokens))
+      ReadModelBlock(*AddModel(), State);
+    if (State.Stop) break;
+    ++State.LineIndex;
+  } while (State.LineIndex < State.Lines.Count());
 
-  if (!Stop) ArrangeModels();
-  if (!Stop) Loaded = true;
+  // A report stops the load, so no read that raises follows it.
+  LoadReport = std::move(State.Report);
+  if (!State.Stop) ArrangeModels();
+  if (!State.Stop) Loaded = true;
 }
 
 TDrovanVyrModel* TDrovanVyrFile::AddModel() {

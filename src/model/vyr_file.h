@@ -1,7 +1,7 @@
 #pragma once
 // The document: one model text file read into its models.
 
-#include "model/load_report.h"
+#include "model/load_state.h"
 #include "model/object_graph.h"
 
 #include <memory>

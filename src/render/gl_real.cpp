@@ -1,6 +1,7 @@
 #include "render/gl_real.h"
 
 #include <GL/glu.h>
+#include <type_traits>
 
 namespace vyr {
 
@@ -11,279 +12,50 @@ template <typename T> void Load(TGetProcAddress Loader, const char* Name, T& Ent
   Entry = Loader ? reinterpret_cast<T>(Loader(Name)) : nullptr;
 }
 
+// Calls a linked entry. Where it answers a null pointer (a string outside a context), the
+// entry's empty answer is given instead, so callers can read it.
+template <typename TCall, typename TEmpty> auto CallLinked(TCall Call, TEmpty EmptyAnswer) {
+  if constexpr (std::is_pointer_v<decltype(Call())>) {
+    const auto Answer = Call();
+    return Answer ? Answer : EmptyAnswer();
+  } else {
+    return Call();
+  }
+}
+
+// Most empty answers read none of their arguments.
+template <typename... T> void Ignore(const T&...) {}
+
 } // namespace
 
 TRealGL::TRealGL(TGetProcAddress Loader) {
-  Load(Loader, "glActiveTextureARB", ActiveTextureEntry);
-  Load(Loader, "glMultiTexCoord2fARB", MultiTexCoord2fEntry);
-  Load(Loader, "glCreateShaderObjectARB", CreateShaderObjectEntry);
-  Load(Loader, "glShaderSourceARB", ShaderSourceEntry);
-  Load(Loader, "glCompileShaderARB", CompileShaderEntry);
-  Load(Loader, "glCreateProgramObjectARB", CreateProgramObjectEntry);
-  Load(Loader, "glAttachObjectARB", AttachObjectEntry);
-  Load(Loader, "glLinkProgramARB", LinkProgramEntry);
-  Load(Loader, "glUseProgramObjectARB", UseProgramObjectEntry);
-  Load(Loader, "glGetObjectParameterivARB", GetObjectParameterivEntry);
-  Load(Loader, "glGetInfoLogARB", GetInfoLogEntry);
-  Load(Loader, "glDeleteObjectARB", DeleteObjectEntry);
+#define VYR_GL_ENTRY(Result, Name, Params, Args, Empty)
+#define VYR_GL_EXTENSION_ENTRY(Result, Name, Params, Args, Empty, Extension, LookUpName)           \
+  Load(Loader, #LookUpName, Name##Entry);
+#include "render/gl_entry_points.h"
 }
 
-bool TRealGL::HasShaderObjects() const {
-  return CreateShaderObjectEntry && ShaderSourceEntry && CompileShaderEntry &&
-         CreateProgramObjectEntry && AttachObjectEntry && LinkProgramEntry &&
-         UseProgramObjectEntry && GetObjectParameterivEntry && GetInfoLogEntry && DeleteObjectEntry;
+bool TRealGL::Has(TGLExtension Wanted) const {
+  bool All = true;
+#define VYR_GL_ENTRY(Result, Name, Params, Args, Empty)
+#define VYR_GL_EXTENSION_ENTRY(Result, Name, Params, Args, Empty, Extension, LookUpName)           \
+  if (TGLExtension::Extension == Wanted && !Name##Entry) All = false;
+#include "render/gl_entry_points.h"
+  return All;
 }
 
-// OpenGL 1.x and GLU, linked. Each calls the global entry of the same name.
-
-void TRealGL::glEnable(GLenum Cap) {
-  ::glEnable(Cap);
-}
-
-void TRealGL::glDisable(GLenum Cap) {
-  ::glDisable(Cap);
-}
-
-void TRealGL::glClearColor(GLfloat Red, GLfloat Green, GLfloat Blue, GLfloat Alpha) {
-  ::glClearColor(Red, Green, Blue, Alpha);
-}
-
-void TRealGL::glClearDepth(GLdouble Depth) {
-  ::glClearDepth(Depth);
-}
-
-void TRealGL::glClear(GLbitfield Mask) {
-  ::glClear(Mask);
-}
-
-void TRealGL::glShadeModel(GLenum Mode) {
-  ::glShadeModel(Mode);
-}
-
-void TRealGL::glDepthFunc(GLenum Func) {
-  ::glDepthFunc(Func);
-}
-
-void TRealGL::glBlendFunc(GLenum SFactor, GLenum DFactor) {
-  ::glBlendFunc(SFactor, DFactor);
-}
-
-void TRealGL::glHint(GLenum Target, GLenum Mode) {
-  ::glHint(Target, Mode);
-}
-
-void TRealGL::glPolygonMode(GLenum Face, GLenum Mode) {
-  ::glPolygonMode(Face, Mode);
-}
-
-void TRealGL::glPointSize(GLfloat Size) {
-  ::glPointSize(Size);
-}
-
-void TRealGL::glPushAttrib(GLbitfield Mask) {
-  ::glPushAttrib(Mask);
-}
-
-void TRealGL::glPopAttrib() {
-  ::glPopAttrib();
-}
-
-void TRealGL::glViewport(GLint X, GLint Y, GLsizei Width, GLsizei Height) {
-  ::glViewport(X, Y, Width, Height);
-}
-
-void TRealGL::glMatrixMode(GLenum Mode) {
-  ::glMatrixMode(Mode);
-}
-
-void TRealGL::glLoadIdentity() {
-  ::glLoadIdentity();
-}
-
-void TRealGL::glPushMatrix() {
-  ::glPushMatrix();
-}
-
-void TRealGL::glPopMatrix() {
-  ::glPopMatrix();
-}
-
-void TRealGL::glMultMatrixf(const GLfloat* M) {
-  ::glMultMatrixf(M);
-}
-
-void TRealGL::glTranslatef(GLfloat X, GLfloat Y, GLfloat Z) {
-  ::glTranslatef(X, Y, Z);
-}
-
-void TRealGL::glRotatef(GLfloat Angle, GLfloat X, GLfloat Y, GLfloat Z) {
-  ::glRotatef(Angle, X, Y, Z);
-}
-
-void TRealGL::glOrtho(GLdouble Left, GLdouble Right, GLdouble Bottom, GLdouble Top, GLdouble Near,
-                      GLdouble Far) {
-  ::glOrtho(Left, Right, Bottom, Top, Near, Far);
-}
-
-void TRealGL::gluPerspective(GLdouble FovY, GLdouble Aspect, GLdouble Near, GLdouble Far) {
-  ::gluPerspective(FovY, Aspect, Near, Far);
-}
-
-void TRealGL::glBegin(GLenum Mode) {
-  ::glBegin(Mode);
-}
-
-void TRealGL::glEnd() {
-  ::glEnd();
-}
-
-void TRealGL::glVertex3f(GLfloat X, GLfloat Y, GLfloat Z) {
-  ::glVertex3f(X, Y, Z);
-}
-
-void TRealGL::glNormal3f(GLfloat X, GLfloat Y, GLfloat Z) {
-  ::glNormal3f(X, Y, Z);
-}
-
-void TRealGL::glColor3f(GLfloat Red, GLfloat Green, GLfloat Blue) {
-  ::glColor3f(Red, Green, Blue);
-}
-
-void TRealGL::glColor4f(GLfloat Red, GLfloat Green, GLfloat Blue, GLfloat Alpha) {
-  ::glColor4f(Red, Green, Blue, Alpha);
-}
-
-void TRealGL::glTexCoord2f(GLfloat S, GLfloat T) {
-  ::glTexCoord2f(S, T);
-}
-
-void TRealGL::glGenTextures(GLsizei N, GLuint* Textures) {
-  ::glGenTextures(N, Textures);
-}
-
-void TRealGL::glDeleteTextures(GLsizei N, const GLuint* Textures) {
-  ::glDeleteTextures(N, Textures);
-}
-
-void TRealGL::glBindTexture(GLenum Target, GLuint Texture) {
-  ::glBindTexture(Target, Texture);
-}
-
-void TRealGL::glTexParameteri(GLenum Target, GLenum Name, GLint Param) {
-  ::glTexParameteri(Target, Name, Param);
-}
-
-void TRealGL::glTexEnvi(GLenum Target, GLenum Name, GLint Param) {
-  ::glTexEnvi(Target, Name, Param);
-}
-
-void TRealGL::glTexGeni(GLenum Coord, GLenum Name, GLint Param) {
-  ::glTexGeni(Coord, Name, Param);
-}
-
-void TRealGL::glTexGenfv(GLenum Coord, GLenum Name, const GLfloat* Params) {
-  ::glTexGenfv(Coord, Name, Params);
-}
-
-void TRealGL::glTexImage2D(GLenum Target, GLint Level, GLint InternalFormat, GLsizei Width,
-                           GLsizei Height, GLint Border, GLenum Format, GLenum Type,
-                           const void* Pixels) {
-  ::glTexImage2D(Target, Level, InternalFormat, Width, Height, Border, Format, Type, Pixels);
-}
-
-GLint TRealGL::gluBuild2DMipmaps(GLenum Target, GLint InternalFormat, GLsizei Width, GLsizei Height,
-                                 GLenum Format, GLenum Type, const void* Pixels) {
-  return ::gluBuild2DMipmaps(Target, InternalFormat, Width, Height, Format, Type, Pixels);
-}
-
-void TRealGL::glGetIntegerv(GLenum Name, GLint* Params) {
-  ::glGetIntegerv(Name, Params);
-}
-
-void TRealGL::glGetFloatv(GLenum Name, GLfloat* Params) {
-  ::glGetFloatv(Name, Params);
-}
-
-GLboolean TRealGL::glIsEnabled(GLenum Cap) {
-  return ::glIsEnabled(Cap);
-}
-
-void TRealGL::glPixelStorei(GLenum Name, GLint Param) {
-  ::glPixelStorei(Name, Param);
-}
-
-void TRealGL::glReadPixels(GLint X, GLint Y, GLsizei Width, GLsizei Height, GLenum Format,
-                           GLenum Type, void* Pixels) {
-  ::glReadPixels(X, Y, Width, Height, Format, Type, Pixels);
-}
-
-void TRealGL::glFinish() {
-  ::glFinish();
-}
-
-const GLubyte* TRealGL::glGetString(GLenum Name) {
-  const GLubyte* Text = ::glGetString(Name);
-  return Text ? Text : reinterpret_cast<const GLubyte*>("");
-}
-
-// Looked-up entries: a missing one does nothing, and its queries answer 0.
-
-void TRealGL::glActiveTextureARB(GLenum Unit) {
-  if (ActiveTextureEntry) ActiveTextureEntry(Unit);
-}
-
-void TRealGL::glMultiTexCoord2f(GLenum Unit, GLfloat S, GLfloat T) {
-  if (MultiTexCoord2fEntry) MultiTexCoord2fEntry(Unit, S, T);
-}
-
-GLhandleARB TRealGL::glCreateShaderObjectARB(GLenum Type) {
-  return CreateShaderObjectEntry ? CreateShaderObjectEntry(Type) : 0;
-}
-
-void TRealGL::glShaderSourceARB(GLhandleARB Shader, GLsizei Count, const GLcharARB** Strings,
-                                const GLint* Lengths) {
-  if (ShaderSourceEntry) ShaderSourceEntry(Shader, Count, Strings, Lengths);
-}
-
-void TRealGL::glCompileShaderARB(GLhandleARB Shader) {
-  if (CompileShaderEntry) CompileShaderEntry(Shader);
-}
-
-GLhandleARB TRealGL::glCreateProgramObjectARB() {
-  return CreateProgramObjectEntry ? CreateProgramObjectEntry() : 0;
-}
-
-void TRealGL::glAttachObjectARB(GLhandleARB Program, GLhandleARB Shader) {
-  if (AttachObjectEntry) AttachObjectEntry(Program, Shader);
-}
-
-void TRealGL::glLinkProgramARB(GLhandleARB Program) {
-  if (LinkProgramEntry) LinkProgramEntry(Program);
-}
-
-void TRealGL::glUseProgramObjectARB(GLhandleARB Program) {
-  if (UseProgramObjectEntry) UseProgramObjectEntry(Program);
-}
-
-void TRealGL::glGetObjectParameterivARB(GLhandleARB Object, GLenum Name, GLint* Params) {
-  if (GetObjectParameterivEntry)
-    GetObjectParameterivEntry(Object, Name, Params);
-  else
-    *Params = 0;
-}
-
-void TRealGL::glGetInfoLogARB(GLhandleARB Object, GLsizei MaxLength, GLsizei* Length,
-                              GLcharARB* InfoLog) {
-  if (GetInfoLogEntry) {
-    GetInfoLogEntry(Object, MaxLength, Length, InfoLog);
-    return;
+// Linked entries call the global entry of the same name; looked-up ones call their entry, or give
+// the empty answer when it is missing.
+#define VYR_GL_ENTRY(Result, Name, Params, Args, Empty)                                            \
+  Result TRealGL::Name Params {                                                                    \
+    return CallLinked([&] { return ::Name Args; }, [&]() -> Result Empty);                         \
   }
-  if (MaxLength > 0) InfoLog[0] = '\0';
-  if (Length) *Length = 0;
-}
-
-void TRealGL::glDeleteObjectARB(GLhandleARB Object) {
-  if (DeleteObjectEntry) DeleteObjectEntry(Object);
-}
+#define VYR_GL_EXTENSION_ENTRY(Result, Name, Params, Args, Empty, Extension, LookUpName)           \
+  Result TRealGL::Name Params {                                                                    \
+    if (Name##Entry) return Name##Entry Args;                                                      \
+    Ignore Args;                                                                                   \
+    Empty                                                                                          \
+  }
+#include "render/gl_entry_points.h"
 
 } // namespace vyr

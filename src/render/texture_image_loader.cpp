@@ -82,24 +82,16 @@ TOGL_Texture* LoadTextureImage(const std::string& FileName) {
   return LoadTextureImage(FileName, ExeFolder());
 }
 
-TOGL_Texture* TRegistryTextureSource::LoadTextureImage(const std::string& FileName) {
-  return vyr::LoadTextureImage(FileName, Folder);
+TTextureHandle TRegistryTextureSource::LoadTextureImage(const std::string& FileName) {
+  const TOGL_Texture* Texture = vyr::LoadTextureImage(FileName, Folder);
+  if (Texture == nullptr) return {};
+  return TTextureHandle(*this, Texture->GetIndex(), Texture->GetTextureID(), Texture->GetWidth(),
+                        Texture->GetHeight());
 }
 
-void TRegistryTextureSource::ReleaseTexture(TOGL_Texture* Texture) {
-  TextureSystem.ReleaseTexture(Texture);
-}
-
-uint32_t TRegistryTextureSource::GetTextureID(const TOGL_Texture& Texture) const {
-  return Texture.GetTextureID();
-}
-
-int32_t TRegistryTextureSource::GetWidth(const TOGL_Texture& Texture) const {
-  return Texture.GetWidth();
-}
-
-int32_t TRegistryTextureSource::GetHeight(const TOGL_Texture& Texture) const {
-  return Texture.GetHeight();
+void TRegistryTextureSource::ReleaseTexture(uint32_t Id) {
+  if (Id < TextureSystem.Items.size())
+    TextureSystem.ReleaseTexture(TextureSystem.Items[Id].Texture.get());
 }
 
 } // namespace vyr

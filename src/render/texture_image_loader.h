@@ -18,16 +18,14 @@ TOGL_Texture* LoadTextureImage(const std::string& FileName, const std::string& F
 // The same below the executable's folder.
 TOGL_Texture* LoadTextureImage(const std::string& FileName);
 
-// The images of a document's texture layers, from the process's registry.
+// The images of a document's texture layers, from the process's registry. A handle's id is the
+// registry slot of its texture.
 class TRegistryTextureSource : public TModelTextureSource {
 public:
   explicit TRegistryTextureSource(std::string AFolder) : Folder(std::move(AFolder)) {}
 
-  TOGL_Texture* LoadTextureImage(const std::string& FileName) override;
-  void ReleaseTexture(TOGL_Texture* Texture) override;
-  uint32_t GetTextureID(const TOGL_Texture& Texture) const override;
-  int32_t GetWidth(const TOGL_Texture& Texture) const override;
-  int32_t GetHeight(const TOGL_Texture& Texture) const override;
+  TTextureHandle LoadTextureImage(const std::string& FileName) override;
+  void ReleaseTexture(uint32_t Id) override;
 
   std::string Folder; // the folder that texture names are resolved below
 };

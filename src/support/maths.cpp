@@ -55,10 +55,6 @@ TVector3 Vector3ExtToVector3(TVector3Ext V) {
   return {static_cast<float>(V.X), static_cast<float>(V.Y), static_cast<float>(V.Z)};
 }
 
-TVector3 FlipZ(TVector3 V) {
-  return {V.X, V.Y, -V.Z};
-}
-
 void SetTranslation(TMatrix4& M, TVector3 V) {
   M[12] = V.X;
   M[13] = V.Y;

@@ -45,9 +45,6 @@ TVector3Ext MidpointVector3Ext(TVector3Ext A, TVector3Ext B);
 // Each component rounded to the nearest Single.
 TVector3 Vector3ExtToVector3(TVector3Ext V);
 
-// (x, y, -z).
-TVector3 FlipZ(TVector3 V);
-
 void SetTranslation(TMatrix4& M, TVector3 V);
 TVector3 GetTranslation(const TMatrix4& M);
 // A copy of M whose translation is scaled by S; the other thirteen elements are unchanged.

@@ -26,11 +26,12 @@ std::unique_ptr<TMeshRead> ReadMesh(const std::string& Text, int32_t ExportVersi
   auto R = std::make_unique<TMeshRead>();
   R->Model.ExportVersion = ExportVersion;
   SetDecimalSeparator('.');
-  const TLineList Lines(Text);
-  TTokenList Tokens;
-  TLoadReportScope Scope(R->Report);
-  TokenizeLine(Lines[0], Tokens);
-  ReadMeshBlock(*R->Mesh, R->LineIndex, Lines, R->Stop, Tokens);
+  TLoadState State(Text);
+  TokenizeLine(State.Lines[0], State.Tokens);
+  ReadMeshBlock(*R->Mesh, State);
+  R->LineIndex = State.LineIndex;
+  R->Stop = State.Stop;
+  R->Report = State.Report;
   return R;
 }
 
@@ -205,7 +206,6 @@ TEST(MeshReader, WeightedVertices) {
       {{-1, -1, -1, -1}, {0, 0, 0, 0}},
   };
   ASSERT_EQ(R->Mesh->Vertices.Length(), std::size(Want));
-  ASSERT_EQ(R->Mesh->Vertices.Length(), std::size(Want));
   for (std::size_t I = 0; I < std::size(Want); ++I)
     for (std::size_t J = 0; J < 4; ++J) {
       EXPECT_EQ(R->Mesh->Vertices.Weights(I).Influences[J].BoneIndex, Want[I].Bones[J])
@@ -254,7 +254,6 @@ TEST(MeshReader, VertsSizeTheWeightsAndBlankLinesAreVertices) {
   ASSERT_FALSE(R->Stop);
   const TDrovanVyrMesh& M = *R->Mesh;
   ASSERT_EQ(M.Vertices.Length(), 3u);
-  ASSERT_EQ(M.Vertices.Length(), 3u);
   EXPECT_EQ(M.Vertices.Value(2, 1, 0), 4.0L);
   for (int S = 1; S <= 7; ++S) {
     EXPECT_EQ(M.Vertices.Count(1, S), 0) << S;
@@ -277,7 +276,6 @@ TEST(MeshReader, ALaterVertsLineKeepsWhatItDoesNotOverwrite) {
                                       "3 3 3 0 0 0 1 0 7 8\nEND_OF_MESH\n");
   ASSERT_FALSE(Grown->Stop);
   const TDrovanVyrMesh& G = *Grown->Mesh;
-  ASSERT_EQ(G.Vertices.Length(), 3u);
   ASSERT_EQ(G.Vertices.Length(), 3u);
   EXPECT_EQ(G.Vertices.Value(0, 1, 0), 1.0L);
   EXPECT_EQ(G.Vertices.Value(0, 2, 1), 0.5L);
@@ -302,8 +300,9 @@ TEST(MeshReader, ALaterVertsLineKeepsWhatItDoesNotOverwrite) {
   const auto Shrunk = ReadMesh(First + "verts 1\n\nEND_OF_MESH\n");
   ASSERT_FALSE(Shrunk->Stop);
   ASSERT_EQ(Shrunk->Mesh->Vertices.Length(), 1u);
-  ASSERT_EQ(Shrunk->Mesh->Vertices.Length(), 1u);
   EXPECT_EQ(Shrunk->Mesh->Vertices.Value(0, 1, 0), 1.0L);
+  // The blank line leaves the whole record, the weights written by the first line included.
+  EXPECT_EQ(Shrunk->Mesh->Vertices.Weights(0).Influences[0].BoneIndex, -1);
 }
 
 // More vertex lines than 16-bit positions can count: all are kept, none wraps onto vertex 0.
@@ -317,9 +316,11 @@ TEST(MeshReader, MoreThan65536VerticesAreAllKept) {
   ASSERT_FALSE(R->Stop);
   const TDrovanVyrMesh& M = *R->Mesh;
   ASSERT_EQ(M.Vertices.Length(), static_cast<std::size_t>(N));
-  EXPECT_EQ(M.Vertices.Length(), static_cast<std::size_t>(N));
-  for (const std::size_t I : {0u, 1u, 65535u, 65536u, 65537u})
+  for (const std::size_t I : {0u, 1u, 65535u, 65536u, 65537u}) {
     EXPECT_EQ(M.Vertices.Value(I, 1, 0), static_cast<long double>(I)) << I;
+    // Every written vertex has its own weight record, past 16-bit positions too.
+    EXPECT_EQ(M.Vertices.Weights(I).Influences[0].BoneIndex, -1) << I;
+  }
   EXPECT_EQ(M.BoundsMax.X, N - 1.0L);
 }
 

@@ -1,3 +1,4 @@
+#include "load_text.h"
 #include "model/object_graph.h"
 #include "model/vyr_file.h"
 
@@ -34,25 +35,36 @@ TEST(ObjectGraph, AddOperationsAppendChildrenWithTheirOwner) {
   EXPECT_TRUE(File.Models.empty());
 }
 
-TEST(ObjectGraph, ValuesAtCreation) {
-  TDrovanVyrFile File;
-  EXPECT_EQ(File.FileName, "UNTITLED");
-  EXPECT_FALSE(File.Loaded);
-  EXPECT_EQ(File.Scale, 1.0f);
-
-  TDrovanVyrModel& Model = *File.AddModel();
+// Blocks that state nothing load as the values that drawing falls back on.
+TEST(ObjectGraph, BareBlocksLoadAsTheFallbackValues) {
+  const auto F = test::LoadModelText(test::FileOf({
+      "MODEL m",
+      "material 0 mat",
+      "texture 0",
+      "file a.tga",
+      "",
+      "END_OF_TEXTURE",
+      "END_OF_MATERIAL",
+      "mesh m",
+      "END_OF_MESH",
+      "HELPER h",
+      "END_OF_HELPER",
+      "END_OF_MODEL",
+  }));
+  ASSERT_TRUE(F->Loaded);
+  const TDrovanVyrModel& Model = *F->Models.at(0);
   EXPECT_EQ(Model.Placement, IdentityMatrix);
   EXPECT_EQ(Model.ExportVersion, 0);
   EXPECT_EQ(Model.MaterialTable, nullptr);
 
-  const TDrovanVyrMaterial& Mat = *Model.AddMaterial();
+  const TDrovanVyrMaterial& Mat = *Model.Materials.at(0);
   EXPECT_EQ(Mat.DiffuseColor.X, 1);
   EXPECT_EQ(Mat.DiffuseColor.Z, 1);
   EXPECT_FALSE(Mat.HasAlpha);
 
-  const TDrovanVyrTexture& T = *Model.Materials[0]->AddTexture();
+  const TDrovanVyrTexture& T = *Mat.Textures.at(0);
   EXPECT_EQ(T.Mode, 4);
-  EXPECT_EQ(T.Texture, nullptr);
+  EXPECT_FALSE(T.Texture.Held()); // the document has no texture source
   EXPECT_EQ(T.TexGenKoefQ, 1.0f);
   EXPECT_EQ(T.WrapU, 1);
   EXPECT_EQ(T.WrapV, 1);
@@ -62,19 +74,14 @@ TEST(ObjectGraph, ValuesAtCreation) {
   EXPECT_EQ(T.MinFilter, 0x2703u); // GL_LINEAR_MIPMAP_LINEAR
   EXPECT_EQ(T.MagFilter, 0x2601u); // GL_LINEAR
 
-  const TDrovanVyrMesh& Mesh = *Model.AddMesh();
+  const TDrovanVyrMesh& Mesh = *Model.Meshes.at(0);
   EXPECT_EQ(Mesh.FixedVertexAttribs, (std::array<uint8_t, 8>{7, 3, 2, 3, 0, 0, 0, 0}));
   EXPECT_EQ(Mesh.DefaultColor.Y, 1);
   EXPECT_EQ(Mesh.LinkInfo, nullptr);
 
-  const TDrovanVyrHelper& Helper = *Model.AddHelper();
+  const TDrovanVyrHelper& Helper = *Model.Helpers.at(0);
   EXPECT_EQ(Helper.Pivot, IdentityMatrix);
-  TDrovanVyrLinkInfo Link(Model.Meshes[0].get());
-  const TDrovanVyrBonePivot& Bone = *Link.AddBonePivot();
-  EXPECT_EQ(Bone.MeshIndex, -1);
-  EXPECT_EQ(Bone.BoneIndex, -1);
-  EXPECT_EQ(Bone.Pivot, IdentityMatrix);
-  EXPECT_FALSE(Link.Skin);
+  EXPECT_EQ(Helper.LinkInfo, nullptr);
 }
 
 TEST(VertexStore, KeepsOnlyTheSlotsItWasAskedFor) {

@@ -3,8 +3,8 @@
 #include "model/texture_source.h"
 
 #include <gtest/gtest.h>
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vyr {
@@ -13,37 +13,38 @@ namespace {
 using test::FileOf;
 using test::LoadModelText;
 
-// Images by name, each counting its holders. A name it does not have cannot be read.
+// Images by name, each counting its holders; a handle's id is the image's position. A name it
+// does not have cannot be read.
 class TCountingTextureSource : public TModelTextureSource {
 public:
   struct TImage {
-    uint32_t ID = 0;
+    std::string Name;
+    uint32_t GLName = 0;
     int32_t Width = 0, Height = 0;
     int32_t Holders = 0;
   };
 
-  TOGL_Texture* LoadTextureImage(const std::string& FileName) override {
+  TTextureHandle LoadTextureImage(const std::string& FileName) override {
     Asked.push_back(FileName);
-    const auto It = Images.find(FileName);
-    if (It == Images.end()) return nullptr;
-    ++It->second.Holders;
-    // The model only hands the pointer back: it never looks inside.
-    return reinterpret_cast<TOGL_Texture*>(&It->second);
+    for (std::size_t I = 0; I < Images.size(); ++I) {
+      TImage& Image = Images[I];
+      if (Image.Name != FileName) continue;
+      ++Image.Holders;
+      return TTextureHandle(*this, static_cast<uint32_t>(I), Image.GLName, Image.Width,
+                            Image.Height);
+    }
+    return {};
   }
-  void ReleaseTexture(TOGL_Texture* Texture) override { --Image(*Texture).Holders; }
-  uint32_t GetTextureID(const TOGL_Texture& Texture) const override { return Image(Texture).ID; }
-  int32_t GetWidth(const TOGL_Texture& Texture) const override { return Image(Texture).Width; }
-  int32_t GetHeight(const TOGL_Texture& Texture) const override { return Image(Texture).Height; }
+  void ReleaseTexture(uint32_t Id) override { --Images.at(Id).Holders; }
 
-  int32_t Holders(const std::string& FileName) const { return Images.at(FileName).Holders; }
+  int32_t Holders(const std::string& FileName) const {
+    for (const TImage& Image : Images)
+      if (Image.Name == FileName) return Image.Holders;
+    return -1;
+  }
 
-  std::map<std::string, TImage> Images;
+  std::vector<TImage> Images;
   std::vector<std::string> Asked;
-
-private:
-  static TImage& Image(const TOGL_Texture& Texture) {
-    return *reinterpret_cast<TImage*>(const_cast<TOGL_Texture*>(&Texture));
-  }
 };
 
 TEST(PostLoad, BoundsAndCentre) {
@@ -250,8 +251,7 @@ const char* const LayeredModel = "MODEL m\n"
 class LayerTextures : public ::testing::Test {
 protected:
   void SetUp() override {
-    Source.Images["maps\\hull.tga"] = {7, 64, 32, 0};
-    Source.Images["deck.png"] = {9, 16, 8, 0};
+    Source.Images = {{"maps\\hull.tga", 7, 64, 32, 0}, {"deck.png", 9, 16, 8, 0}};
   }
   TCountingTextureSource Source;
 };
@@ -267,14 +267,16 @@ TEST_F(LayerTextures, LayersShareImagesAndHandThemBack) {
 
   const auto& Mats = F.Models[0]->Materials;
   const auto& Hull = Mats[0]->Textures;
-  EXPECT_NE(Hull[0]->Texture, nullptr);
-  EXPECT_EQ(Hull[0]->Texture, Hull[1]->Texture);
-  EXPECT_EQ(Hull[1]->Width, 64);
-  EXPECT_EQ(Hull[1]->Height, 32);
-  EXPECT_EQ(Hull[2]->Texture, nullptr);
-  EXPECT_EQ(Hull[2]->Width, 0);
-  EXPECT_EQ(Hull[2]->Height, 0);
-  EXPECT_EQ(Mats[1]->Textures[0]->Width, 16);
+  EXPECT_TRUE(Hull[0]->Texture.Held());
+  EXPECT_EQ(Hull[0]->Texture.GetSource(), &Source);
+  EXPECT_EQ(Hull[1]->Texture.GetSource(), &Source);
+  EXPECT_EQ(Hull[0]->Texture.GetId(), Hull[1]->Texture.GetId());
+  EXPECT_EQ(Hull[1]->Texture.GetWidth(), 64);
+  EXPECT_EQ(Hull[1]->Texture.GetHeight(), 32);
+  EXPECT_FALSE(Hull[2]->Texture.Held());
+  EXPECT_EQ(Hull[2]->Texture.GetWidth(), 0);
+  EXPECT_EQ(Hull[2]->Texture.GetHeight(), 0);
+  EXPECT_EQ(Mats[1]->Textures[0]->Texture.GetWidth(), 16);
 
   EXPECT_EQ(MaterialTextureID(*Mats[0], 0), 7u);
   EXPECT_EQ(MaterialTextureID(*Mats[0], 1), 7u);
@@ -311,7 +313,7 @@ TEST_F(LayerTextures, AModelThatIsNotClosedLoadsNoImage) {
   test::LoadText(F, Model + Model.substr(0, Model.rfind("END_OF_MODEL")));
   EXPECT_FALSE(F.Loaded);
   ASSERT_EQ(F.Models.size(), 2u);
-  EXPECT_EQ(F.Models[1]->Materials[0]->Textures[0]->Texture, nullptr);
+  EXPECT_FALSE(F.Models[1]->Materials[0]->Textures[0]->Texture.Held());
   EXPECT_EQ(Source.Asked.size(), 4u); // the first model's layers only
   EXPECT_EQ(Source.Holders("maps\\hull.tga"), 2);
   F.Clear();
@@ -334,6 +336,24 @@ TEST(CenterModel, MovesEveryVertexOnceWrittenOrNot) {
   for (std::size_t I = 0; I < 4; ++I)
     for (int A = 0; A < 3; ++A)
       EXPECT_EQ(V.Value(I, 1, A), Want[I][A]) << I << "," << A;
+}
+
+// A hold is handed back once: by the handle that has it last, or when it is overwritten.
+TEST_F(LayerTextures, AHandleHandsItsHoldBackOnce) {
+  TTextureHandle Hull = Source.LoadTextureImage("maps\\hull.tga");
+  TTextureHandle Moved(std::move(Hull));
+  EXPECT_FALSE(Hull.Held());
+  EXPECT_EQ(Hull.GetGLName(), 0u);
+  EXPECT_EQ(Moved.GetGLName(), 7u);
+  EXPECT_EQ(Source.Holders("maps\\hull.tga"), 1);
+  {
+    TTextureHandle Deck = Source.LoadTextureImage("deck.png");
+    Deck = std::move(Moved); // the deck's hold goes back, the hull's moves in
+    EXPECT_EQ(Source.Holders("deck.png"), 0);
+    EXPECT_EQ(Source.Holders("maps\\hull.tga"), 1);
+    EXPECT_EQ(Deck.GetWidth(), 64);
+  }
+  EXPECT_EQ(Source.Holders("maps\\hull.tga"), 0);
 }
 
 } // namespace

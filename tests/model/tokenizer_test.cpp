@@ -1,4 +1,4 @@
-#include "model/load_report.h"
+#include "model/load_state.h"
 #include "model/tokenizer.h"
 
 #include <gtest/gtest.h>
@@ -86,26 +86,22 @@ TEST(Tokenizer, IsKeyword) {
   }
 }
 
-TEST(Tokenizer, StripQuotesAndMinInt) {
+TEST(Tokenizer, StripQuotes) {
   EXPECT_EQ(StripQuotes("\"a\"b\"\""), "ab");
   EXPECT_EQ(StripQuotes("plain"), "plain");
-  EXPECT_EQ(MinInt(3, -2), -2);
-  EXPECT_EQ(MinInt(INT32_MIN, INT32_MAX), INT32_MIN);
 }
 
-TEST(LoadReport, KeepsTheFirstReportOfTheActiveScope) {
-  TLoadReport Report;
-  ReportLoadError(1, 2, "outside any scope"); // shows nothing, changes nothing
-  {
-    TLoadReportScope Scope(Report);
-    ReportLoadError(3, 9, "END_OF_MESH Missing");
-    ReportLoadError(0, 10, "END_OF_MODEL Missing");
-  }
-  ReportLoadError(5, 6, "after the scope");
-  EXPECT_TRUE(Report.Present);
-  EXPECT_EQ(Report.StartLine, 3);
-  EXPECT_EQ(Report.Line, 9);
-  EXPECT_EQ(Report.Message, "END_OF_MESH Missing");
+TEST(LoadReport, KeepsTheFirstReportOfItsOwnLoad) {
+  TLoadState State("model m\n");
+  TLoadState Other("model n\n");
+  ReportLoadError(State, 3, 9, "END_OF_MESH Missing");
+  ReportLoadError(State, 0, 10, "END_OF_MODEL Missing");
+  EXPECT_TRUE(State.Report.Present);
+  EXPECT_EQ(State.Report.StartLine, 3);
+  EXPECT_EQ(State.Report.Line, 9);
+  EXPECT_EQ(State.Report.Message, "END_OF_MESH Missing");
+  EXPECT_FALSE(Other.Report.Present);
+  EXPECT_FALSE(State.Stop); // stopping is the reader's to decide
 }
 
 } // namespace

@@ -1,5 +1,5 @@
+#include "gl_support/gl_recording.h"
 #include "render/camera.h"
-#include "render/gl_recording.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,9 +1,9 @@
 // A document's texture layers hold counted textures of the process's registry; clearing the
 // document hands every one back.
 
+#include "gl_support/gl_recording.h"
 #include "model/vyr_file.h"
 #include "platform/ascii_text.h"
-#include "render/gl_recording.h"
 #include "render/texture_image_loader.h"
 #include "render/texture_system.h"
 

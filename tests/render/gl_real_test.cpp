@@ -1,4 +1,4 @@
-#include "gl_test_context.h"
+#include "gl_support/gl_test_context.h"
 #include "render/gl_real.h"
 
 #include <array>

@@ -1,6 +1,6 @@
+#include "gl_support/gl_recording.h"
 #include "render/gl_interface.h"
 #include "render/gl_null.h"
-#include "render/gl_recording.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -312,6 +312,52 @@ TEST(RecordingGL, PopAttribGivesBackWhatTheMaskSaved) {
   EXPECT_EQ(Recording.AttribDepth(), -1);
 }
 
+TEST(RecordingGL, TracksFixedFunctionStateAndGivesItBackByMask) {
+  TRecordingGL Recording;
+  EXPECT_EQ(Recording.BlendFunc(), (std::array<GLenum, 2>{GL_ONE, GL_ZERO}));
+  EXPECT_EQ(Recording.Hint(GL_PERSPECTIVE_CORRECTION_HINT), static_cast<GLenum>(GL_DONT_CARE));
+  const auto SetAll = [&](GLfloat Red, GLenum Func, GLenum Mode, GLint Width) {
+    Recording.glClearColor(Red, 0.5f, 0.25f, 1);
+    Recording.glClearDepth(Red);
+    Recording.glDepthFunc(Func);
+    Recording.glBlendFunc(GL_SRC_ALPHA, Func);
+    Recording.glShadeModel(Mode);
+    Recording.glHint(GL_PERSPECTIVE_CORRECTION_HINT, Mode == GL_FLAT ? GL_FASTEST : GL_NICEST);
+    Recording.glViewport(1, 2, Width, 4);
+  };
+  SetAll(0.75f, GL_LEQUAL, GL_FLAT, 3);
+  EXPECT_EQ(Recording.ClearColor(), (std::array<GLfloat, 4>{0.75f, 0.5f, 0.25f, 1}));
+  EXPECT_EQ(Recording.ClearDepth(), 0.75);
+  EXPECT_EQ(Recording.DepthFunc(), static_cast<GLenum>(GL_LEQUAL));
+  EXPECT_EQ(Recording.BlendFunc(), (std::array<GLenum, 2>{GL_SRC_ALPHA, GL_LEQUAL}));
+  EXPECT_EQ(Recording.ShadeModel(), static_cast<GLenum>(GL_FLAT));
+  EXPECT_EQ(Recording.Hint(GL_PERSPECTIVE_CORRECTION_HINT), static_cast<GLenum>(GL_FASTEST));
+  EXPECT_EQ(Recording.Viewport(), (std::array<GLint, 4>{1, 2, 3, 4}));
+
+  // Colour buffer and viewport come back; depth buffer, lighting and hints stay as changed.
+  Recording.glPushAttrib(GL_COLOR_BUFFER_BIT | GL_VIEWPORT_BIT);
+  SetAll(0.125f, GL_GREATER, GL_SMOOTH, 9);
+  Recording.glPopAttrib();
+  EXPECT_EQ(Recording.ClearColor()[0], 0.75f);
+  EXPECT_EQ(Recording.BlendFunc()[1], static_cast<GLenum>(GL_LEQUAL));
+  EXPECT_EQ(Recording.Viewport()[2], 3);
+  EXPECT_EQ(Recording.ClearDepth(), 0.125);
+  EXPECT_EQ(Recording.DepthFunc(), static_cast<GLenum>(GL_GREATER));
+  EXPECT_EQ(Recording.ShadeModel(), static_cast<GLenum>(GL_SMOOTH));
+  EXPECT_EQ(Recording.Hint(GL_PERSPECTIVE_CORRECTION_HINT), static_cast<GLenum>(GL_NICEST));
+
+  // And the other way round.
+  Recording.glPushAttrib(GL_DEPTH_BUFFER_BIT | GL_LIGHTING_BIT | GL_HINT_BIT);
+  SetAll(0.75f, GL_LEQUAL, GL_FLAT, 3);
+  Recording.glPopAttrib();
+  EXPECT_EQ(Recording.ClearDepth(), 0.125);
+  EXPECT_EQ(Recording.DepthFunc(), static_cast<GLenum>(GL_GREATER));
+  EXPECT_EQ(Recording.ShadeModel(), static_cast<GLenum>(GL_SMOOTH));
+  EXPECT_EQ(Recording.Hint(GL_PERSPECTIVE_CORRECTION_HINT), static_cast<GLenum>(GL_NICEST));
+  EXPECT_EQ(Recording.ClearColor()[0], 0.75f);
+  EXPECT_EQ(Recording.Viewport()[2], 3);
+}
+
 struct TUploadCase {
   GLenum Format;
   GLenum Type;
@@ -363,6 +409,11 @@ TEST(RecordingGL, KeepsTheLastImageOfEachUploadCall) {
   EXPECT_EQ(Recording.LastMipmapUpload().InternalFormat, 3);
   EXPECT_EQ(Recording.LastTexImageUpload().Pixels, (std::vector<unsigned char>{10, 11, 12, 13}));
   EXPECT_EQ(Recording.LastTexImageUpload().InternalFormat, GL_RGBA);
+  EXPECT_EQ(Recording.LastTexImageUpload().Texture, 0u);
+  Recording.glActiveTextureARB(GL_TEXTURE1);
+  Recording.glBindTexture(GL_TEXTURE_2D, 5);
+  Recording.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, Image);
+  EXPECT_EQ(Recording.LastTexImageUpload().Texture, 5u); // the active unit's
 
   Recording.gluBuild2DMipmaps(GL_TEXTURE_2D, 3, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
   EXPECT_TRUE(Recording.LastMipmapUpload().Made);

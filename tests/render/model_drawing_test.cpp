@@ -1,7 +1,6 @@
+#include "gl_support/gl_recording.h"
 #include "model/texture_source.h"
-#include "render/gl_recording.h"
 #include "render/model_drawing.h"
-#include "render/texture_system.h"
 
 #include <array>
 #include <gtest/gtest.h>
@@ -14,14 +13,12 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// Layers hold registry textures that the test makes with the OpenGL names it wants.
+// Layers hold 1x1 images with the OpenGL names the test wants; nothing is loaded or freed.
 class TFixedTextures : public TModelTextureSource {
 public:
-  TOGL_Texture* LoadTextureImage(const std::string&) override { return nullptr; }
-  void ReleaseTexture(TOGL_Texture*) override {}
-  uint32_t GetTextureID(const TOGL_Texture& Texture) const override { return Texture.TextureID; }
-  int32_t GetWidth(const TOGL_Texture&) const override { return 1; }
-  int32_t GetHeight(const TOGL_Texture&) const override { return 1; }
+  TTextureHandle LoadTextureImage(const std::string&) override { return {}; }
+  void ReleaseTexture(uint32_t) override {}
+  TTextureHandle Hold(uint32_t GLName) { return TTextureHandle(*this, 0, GLName, 1, 1); }
 };
 
 struct TVertexData {
@@ -75,12 +72,7 @@ protected:
   TDrovanVyrTexture& AddLayer(TDrovanVyrMaterial& Material, uint32_t Name, uint8_t Mode = 4) {
     TDrovanVyrTexture& Layer = *Material.AddTexture();
     Layer.Mode = Mode;
-    if (Name != 0) {
-      Textures.push_back(std::make_unique<TOGL_Texture>(0));
-      Textures.back()->TextureID = Name;
-      Layer.Texture = Textures.back().get();
-      Layer.TextureSource = &Source;
-    }
+    if (Name != 0) Layer.Texture = Source.Hold(Name);
     return Layer;
   }
 
@@ -98,7 +90,6 @@ protected:
 
   TRecordingGL Recording;
   TFixedTextures Source;
-  std::vector<std::unique_ptr<TOGL_Texture>> Textures;
   TDrovanVyrFile File; // last: its layers hand their textures back to Source
 };
 

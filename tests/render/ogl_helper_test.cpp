@@ -1,9 +1,10 @@
-#include "recording_context_binding.h"
-#include "render/gl_recording.h"
+#include "gl_support/gl_recording.h"
+#include "gl_support/recording_context_binding.h"
 #include "render/ogl_helper.h"
 #include "support/frame_timer.h"
 
 #include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
@@ -19,12 +20,6 @@ protected:
   void SetUp() override { SetGL(&Recording); }
   void TearDown() override { SetGL(nullptr); }
 
-  // The merged log from the first call named First on.
-  Strings From(const std::string& First) const {
-    const Strings All = Binding.Merged();
-    return Strings(std::find(All.begin(), All.end(), First), All.end());
-  }
-
   TRecordingGL Recording;
   TRecordingContextBinding Binding{Recording};
   TOGL_Helper Helper;
@@ -33,40 +28,56 @@ protected:
 TEST_F(OglHelperTest, InitSetsUpTheContextStateAndOneClearedFrame) {
   Binding.Multisample = true;
   Helper.Init(&Binding, 640, 480, true);
-  const Strings Expected = {
-      "SetupPixelFormat(0)",
-      "CreateContext", // temporary, for the multisample query
-      "FindMultisampleFormat",
-      "DestroyContext",
-      "SetupPixelFormat(4)",
-      "CreateContext",
-      "glEnable(GL_TEXTURE_2D)",
-      "glClearColor(0.15686275, 0.43529412, 0.63529414, 1)",
-      "glShadeModel(GL_SMOOTH)",
-      "glClearDepth(1)",
-      "glEnable(GL_DEPTH_TEST)",
-      "glDepthFunc(GL_LESS)",
-      "glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA)",
-      "glColor3f(1, 1, 1)",
-      "glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST)",
-      "glEnable(GL_POLYGON_OFFSET_FILL)",
-      "glBindTexture(GL_TEXTURE_2D, 0)",
-      "glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE)",
-      "SetSwapInterval(0)",
-      "glViewport(0, 0, 640, 480)",
-      "glMatrixMode(GL_PROJECTION)",
-      "glLoadIdentity()",
-      "gluPerspective(45, 1.3333333333333333, 4, 40000)",
-      "glMatrixMode(GL_MODELVIEW)",
-      "glLoadIdentity()",
-      "glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT)",
-      "glLoadIdentity()",
-      "SwapBuffers",
-  };
-  EXPECT_EQ(Binding.Merged(), Expected);
-  // Texture 0 holds one white pixel.
-  EXPECT_EQ(Recording.LastTexImageUpload().Pixels,
-            (std::vector<unsigned char>{255, 255, 255, 255}));
+  // The temporary context comes and goes before the final format is set, and the final context
+  // exists before the first GL call: the state lands in it.
+  Strings BeforeGL;
+  for (const auto& N : Binding.Notes)
+    if (N.GLCallsBefore == 0) BeforeGL.push_back(N.Call);
+  EXPECT_EQ(BeforeGL, (Strings{"SetupPixelFormat(0)", "CreateContext", "FindMultisampleFormat",
+                               "DestroyContext", "SetupPixelFormat(4)", "CreateContext"}));
+
+  EXPECT_TRUE(Recording.Enabled(GL_TEXTURE_2D));
+  EXPECT_TRUE(Recording.Enabled(GL_DEPTH_TEST));
+  EXPECT_TRUE(Recording.Enabled(GL_POLYGON_OFFSET_FILL));
+  EXPECT_FALSE(Recording.Enabled(GL_BLEND)); // the factors are set; the blended pass turns it on
+  // (40, 111, 162) / 255
+  EXPECT_EQ(Recording.ClearColor(),
+            (std::array<GLfloat, 4>{0.15686275f, 0.43529412f, 0.63529414f, 1}));
+  EXPECT_EQ(Recording.ClearDepth(), 1.0);
+  EXPECT_EQ(Recording.DepthFunc(), static_cast<GLenum>(GL_LESS));
+  EXPECT_EQ(Recording.BlendFunc(), (std::array<GLenum, 2>{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}));
+  EXPECT_EQ(Recording.ShadeModel(), static_cast<GLenum>(GL_SMOOTH));
+  EXPECT_EQ(Recording.Hint(GL_PERSPECTIVE_CORRECTION_HINT), static_cast<GLenum>(GL_NICEST));
+  EXPECT_EQ(Recording.CurrentColor(), (std::array<GLfloat, 4>{1, 1, 1, 1}));
+
+  // Texture 0 holds one white pixel, and is the one bound.
+  const TRecordingGL::TUpload& White = Recording.LastTexImageUpload();
+  EXPECT_EQ(White.Target, static_cast<GLenum>(GL_TEXTURE_2D));
+  EXPECT_EQ(White.Texture, 0u);
+  EXPECT_EQ(White.InternalFormat, GL_RGBA);
+  EXPECT_EQ(White.Width, 1);
+  EXPECT_EQ(White.Height, 1);
+  EXPECT_EQ(White.Format, static_cast<GLenum>(GL_RGBA));
+  EXPECT_EQ(White.Type, static_cast<GLenum>(GL_UNSIGNED_BYTE));
+  EXPECT_EQ(White.Pixels, (std::vector<unsigned char>{255, 255, 255, 255}));
+  EXPECT_EQ(Recording.ActiveUnit(), 0);
+  EXPECT_EQ(Recording.BoundTexture2D(0), 0u);
+
+  // The projection fits the window, and drawing goes to the model-view matrix.
+  EXPECT_EQ(Recording.Viewport(), (std::array<GLint, 4>{0, 0, 640, 480}));
+  EXPECT_EQ(Recording.Filter("gluPerspective"),
+            Strings{"gluPerspective(45, 1.3333333333333333, 4, 40000)"});
+  EXPECT_EQ(Recording.MatrixMode(), static_cast<GLenum>(GL_MODELVIEW));
+
+  // One frame: cleared once, then shown, and nothing after.
+  const Strings Merged = Binding.Merged();
+  const auto Clear =
+      std::find(Merged.begin(), Merged.end(), "glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT)");
+  ASSERT_NE(Clear, Merged.end());
+  EXPECT_EQ(Recording.Filter("glClear(").size(), 1u);
+  EXPECT_EQ(std::find(Merged.begin(), Clear, "SwapBuffers"), Clear) << "shown before cleared";
+  EXPECT_EQ(Merged.back(), "SwapBuffers");
+
   EXPECT_TRUE(Helper.Ready);
   EXPECT_TRUE(Helper.RC);
   EXPECT_TRUE(Helper.MultisampleFound);

@@ -1,4 +1,4 @@
-#include "render/gl_recording.h"
+#include "gl_support/gl_recording.h"
 #include "render/texture_image_loader.h"
 #include "render/texture_system.h"
 
@@ -241,34 +241,38 @@ TEST_F(TextureImageLoaderTest, NamesEqualIgnoringCaseShareOneTextureUploadedForE
   Save("Textures/Hull.TGA", FIF_TARGA, TrueColour(24, Red, Blue));
   TRegistryTextureSource Source(Folder);
 
-  TOGL_Texture* First = Source.LoadTextureImage("textures\\hull.tga");
-  TOGL_Texture* Second = Source.LoadTextureImage("TEXTURES\\HULL.tga");
+  TTextureHandle First = Source.LoadTextureImage("textures\\hull.tga");
+  TTextureHandle Second = Source.LoadTextureImage("TEXTURES\\HULL.tga");
   // Another spelling of the same file is another name.
-  TOGL_Texture* Other = Source.LoadTextureImage("textures\\.\\hull.tga");
-  ASSERT_NE(First, nullptr);
-  ASSERT_EQ(Second, First);
-  ASSERT_NE(Other, nullptr);
-  ASSERT_NE(Other, First);
+  TTextureHandle Other = Source.LoadTextureImage("textures\\.\\hull.tga");
+  ASSERT_TRUE(First.Held());
+  ASSERT_TRUE(Second.Held());
+  ASSERT_EQ(Second.GetId(), First.GetId());
+  ASSERT_TRUE(Other.Held());
+  ASSERT_NE(Other.GetId(), First.GetId());
+  EXPECT_EQ(First.GetSource(), &Source);
 
-  const TTSItem& Slot = TextureSystem.Items[First->GetIndex()];
+  const TTSItem& Slot = TextureSystem.Items[First.GetId()];
   EXPECT_EQ(Slot.Name, "textures\\hull.tga");
   EXPECT_EQ(Slot.RefCount, 2u);
-  EXPECT_EQ(TextureSystem.Items[Other->GetIndex()].RefCount, 1u);
-  EXPECT_EQ(Source.GetTextureID(*First), 1u);
-  EXPECT_EQ(Source.GetTextureID(*Other), 2u);
-  EXPECT_EQ(Source.GetWidth(*First), 3);
-  EXPECT_EQ(Source.GetHeight(*First), 2);
+  EXPECT_EQ(TextureSystem.Items[Other.GetId()].RefCount, 1u);
+  EXPECT_EQ(First.GetGLName(), 1u);
+  EXPECT_EQ(Second.GetGLName(), 1u);
+  EXPECT_EQ(Other.GetGLName(), 2u);
+  EXPECT_EQ(First.GetWidth(), 3);
+  EXPECT_EQ(First.GetHeight(), 2);
   EXPECT_EQ(Recording.Filter("glGenTextures").size(), 2u);
   EXPECT_EQ(Recording.Filter("glBindTexture(GL_TEXTURE_2D, 1)").size(), 2u)
       << "both loads of the shared name upload into the same texture";
   EXPECT_EQ(Recording.Filter("gluBuild2DMipmaps").size(), 3u);
 
   Recording.ClearCalls();
-  Source.ReleaseTexture(Second);
+  Second.Release();
+  EXPECT_FALSE(Second.Held());
   EXPECT_EQ(Slot.RefCount, 1u);
   EXPECT_TRUE(Recording.Calls().empty());
-  Source.ReleaseTexture(First);
-  Source.ReleaseTexture(Other);
+  First.Release();
+  Other = TTextureHandle(); // overwriting a handle hands its hold back too
   EXPECT_EQ(Recording.Calls(),
             (std::vector<std::string>{"glDeleteTextures(1, 1)", "glDeleteTextures(1, 2)"}));
 }

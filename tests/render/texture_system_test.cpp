@@ -1,4 +1,4 @@
-#include "render/gl_recording.h"
+#include "gl_support/gl_recording.h"
 #include "render/texture_system.h"
 
 #include <gtest/gtest.h>

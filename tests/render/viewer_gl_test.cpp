@@ -1,7 +1,7 @@
 // The context helper, the shaders, the camera and the model drawing on a real GL (Mesa under
 // Xvfb). Skipped without a display.
 
-#include "glx_context_binding.h"
+#include "gl_support/glx_context_binding.h"
 #include "model/texture_source.h"
 #include "model/vyr_file.h"
 #include "render/camera.h"
@@ -30,13 +30,16 @@ constexpr int Height = 240;
 constexpr TRgb Background = {40, 111, 162};
 const std::string Resources = std::string(VYR_FIXTURES) + "/../../resources/";
 
+// Layers hold textures that the caller uploads and frees itself: the source loads nothing and
+// hands out holds that free nothing.
 class TFixedTextures : public TModelTextureSource {
 public:
-  TOGL_Texture* LoadTextureImage(const std::string&) override { return nullptr; }
-  void ReleaseTexture(TOGL_Texture*) override {}
-  uint32_t GetTextureID(const TOGL_Texture& Texture) const override { return Texture.TextureID; }
-  int32_t GetWidth(const TOGL_Texture& Texture) const override { return Texture.Width; }
-  int32_t GetHeight(const TOGL_Texture& Texture) const override { return Texture.Height; }
+  TTextureHandle LoadTextureImage(const std::string&) override { return {}; }
+  void ReleaseTexture(uint32_t) override {}
+  TTextureHandle Hold(const TOGL_Texture& Texture) {
+    return TTextureHandle(*this, Texture.GetIndex(), Texture.GetTextureID(), Texture.GetWidth(),
+                          Texture.GetHeight());
+  }
 };
 
 // A quad of 20 x 12 units in the model's x-z plane at y = -5, facing the eye (model space has
@@ -106,8 +109,7 @@ protected:
     Textures.push_back(std::make_unique<TOGL_Texture>(0));
     Textures.back()->UploadImage(1, 1, GL_RGBA, GL_RGBA, Colour.data(), GL_TEXTURE_2D);
     TDrovanVyrTexture& Layer = *File.Models[0]->Materials[0]->AddTexture();
-    Layer.Texture = Textures.back().get();
-    Layer.TextureSource = &Source;
+    Layer.Texture = Source.Hold(*Textures.back());
   }
 
   std::unique_ptr<TGLXContextBinding> Binding;

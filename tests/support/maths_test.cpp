@@ -65,13 +65,6 @@ TEST(MathsTest, TranslationIsElementsTwelveToFourteen) {
   EXPECT_EQ(T.Z, 6.0f);
 }
 
-TEST(MathsTest, FlipZNegatesOnlyZ) {
-  const TVector3 F = FlipZ(Vector3(1, 2, 3));
-  EXPECT_EQ(F.X, 1.0f);
-  EXPECT_EQ(F.Y, 2.0f);
-  EXPECT_EQ(F.Z, -3.0f);
-}
-
 TEST(MathsTest, ScaleTranslationKeepsTheOtherThirteenElements) {
   TMatrix4 Identity = IdentityMatrix;
   SetTranslation(Identity, Vector3(2, 4, 6));

@@ -1,4 +1,4 @@
-#include "../render/gl_test_context.h"
+#include "gl_support/gl_test_context.h"
 #include "render/gl_real.h"
 #include "text/font.h"
 #include "text/font_picture.h"

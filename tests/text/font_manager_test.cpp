@@ -1,6 +1,6 @@
 #include "font_bytes.h"
+#include "gl_support/gl_recording.h"
 #include "platform/ascii_text.h"
-#include "render/gl_recording.h"
 #include "text/font_manager.h"
 
 #include <filesystem>

@@ -1,5 +1,5 @@
 #include "font_bytes.h"
-#include "render/gl_recording.h"
+#include "gl_support/gl_recording.h"
 #include "text/font.h"
 
 #include <algorithm>

@@ -114,11 +114,11 @@ void JsonTexture(TJsonWriter& W, const TDrovanVyrTexture& T) {
   W.Key("mag_filter");
   W.UInt(T.MagFilter);
   W.Key("loaded");
-  W.Bool(T.Texture != nullptr);
+  W.Bool(T.Texture.Held());
   W.Key("width");
-  W.Int(T.Width);
+  W.Int(T.Texture.GetWidth());
   W.Key("height");
-  W.Int(T.Height);
+  W.Int(T.Texture.GetHeight());
   W.EndObject();
 }
 
@@ -406,8 +406,9 @@ void TreeModel(std::string& Out, std::size_t Position, const TDrovanVyrModel& M,
              Mat.HasAlpha ? ", blended" : ""));
     for (std::size_t K = 0; K < Mat.Textures.size(); ++K) {
       const TDrovanVyrTexture& T = *Mat.Textures[K];
-      const std::string Image = T.Texture ? Cat(", ", Num(T.Width), "x", Num(T.Height))
-                                          : std::string(", image not loaded");
+      const std::string Image =
+          T.Texture.Held() ? Cat(", ", Num(T.Texture.GetWidth()), "x", Num(T.Texture.GetHeight()))
+                           : std::string(", image not loaded");
       Line(Out, 3,
            Cat("layer ", Num(K), " ", Quoted(T.FileName), " mode ",
                Num(static_cast<std::size_t>(T.Mode)), T.AlphaMode ? ", alpha" : "", Image));

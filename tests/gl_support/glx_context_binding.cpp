@@ -1,4 +1,6 @@
-#include "glx_context_binding.h"
+#include "gl_support/glx_context_binding.h"
+
+#include "gl_support/glx_config.h"
 
 #include <GL/glx.h>
 #include <X11/Xutil.h>
@@ -39,47 +41,10 @@ TGLXContextBinding::~TGLXContextBinding() {
   if (Dpy != nullptr) XCloseDisplay(Dpy);
 }
 
-bool TGLXContextBinding::ChooseConfig(int Samples, GLXFBConfig& Out) const {
-  const int Attributes[] = {GLX_X_RENDERABLE,
-                            True,
-                            GLX_DRAWABLE_TYPE,
-                            GLX_WINDOW_BIT,
-                            GLX_RENDER_TYPE,
-                            GLX_RGBA_BIT,
-                            GLX_X_VISUAL_TYPE,
-                            GLX_TRUE_COLOR,
-                            GLX_RED_SIZE,
-                            8,
-                            GLX_GREEN_SIZE,
-                            8,
-                            GLX_BLUE_SIZE,
-                            8,
-                            GLX_ALPHA_SIZE,
-                            8,
-                            GLX_DEPTH_SIZE,
-                            24,
-                            GLX_STENCIL_SIZE,
-                            8,
-                            GLX_DOUBLEBUFFER,
-                            True,
-                            GLX_SAMPLE_BUFFERS,
-                            Samples > 0 ? 1 : 0,
-                            GLX_SAMPLES,
-                            Samples,
-                            None};
-  int Count = 0;
-  GLXFBConfig* Configs = glXChooseFBConfig(Dpy, DefaultScreen(Dpy), Attributes, &Count);
-  if (Configs == nullptr) return false;
-  const bool Found = Count > 0;
-  if (Found) Out = Configs[0];
-  XFree(Configs);
-  return Found;
-}
-
 void TGLXContextBinding::SetupPixelFormat(int Samples) {
   if (Dpy == nullptr || Samples == ConfigSamples) return;
   GLXFBConfig Chosen = nullptr;
-  if (!ChooseConfig(Samples, Chosen)) return;
+  if (!ChooseTestConfig(Dpy, Samples, Chosen)) return;
   FreeWindow();
   Config = Chosen;
   ConfigSamples = Samples;
@@ -133,7 +98,7 @@ void TGLXContextBinding::DestroyContext() {
 
 bool TGLXContextBinding::FindMultisampleFormat() {
   GLXFBConfig Unused = nullptr;
-  return Dpy != nullptr && ChooseConfig(4, Unused);
+  return Dpy != nullptr && ChooseTestConfig(Dpy, 4, Unused);
 }
 
 bool TGLXContextBinding::HasSwapControl() const {

@@ -1,4 +1,6 @@
-#include "gl_test_context.h"
+#include "gl_support/gl_test_context.h"
+
+#include "gl_support/glx_config.h"
 
 #include <GL/glx.h>
 #include <X11/Xlib.h>
@@ -23,32 +25,6 @@ Bool IsMapNotify(Display*, XEvent* Event, XPointer Window) {
   return Event->type == MapNotify &&
          Event->xmap.window == static_cast<::Window>(reinterpret_cast<std::uintptr_t>(Window));
 }
-
-const int ConfigAttributes[] = {
-    GLX_X_RENDERABLE,
-    True,
-    GLX_DRAWABLE_TYPE,
-    GLX_WINDOW_BIT,
-    GLX_RENDER_TYPE,
-    GLX_RGBA_BIT,
-    GLX_X_VISUAL_TYPE,
-    GLX_TRUE_COLOR,
-    GLX_RED_SIZE,
-    8,
-    GLX_GREEN_SIZE,
-    8,
-    GLX_BLUE_SIZE,
-    8,
-    GLX_ALPHA_SIZE,
-    8,
-    GLX_DEPTH_SIZE,
-    24,
-    GLX_STENCIL_SIZE,
-    8,
-    GLX_DOUBLEBUFFER,
-    True,
-    None,
-};
 
 } // namespace
 
@@ -83,15 +59,9 @@ void TGLTestContext::Open() {
       !glXQueryVersion(XDisplay, &Major, &Minor) || Major * 100 + Minor < 103)
     return Fail("the X display offers no GLX 1.3");
 
-  const int Screen = DefaultScreen(XDisplay);
-  int Count = 0;
-  GLXFBConfig* Configs = glXChooseFBConfig(XDisplay, Screen, ConfigAttributes, &Count);
-  if (!Configs || Count == 0) {
-    if (Configs) XFree(Configs);
+  if (!ChooseTestConfig(XDisplay, 0, Config))
     return Fail("no GLX format with RGBA 8, depth 24, stencil 8 and a double buffer");
-  }
-  Config = Configs[0];
-  XFree(Configs);
+  const int Screen = DefaultScreen(XDisplay);
 
   XVisualInfo* Visual = glXGetVisualFromFBConfig(XDisplay, Config);
   if (!Visual) return Fail("the GLX format has no X visual");

@@ -3,8 +3,8 @@
 // test sets it up. Each call is noted with the number of GL calls made before it, so a test can
 // see the binding's calls in their place among the GL calls.
 
+#include "gl_support/gl_recording.h"
 #include "render/gl_context_binding.h"
-#include "render/gl_recording.h"
 
 #include <cstddef>
 #include <string>

@@ -45,7 +45,6 @@ public:
   int Samples() const { return ConfigSamples; }
 
 private:
-  bool ChooseConfig(int Samples, GLXFBConfig& Out) const;
   void MakeWindow();
   void FreeWindow();
 

@@ -1,4 +1,4 @@
-#include "render/gl_recording.h"
+#include "gl_support/gl_recording.h"
 
 #include <algorithm>
 #include <charconv>
@@ -505,6 +505,11 @@ bool TRecordingGL::EnabledOnUnit(int Unit, GLenum Cap) const {
   return State.PerUnit.at(Unit).count(Cap) != 0;
 }
 
+GLenum TRecordingGL::Hint(GLenum Target) const {
+  auto It = State.Hints.find(Target);
+  return It == State.Hints.end() ? static_cast<GLenum>(GL_DONT_CARE) : It->second;
+}
+
 int TRecordingGL::MatrixDepth(GLenum Mode) const {
   auto It = MatrixDepths.find(Mode);
   return It == MatrixDepths.end() ? 0 : It->second;
@@ -532,10 +537,12 @@ void TRecordingGL::glDisable(GLenum Cap) {
 
 void TRecordingGL::glClearColor(GLfloat Red, GLfloat Green, GLfloat Blue, GLfloat Alpha) {
   Log(Call("glClearColor", {Real(Red), Real(Green), Real(Blue), Real(Alpha)}));
+  State.ClearColor = {Red, Green, Blue, Alpha};
 }
 
 void TRecordingGL::glClearDepth(GLdouble Depth) {
   Log(Call("glClearDepth", {Real(Depth)}));
+  State.ClearDepth = Depth;
 }
 
 void TRecordingGL::glClear(GLbitfield Mask) {
@@ -544,18 +551,22 @@ void TRecordingGL::glClear(GLbitfield Mask) {
 
 void TRecordingGL::glShadeModel(GLenum Mode) {
   Log(Call("glShadeModel", {Enum(Mode)}));
+  State.ShadeModel = Mode;
 }
 
 void TRecordingGL::glDepthFunc(GLenum Func) {
   Log(Call("glDepthFunc", {Enum(Func)}));
+  State.DepthFunc = Func;
 }
 
 void TRecordingGL::glBlendFunc(GLenum SFactor, GLenum DFactor) {
   Log(Call("glBlendFunc", {BlendFactor(SFactor), BlendFactor(DFactor)}));
+  State.BlendFunc = {SFactor, DFactor};
 }
 
 void TRecordingGL::glHint(GLenum Target, GLenum Mode) {
   Log(Call("glHint", {Enum(Target), Enum(Mode)}));
+  State.Hints[Target] = Mode;
 }
 
 void TRecordingGL::glPolygonMode(GLenum Face, GLenum Mode) {
@@ -589,12 +600,24 @@ void TRecordingGL::glPopAttrib() {
   }
   if (Mask & GL_CURRENT_BIT) State.Color = Saved.Color;
   if (Mask & GL_TRANSFORM_BIT) State.MatrixMode = Saved.MatrixMode;
+  if (Mask & GL_COLOR_BUFFER_BIT) {
+    State.ClearColor = Saved.ClearColor;
+    State.BlendFunc = Saved.BlendFunc;
+  }
+  if (Mask & GL_DEPTH_BUFFER_BIT) {
+    State.ClearDepth = Saved.ClearDepth;
+    State.DepthFunc = Saved.DepthFunc;
+  }
+  if (Mask & GL_LIGHTING_BIT) State.ShadeModel = Saved.ShadeModel;
+  if (Mask & GL_HINT_BIT) State.Hints = Saved.Hints;
+  if (Mask & GL_VIEWPORT_BIT) State.Viewport = Saved.Viewport;
 }
 
 // Matrices
 
 void TRecordingGL::glViewport(GLint X, GLint Y, GLsizei Width, GLsizei Height) {
   Log(Call("glViewport", {Num(X), Num(Y), Num(Width), Num(Height)}));
+  State.Viewport = {X, Y, Width, Height};
 }
 
 void TRecordingGL::glMatrixMode(GLenum Mode) {
@@ -716,7 +739,8 @@ void TRecordingGL::glTexGenfv(GLenum Coord, GLenum Name, const GLfloat* Params) 
 TRecordingGL::TUpload TRecordingGL::Copy(GLenum Target, GLint InternalFormatValue, GLsizei Width,
                                          GLsizei Height, GLenum Format, GLenum Type,
                                          const void* Pixels) const {
-  TUpload Upload{true, Target, InternalFormatValue, Width, Height, Format, Type, {}};
+  const GLuint Texture = Target == GL_TEXTURE_2D ? State.Bound2D[State.ActiveUnit] : 0;
+  TUpload Upload{true, Target, Texture, InternalFormatValue, Width, Height, Format, Type, {}};
   const int PixelSize = Components(Format) * TypeSize(Type);
   if (!Pixels || Width <= 0 || Height <= 0 || PixelSize == 0) return Upload;
   const std::size_t Row = static_cast<std::size_t>(Width) * PixelSize;

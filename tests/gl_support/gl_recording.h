@@ -70,6 +70,7 @@ public:
   struct TUpload {
     bool Made = false; // an upload call was recorded
     GLenum Target = 0;
+    GLuint Texture = 0; // the name bound to GL_TEXTURE_2D on the active unit; 0 for other targets
     GLint InternalFormat = 0;
     GLsizei Width = 0;
     GLsizei Height = 0;
@@ -96,82 +97,21 @@ public:
   int MatrixDepth(GLenum Mode) const;
   int AttribDepth() const { return static_cast<int>(AttribStack.size()) - AttribUnderflow; }
   GLhandleARB CurrentProgram() const { return Program; } // 0: fixed function
+  // Fixed-function state as last set; at start GL's initial values, but for the viewport, which
+  // starts at the window's size in GL and at (0, 0, 0, 0) here.
+  std::array<GLfloat, 4> ClearColor() const { return State.ClearColor; } // (0, 0, 0, 0) at start
+  GLdouble ClearDepth() const { return State.ClearDepth; }               // 1 at start
+  GLenum DepthFunc() const { return State.DepthFunc; }                   // GL_LESS at start
+  // The source and destination factors; GL_ONE and GL_ZERO at start.
+  std::array<GLenum, 2> BlendFunc() const { return State.BlendFunc; }
+  GLenum ShadeModel() const { return State.ShadeModel; } // GL_SMOOTH at start
+  GLenum Hint(GLenum Target) const;                      // GL_DONT_CARE at start
+  std::array<GLint, 4> Viewport() const { return State.Viewport; }
 
-  // State
-  void glEnable(GLenum Cap) override;
-  void glDisable(GLenum Cap) override;
-  void glClearColor(GLfloat Red, GLfloat Green, GLfloat Blue, GLfloat Alpha) override;
-  void glClearDepth(GLdouble Depth) override;
-  void glClear(GLbitfield Mask) override;
-  void glShadeModel(GLenum Mode) override;
-  void glDepthFunc(GLenum Func) override;
-  void glBlendFunc(GLenum SFactor, GLenum DFactor) override;
-  void glHint(GLenum Target, GLenum Mode) override;
-  void glPolygonMode(GLenum Face, GLenum Mode) override;
-  void glPointSize(GLfloat Size) override;
-  void glPushAttrib(GLbitfield Mask) override;
-  void glPopAttrib() override;
-
-  // Matrices
-  void glViewport(GLint X, GLint Y, GLsizei Width, GLsizei Height) override;
-  void glMatrixMode(GLenum Mode) override;
-  void glLoadIdentity() override;
-  void glPushMatrix() override;
-  void glPopMatrix() override;
-  void glMultMatrixf(const GLfloat* M) override;
-  void glTranslatef(GLfloat X, GLfloat Y, GLfloat Z) override;
-  void glRotatef(GLfloat Angle, GLfloat X, GLfloat Y, GLfloat Z) override;
-  void glOrtho(GLdouble Left, GLdouble Right, GLdouble Bottom, GLdouble Top, GLdouble Near,
-               GLdouble Far) override;
-  void gluPerspective(GLdouble FovY, GLdouble Aspect, GLdouble Near, GLdouble Far) override;
-
-  // Immediate mode
-  void glBegin(GLenum Mode) override;
-  void glEnd() override;
-  void glVertex3f(GLfloat X, GLfloat Y, GLfloat Z) override;
-  void glNormal3f(GLfloat X, GLfloat Y, GLfloat Z) override;
-  void glColor3f(GLfloat Red, GLfloat Green, GLfloat Blue) override;
-  void glColor4f(GLfloat Red, GLfloat Green, GLfloat Blue, GLfloat Alpha) override;
-  void glTexCoord2f(GLfloat S, GLfloat T) override;
-  void glMultiTexCoord2f(GLenum Unit, GLfloat S, GLfloat T) override;
-
-  // Textures
-  void glGenTextures(GLsizei N, GLuint* Textures) override;
-  void glDeleteTextures(GLsizei N, const GLuint* Textures) override;
-  void glBindTexture(GLenum Target, GLuint Texture) override;
-  void glTexParameteri(GLenum Target, GLenum Name, GLint Param) override;
-  void glTexEnvi(GLenum Target, GLenum Name, GLint Param) override;
-  void glTexGeni(GLenum Coord, GLenum Name, GLint Param) override;
-  void glTexGenfv(GLenum Coord, GLenum Name, const GLfloat* Params) override;
-  void glTexImage2D(GLenum Target, GLint Level, GLint InternalFormat, GLsizei Width, GLsizei Height,
-                    GLint Border, GLenum Format, GLenum Type, const void* Pixels) override;
-  void glActiveTextureARB(GLenum Unit) override;
-  GLint gluBuild2DMipmaps(GLenum Target, GLint InternalFormat, GLsizei Width, GLsizei Height,
-                          GLenum Format, GLenum Type, const void* Pixels) override;
-
-  // GLSL through the ARB shader objects
-  GLhandleARB glCreateShaderObjectARB(GLenum Type) override;
-  void glShaderSourceARB(GLhandleARB Shader, GLsizei Count, const GLcharARB** Strings,
-                         const GLint* Lengths) override;
-  void glCompileShaderARB(GLhandleARB Shader) override;
-  GLhandleARB glCreateProgramObjectARB() override;
-  void glAttachObjectARB(GLhandleARB Program, GLhandleARB Shader) override;
-  void glLinkProgramARB(GLhandleARB Program) override;
-  void glUseProgramObjectARB(GLhandleARB Program) override;
-  void glGetObjectParameterivARB(GLhandleARB Object, GLenum Name, GLint* Params) override;
-  void glGetInfoLogARB(GLhandleARB Object, GLsizei MaxLength, GLsizei* Length,
-                       GLcharARB* InfoLog) override;
-  void glDeleteObjectARB(GLhandleARB Object) override;
-
-  // Queries and read-back
-  const GLubyte* glGetString(GLenum Name) override;
-  void glGetIntegerv(GLenum Name, GLint* Params) override;
-  void glGetFloatv(GLenum Name, GLfloat* Params) override;
-  GLboolean glIsEnabled(GLenum Cap) override;
-  void glPixelStorei(GLenum Name, GLint Param) override;
-  void glReadPixels(GLint X, GLint Y, GLsizei Width, GLsizei Height, GLenum Format, GLenum Type,
-                    void* Pixels) override; // leaves Pixels as they are
-  void glFinish() override;
+  // Each entry point logs its call; its body is in gl_recording.cpp. glReadPixels leaves the
+  // pixels as they are.
+#define VYR_GL_ENTRY(Result, Name, Params, Args, Empty) Result Name Params override;
+#include "render/gl_entry_points.h"
 
 private:
   // What glPushAttrib saves and glPopAttrib gives back, as far as it is tracked.
@@ -182,6 +122,13 @@ private:
     std::array<GLfloat, 4> Color{1, 1, 1, 1};
     GLenum MatrixMode = GL_MODELVIEW;
     int ActiveUnit = 0;
+    std::array<GLfloat, 4> ClearColor{0, 0, 0, 0};
+    GLdouble ClearDepth = 1;
+    GLenum DepthFunc = GL_LESS;
+    std::array<GLenum, 2> BlendFunc{GL_ONE, GL_ZERO};
+    GLenum ShadeModel = GL_SMOOTH;
+    std::map<GLenum, GLenum> Hints;
+    std::array<GLint, 4> Viewport{};
   };
 
   void Log(std::string Call);

@@ -1,0 +1,38 @@
+#pragma once
+// What the block readers of one load share: the file's lines, the tokens of the line in hand, its
+// index, whether the load stopped, and the first report of a block that was not closed. The
+// document makes one for each load and hands it to every reader.
+
+#include "platform/line_list.h"
+#include "platform/token_list.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace vyr {
+
+struct TLoadReport {
+  bool Present = false;
+  int32_t StartLine = 0; // the line that opened the unclosed block
+  int32_t Line = 0;      // where the reader stopped
+  std::string Message;
+};
+
+struct TLoadState {
+  explicit TLoadState(std::string_view Text) : Lines(Text) {}
+  explicit TLoadState(TByteBuffer Bytes) : Lines(std::move(Bytes)) {}
+
+  const TLineList Lines;
+  TTokenList Tokens;
+  int32_t LineIndex = 0;
+  bool Stop = false;
+  TLoadReport Report;
+};
+
+// Keeps the first report of the load; later ones change nothing. Shows nothing to the user: the
+// document passes it on so that vyr-info can say why a load stopped.
+void ReportLoadError(TLoadState& State, int32_t StartLine, int32_t Line, std::string_view Message);
+
+} // namespace vyr
