@@ -14,6 +14,7 @@
 #include "render/gl_null.h"
 #include "render/gl_real.h"
 #include "render/glsl_shader.h"
+#include "render/model_draw_list.h"
 #include "render/model_drawing.h"
 #include "render/ogl_helper.h"
 #include "render/texture_system.h"
@@ -238,6 +239,13 @@ void BM_DrawImmediate(benchmark::State& State) {
   RunFrames(State, [](TScene& S) { Draw(S.File); });
 }
 
+// As the viewer draws: the document compiled once into a display list, replayed every frame.
+void BM_DrawDocument(benchmark::State& State) {
+  TModelDrawList List;
+  RunFrames(State, [&List](TScene& S) { List.Draw(S.File); });
+  List.Reset();
+}
+
 void BM_DrawVertexBuffers(benchmark::State& State) {
   RunFrames(State, [](TScene& S) { S.DrawBuffers(); });
 }
@@ -260,6 +268,7 @@ void BM_DrawToNullGL(benchmark::State& State) {
 
 BENCHMARK(BM_DrawToNullGL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawImmediate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrawVertexBuffers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

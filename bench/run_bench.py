@@ -150,7 +150,7 @@ def bench_memory(report, args, tools, data):
 def draw_benchmarks(tools, runs):
     """Medians of bench_draw's frame times in milliseconds, by benchmark name."""
     out = subprocess.run([tools["bench_draw"], "--benchmark_format=json",
-                          f"--benchmark_repetitions={runs}", "--benchmark_filter=BM_Draw(?!ToNull)",
+                          f"--benchmark_repetitions={runs}", "--benchmark_filter=BM_Draw(Immediate|VertexBuffers|Document)",
                           "--benchmark_report_aggregates_only=true"],
                          check=True, capture_output=True, text=True).stdout
     times = {}
@@ -158,7 +158,7 @@ def draw_benchmarks(tools, runs):
         if b.get("aggregate_name") == "median":
             if "error_occurred" in b:
                 continue
-            times[b["run_name"]] = b["real_time"]
+            times[b["run_name"].removesuffix("/real_time")] = b["real_time"]
     return times
 
 
@@ -265,6 +265,18 @@ def machine():
     return f"{len(os.sched_getaffinity(0))} cores ({cpu}); GL {mesa}"
 
 
+def save(path, figures):
+    """Adds the figures to those already in Path, so that steps can be run one at a time."""
+    kept = {}
+    if os.path.exists(path):
+        with open(path) as f:
+            kept = json.load(f)["figures"]
+    kept.update(figures)
+    with open(path, "w") as f:
+        json.dump({"machine": machine(), "figures": kept}, f, indent=1, sort_keys=True)
+        f.write("\n")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
@@ -299,10 +311,8 @@ def main():
              "startup": bench_startup}
     for name in args.only.split(","):
         steps[name](report, args, tools, data)
-    if args.save:
-        with open(args.save, "w") as f:
-            json.dump({"machine": machine(), "figures": report.figures}, f, indent=1)
-            f.write("\n")
+        if args.save:
+            save(args.save, report.figures)
 
 
 if __name__ == "__main__":

@@ -67,6 +67,13 @@ VYR_GL_ENTRY(void, glTexCoord2f, (GLfloat S, GLfloat T), (S, T), {})
 VYR_GL_EXTENSION_ENTRY(void, glMultiTexCoord2f, (GLenum Unit, GLfloat S, GLfloat T), (Unit, S, T),
                        {}, Multitexture, glMultiTexCoord2fARB)
 
+// Display lists
+VYR_GL_ENTRY(GLuint, glGenLists, (GLsizei Range), (Range), { return 0; })
+VYR_GL_ENTRY(void, glNewList, (GLuint List, GLenum Mode), (List, Mode), {})
+VYR_GL_ENTRY(void, glEndList, (), (), {})
+VYR_GL_ENTRY(void, glCallList, (GLuint List), (List), {})
+VYR_GL_ENTRY(void, glDeleteLists, (GLuint List, GLsizei Range), (List, Range), {})
+
 // Textures
 VYR_GL_ENTRY(void, glGenTextures, (GLsizei N, GLuint* Textures), (N, Textures), {
   for (GLsizei I = 0; I < N; ++I)

@@ -124,6 +124,8 @@ constexpr TEnumName EnumNames[] = {
     VYR_ENUM(GL_CLAMP_TO_EDGE),
     VYR_ENUM(GL_MIRRORED_REPEAT),
     // Texture environment and its combiner
+    VYR_ENUM(GL_COMPILE),
+    VYR_ENUM(GL_COMPILE_AND_EXECUTE),
     VYR_ENUM(GL_TEXTURE_ENV),
     VYR_ENUM(GL_TEXTURE_ENV_MODE),
     VYR_ENUM(GL_TEXTURE_ENV_COLOR),
@@ -887,6 +889,29 @@ void TRecordingGL::glPixelStorei(GLenum Name, GLint Param) {
 void TRecordingGL::glReadPixels(GLint X, GLint Y, GLsizei Width, GLsizei Height, GLenum Format,
                                 GLenum Type, void* /*Pixels*/) {
   Log(Call("glReadPixels", {Num(X), Num(Y), Num(Width), Num(Height), Enum(Format), Enum(Type)}));
+}
+
+GLuint TRecordingGL::glGenLists(GLsizei Range) {
+  Log(Call("glGenLists", {Num(Range)}));
+  const GLuint First = NextListName;
+  if (First != 0) NextListName += static_cast<GLuint>(Range);
+  return First;
+}
+
+void TRecordingGL::glNewList(GLuint List, GLenum Mode) {
+  Log(Call("glNewList", {Num(List), Enum(Mode)}));
+}
+
+void TRecordingGL::glEndList() {
+  Log("glEndList()");
+}
+
+void TRecordingGL::glCallList(GLuint List) {
+  Log(Call("glCallList", {Num(List)}));
+}
+
+void TRecordingGL::glDeleteLists(GLuint List, GLsizei Range) {
+  Log(Call("glDeleteLists", {Num(List), Num(Range)}));
 }
 
 void TRecordingGL::glFinish() {

@@ -47,6 +47,10 @@ public:
   // Answers
   // glGenTextures hands out Name, Name + 1, ...; it starts at 1.
   void SetNextTextureName(GLuint Name) { NextTextureName = Name; }
+  // glGenLists hands out Name, Name + 1, ...; it starts at 1, and 0 stands for no list. The calls
+  // made while a list is compiled are logged and change the tracked state as if they ran at
+  // once; glCallList is only logged.
+  void SetNextListName(GLuint Name) { NextListName = Name; }
   // glCreateShaderObjectARB and glCreateProgramObjectARB share one counter; it starts at 1.
   void SetNextHandle(GLhandleARB Handle) { NextHandle = Handle; }
   // What glGetObjectParameterivARB answers for Object and Name. Unset: 1 for the compile and link
@@ -145,6 +149,7 @@ private:
   GLint UnpackAlignment = 4;
 
   GLuint NextTextureName = 1;
+  GLuint NextListName = 1;
   GLhandleARB NextHandle = 1;
   std::map<std::pair<GLhandleARB, GLenum>, GLint> ObjectParameters;
   std::map<GLhandleARB, std::string> InfoLogs;

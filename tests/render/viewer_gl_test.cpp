@@ -7,13 +7,16 @@
 #include "render/camera.h"
 #include "render/gl_real.h"
 #include "render/glsl_shader.h"
+#include "render/model_draw_list.h"
 #include "render/model_drawing.h"
 #include "render/ogl_helper.h"
+#include "render/texture_image_loader.h"
 #include "render/texture_system.h"
 
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <numbers>
@@ -85,10 +88,13 @@ protected:
 
   // One frame of the main window without its overlay, left in the back buffer.
   void DrawFrame(TGLSL_Program* Program = nullptr) {
+    DrawFrameWith(Program, [this] { Draw(File); });
+  }
+  void DrawFrameWith(TGLSL_Program* Program, const std::function<void()>& Drawing) {
     Helper.BeginFrame();
     if (Program != nullptr) Program->Enable();
     Camera.Apply();
-    Draw(File);
+    Drawing();
     if (Program != nullptr) Program->Disable();
     GL().glFinish();
   }
@@ -224,6 +230,48 @@ TEST_F(ViewerGLTest, ShadersBuildOnThisGLAndLightLikeFixedFunction) {
       EXPECT_NEAR(Shaded[K], Expected[K], 2) << K;
       EXPECT_NEAR(Shaded[K], Fixed[K], 2) << K;
     }
+  }
+}
+
+// The viewer draws through the document's display list: every sample, turned, with and without
+// the shaders, gives exactly the pixels of immediate drawing.
+TEST_F(ViewerGLTest, DisplayListDrawsThePixelsOfImmediateMode) {
+  TGLSL_Program Program(Resources + "ppVert.glsl", Resources + "ppFrag.glsl");
+  ASSERT_EQ(Program.ErrorText, "");
+  const std::string Bin = std::string(VYR_BINARY_DIR) + "/bin";
+  TRegistryTextureSource Registry(Bin);
+  TModelDrawList List;
+  for (const char* Name :
+       {"showcase.txt", "crate.txt", "sampler.txt", "tentacle.txt", "pair.txt"}) {
+    SCOPED_TRACE(Name);
+    TDrovanVyrFile Document(&Registry);
+    Document.LoadFromFile(Bin + "/samples/" + Name);
+    ASSERT_TRUE(Document.Loaded);
+    // As the viewer scales it: the first model's largest extent 25 units long.
+    const TDrovanVyrModel& First = *Document.Models[0];
+    long double Extent = 0;
+    for (const long double D :
+         {First.BoundsMax.X - First.BoundsMin.X, First.BoundsMax.Y - First.BoundsMin.Y,
+          First.BoundsMax.Z - First.BoundsMin.Z})
+      Extent = std::max(Extent, D);
+    Document.Scale = static_cast<float>(Extent / 25);
+    for (TGLSL_Program* Shaders : {static_cast<TGLSL_Program*>(nullptr), &Program})
+      for (const float Turn : {0.0f, 75.0f, 200.0f}) {
+        SCOPED_TRACE(testing::Message()
+                     << (Shaders ? "shaders" : "fixed-function") << ", turned " << Turn);
+        Camera.Rotation = Vector2(15, Turn);
+        DrawFrameWith(Shaders, [&] { Draw(Document); });
+        const std::vector<unsigned char> Immediate = ReadFrame();
+        DrawFrameWith(Shaders, [&] { List.Draw(Document); });
+        const std::vector<unsigned char> Listed = ReadFrame();
+        int Covered = 0;
+        for (int Y = 0; Y < Height; ++Y)
+          for (int X = 0; X < Width; ++X)
+            Covered += At(Immediate, X, Y) != Background;
+        EXPECT_GT(Covered, Width * Height / 50);
+        EXPECT_TRUE(Immediate == Listed);
+      }
+    List.Reset(); // the next document may take this one's place
   }
 }
 
