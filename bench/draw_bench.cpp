@@ -14,7 +14,7 @@
 #include "render/gl_null.h"
 #include "render/gl_real.h"
 #include "render/glsl_shader.h"
-#include "render/model_draw_list.h"
+#include "render/model_buffers.h"
 #include "render/model_drawing.h"
 #include "render/ogl_helper.h"
 #include "render/texture_system.h"
@@ -239,11 +239,11 @@ void BM_DrawImmediate(benchmark::State& State) {
   RunFrames(State, [](TScene& S) { Draw(S.File); });
 }
 
-// As the viewer draws: the document compiled once into a display list, replayed every frame.
+// As the viewer draws: the document's vertices put into buffers once, its groups drawn from them.
 void BM_DrawDocument(benchmark::State& State) {
-  TModelDrawList List;
-  RunFrames(State, [&List](TScene& S) { List.Draw(S.File); });
-  List.Reset();
+  TModelBuffers Buffers;
+  RunFrames(State, [&Buffers](TScene& S) { Buffers.Draw(S.File); });
+  Buffers.Reset();
 }
 
 void BM_DrawVertexBuffers(benchmark::State& State) {

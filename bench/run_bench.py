@@ -213,12 +213,17 @@ def bench_frames(report, args, tools, data):
         report.figure(f"frames_{arg}_ratio", f"the viewer's drawing / vertex buffers, {name}",
                       viewer / vbo, "times", ("<=", 1.25))
     model = os.path.join(data, "torus_1m.txt")
-    ours = viewer_fps(tools, model, 20)
-    theirs = f3d_fps(os.path.join(data, "torus_1m.obj"), max(1, min(args.runs, 3)))
-    report.figure("frames_viewer_fps", "vyr-viewer --frames 20 on the torus", ours, "frames/s")
-    report.figure("frames_f3d_fps", "f3d on the torus (a drag of 40 steps)", theirs, "frames/s")
-    report.figure("frames_fps_ratio", "vyr-viewer / f3d frame rate", ours / theirs, "times",
-                  (">=", 1.5))
+    obj = os.path.join(data, "torus_1m.obj")
+    ours, theirs = [], []
+    for _ in range(max(1, min(args.runs, 3))):  # paired: the machine's load changes by the minute
+        ours.append(viewer_fps(tools, model, 20))
+        theirs.append(f3d_fps(obj, 1))
+    report.figure("frames_viewer_fps", "vyr-viewer --frames 20 on the torus", median(ours),
+                  "frames/s")
+    report.figure("frames_f3d_fps", "f3d on the torus (a drag of 40 steps)", median(theirs),
+                  "frames/s")
+    report.figure("frames_fps_ratio", "vyr-viewer / f3d frame rate (paired runs)",
+                  median([o / t for o, t in zip(ours, theirs)]), "times", (">=", 1.5))
 
 
 def bench_startup(report, args, tools, data):

@@ -7,7 +7,7 @@
 #include "platform/files.h"
 #include "render/camera.h"
 #include "render/glsl_shader.h"
-#include "render/model_draw_list.h"
+#include "render/model_buffers.h"
 #include "render/ogl_helper.h"
 #include "render/texture_image_loader.h"
 #include "render/texture_system.h"
@@ -40,7 +40,7 @@ namespace {
 const QSize OuterSize(860, 656);
 
 // The document's vertices reach GL once, not every frame.
-TModelDrawList ModelDrawList;
+TModelBuffers ModelBuffers;
 constexpr float CameraDistance = 49.0f;
 
 // Documents outlive any one window: the registry that their textures come from lives as long.
@@ -182,7 +182,7 @@ void TFrmMain::DrawFrame(bool Turn) {
   PerPixelProgram->Enable();
   if (Turn) TurntableStep(*Camera, TurnAccumulator, FrameTimer.FrameTime);
   Camera->Apply();
-  if (ModelFile != nullptr && ModelFile->Loaded) ModelDrawList.Draw(*ModelFile);
+  if (ModelFile != nullptr && ModelFile->Loaded) ModelBuffers.Draw(*ModelFile);
   PerPixelProgram->Disable();
   BlankTexture->Begin2D(ClientWidth(), ClientHeight());
   GL().glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -225,7 +225,7 @@ std::optional<std::string> TFrmMain::OpenModelFile() {
 
 void TFrmMain::LoadModelFile(const std::string& Path) {
   Binding.MakeCurrent(); // textures are uploaded while the document loads
-  ModelDrawList.Reset();
+  ModelBuffers.Reset();
   ModelFile = new TDrovanVyrFile(&DocumentTextureSource());
   ModelFile->LoadFromFile(Path);
   ModelFile->Scale = static_cast<float>(ComputeModelScale());

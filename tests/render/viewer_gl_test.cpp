@@ -7,7 +7,7 @@
 #include "render/camera.h"
 #include "render/gl_real.h"
 #include "render/glsl_shader.h"
-#include "render/model_draw_list.h"
+#include "render/model_buffers.h"
 #include "render/model_drawing.h"
 #include "render/ogl_helper.h"
 #include "render/texture_image_loader.h"
@@ -233,14 +233,14 @@ TEST_F(ViewerGLTest, ShadersBuildOnThisGLAndLightLikeFixedFunction) {
   }
 }
 
-// The viewer draws through the document's display list: every sample, turned, with and without
-// the shaders, gives exactly the pixels of immediate drawing.
-TEST_F(ViewerGLTest, DisplayListDrawsThePixelsOfImmediateMode) {
+// The viewer draws the document from buffer objects: every sample, turned, with and without the
+// shaders, gives exactly the pixels of immediate drawing.
+TEST_F(ViewerGLTest, BuffersDrawThePixelsOfImmediateMode) {
   TGLSL_Program Program(Resources + "ppVert.glsl", Resources + "ppFrag.glsl");
   ASSERT_EQ(Program.ErrorText, "");
   const std::string Bin = std::string(VYR_BINARY_DIR) + "/bin";
   TRegistryTextureSource Registry(Bin);
-  TModelDrawList List;
+  TModelBuffers Buffers;
   for (const char* Name :
        {"showcase.txt", "crate.txt", "sampler.txt", "tentacle.txt", "pair.txt"}) {
     SCOPED_TRACE(Name);
@@ -262,16 +262,16 @@ TEST_F(ViewerGLTest, DisplayListDrawsThePixelsOfImmediateMode) {
         Camera.Rotation = Vector2(15, Turn);
         DrawFrameWith(Shaders, [&] { Draw(Document); });
         const std::vector<unsigned char> Immediate = ReadFrame();
-        DrawFrameWith(Shaders, [&] { List.Draw(Document); });
-        const std::vector<unsigned char> Listed = ReadFrame();
+        DrawFrameWith(Shaders, [&] { Buffers.Draw(Document); });
+        const std::vector<unsigned char> FromBuffers = ReadFrame();
         int Covered = 0;
         for (int Y = 0; Y < Height; ++Y)
           for (int X = 0; X < Width; ++X)
             Covered += At(Immediate, X, Y) != Background;
         EXPECT_GT(Covered, Width * Height / 50);
-        EXPECT_TRUE(Immediate == Listed);
+        EXPECT_TRUE(Immediate == FromBuffers);
       }
-    List.Reset(); // the next document may take this one's place
+    Buffers.Reset(); // the next document may take this one's place
   }
 }
 
