@@ -46,6 +46,11 @@ void ReadVertexLines(TDrovanVyrMesh& Mesh, TLoadState& State, bool Weighted) {
   const std::size_t Length =
       static_cast<std::size_t>(std::min<int64_t>(N, std::max<int64_t>(LinesLeft, 0)));
   Store.SetLength(Length);
+  // Records for the lines that hold tokens, made room for at once.
+  std::size_t Written = 0;
+  for (std::size_t I = 1; I <= Length; ++I)
+    Written += !TrimBlanks(State.Lines[State.LineIndex + static_cast<int32_t>(I)]).empty();
+  Store.ReserveRecords(Written);
   for (int32_t I = 0; I < N; ++I) {
     TokenizeLine(State.Lines[++State.LineIndex], Tokens);
     ReadVertexLine(Mesh, Tokens, static_cast<std::size_t>(I));
@@ -83,14 +88,13 @@ void ReadVertexLine(TDrovanVyrMesh& Mesh, const TTokenList& Tokens, std::size_t 
   int32_t T = 0;
   for (int S = 1; S <= SlotsRead(Mesh); ++S) {
     const int C = ComponentsRead(Mesh, S);
-    long double* Values = Mesh.Vertices.ResetSlot(Vertex, S, static_cast<uint8_t>(C));
+    TPackedExtended* Values = Mesh.Vertices.ResetSlot(Vertex, S, static_cast<uint8_t>(C));
     for (int E = 0; E < C; ++E)
       Values[E] = StrToFloat(Tokens[T++]);
   }
   if (ExportVersion5(Mesh))
     Mesh.Vertices.SetValue(Vertex, 2, 1, 1 - Mesh.Vertices.Value(Vertex, 2, 1));
-  for (TDrovanVyrBoneWeight& W : Mesh.Vertices.WritableWeights(Vertex).Influences)
-    W.BoneIndex = -1;
+  Mesh.Vertices.ResetBones(Vertex);
 }
 
 void ReadVertexWeights(TDrovanVyrMesh& Mesh, const TTokenList& Tokens, std::size_t Vertex) {
@@ -168,6 +172,9 @@ void ReadGroupBlock(TDrovanVyrGroup& Group, TLoadState& State) {
   do {
     ReadIndexLine(Group, Lines[++LineIndex]);
   } while (Group.IndexCount < Group.DeclaredCount);
+  // The indices are kept as long as the group: not an eighth more than they need.
+  if (Group.Indices.capacity() - Group.Indices.size() > Group.Indices.size() / 8)
+    Group.Indices.shrink_to_fit();
 
   bool Closed = false;
   for (;;) {

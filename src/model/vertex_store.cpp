@@ -1,23 +1,64 @@
 #include "model/vertex_store.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vyr {
 
 namespace {
+
 std::size_t SlotIndex(int S) {
   return static_cast<std::size_t>(S - 1);
 }
+
+const TDrovanVyrVertexWeights NoWeights{};
+const TDrovanVyrVertexWeights ResetWeights{{{{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}}}};
+
 } // namespace
 
 uint32_t TDrovanVyrVertexStore::Own(std::size_t I) {
   if (RecordOf[I] != SharedRecord) return RecordOf[I];
-  const uint32_t R = static_cast<uint32_t>(WeightsOf.size());
-  WeightsOf.emplace_back();
-  Values.resize(WeightsOf.size() * Stride);
-  Counts.resize(WeightsOf.size() * static_cast<std::size_t>(CountedSlots));
+  const uint32_t R = static_cast<uint32_t>(Records());
+  BonesReset.push_back(false);
+  if (!WeightsOf.empty()) WeightsOf.emplace_back();
+  Values.resize(Records() * Stride);
+  Counts.resize(Records() * static_cast<std::size_t>(CountedSlots));
   RecordOf[I] = R;
   return R;
+}
+
+void TDrovanVyrVertexStore::ReserveRecords(std::size_t N) {
+  const std::size_t Total = Records() + N;
+  Values.reserve(Total * Stride);
+  Counts.reserve(Total * static_cast<std::size_t>(CountedSlots));
+  BonesReset.reserve(Total);
+  if (!WeightsOf.empty()) WeightsOf.reserve(Total);
+}
+
+void TDrovanVyrVertexStore::ResetBones(std::size_t I) {
+  const uint32_t R = Own(I);
+  if (WeightsOf.empty()) {
+    BonesReset[R] = true;
+    return;
+  }
+  for (TDrovanVyrBoneWeight& W : WeightsOf[R].Influences)
+    W.BoneIndex = -1;
+}
+
+const TDrovanVyrVertexWeights& TDrovanVyrVertexStore::Weights(std::size_t I) const {
+  const uint32_t R = RecordOf[I];
+  if (!WeightsOf.empty()) return WeightsOf[R];
+  return BonesReset[R] ? ResetWeights : NoWeights;
+}
+
+TDrovanVyrVertexWeights& TDrovanVyrVertexStore::WritableWeights(std::size_t I) {
+  const uint32_t R = Own(I);
+  if (WeightsOf.empty()) {
+    WeightsOf.resize(Records());
+    for (std::size_t K = 0; K < Records(); ++K)
+      if (BonesReset[K]) WeightsOf[K] = ResetWeights;
+  }
+  return WeightsOf[R];
 }
 
 void TDrovanVyrVertexStore::ReserveSlot(int S, int Components) {
@@ -39,10 +80,10 @@ void TDrovanVyrVertexStore::Relayout(const std::array<uint8_t, VertexSlotCount>&
     NewStride += NewRoom[K];
     if (NewRoom[K] > 0) NewCounted = static_cast<int>(K) + 1;
   }
-  const std::size_t Records = WeightsOf.size();
+  const std::size_t Records = this->Records();
   const std::size_t OldCounted = static_cast<std::size_t>(CountedSlots);
   const std::size_t Counted = static_cast<std::size_t>(NewCounted);
-  std::vector<long double> NewValues(Records * NewStride);
+  std::vector<TPackedExtended> NewValues(Records * NewStride, TPackedExtended{});
   std::vector<uint8_t> NewCounts(Records * Counted);
   for (std::size_t R = 0; R < Records; ++R) {
     for (std::size_t K = 0; K < VertexSlotCount; ++K)
@@ -59,11 +100,11 @@ void TDrovanVyrVertexStore::Relayout(const std::array<uint8_t, VertexSlotCount>&
   CountedSlots = NewCounted;
 }
 
-long double* TDrovanVyrVertexStore::ResetSlot(std::size_t I, int S, uint8_t C) {
+TPackedExtended* TDrovanVyrVertexStore::ResetSlot(std::size_t I, int S, uint8_t C) {
   const std::size_t K = SlotIndex(S);
   const uint32_t R = Own(I);
-  long double* V = Values.data() + R * Stride + SlotOffset[K];
-  std::fill(V, V + SlotRoom[K], 0.0L);
+  TPackedExtended* V = Values.data() + R * Stride + SlotOffset[K];
+  std::memset(static_cast<void*>(V), 0, SlotRoom[K] * sizeof(TPackedExtended));
   if (SlotRoom[K] > 0)
     Counts[R * static_cast<std::size_t>(CountedSlots) + K] = std::min<uint8_t>(C, SlotRoom[K]);
   return V;
@@ -82,7 +123,7 @@ long double TDrovanVyrVertexStore::Value(std::size_t I, int S, int Component) co
 
 void TDrovanVyrVertexStore::Read3(std::size_t I, int S, long double Out[3]) const {
   const std::size_t K = SlotIndex(S);
-  const long double* V = Values.data() + RecordOf[I] * Stride + SlotOffset[K];
+  const TPackedExtended* V = Values.data() + RecordOf[I] * Stride + SlotOffset[K];
   for (int E = 0; E < 3; ++E)
     Out[E] = E < SlotRoom[K] ? V[E] : 0.0L;
 }
@@ -95,9 +136,11 @@ void TDrovanVyrVertexStore::SetValue(std::size_t I, int S, int Component, long d
 // Per record, not per vertex: the shared record moves once for every vertex that holds it.
 void TDrovanVyrVertexStore::MovePositions(const long double C[3]) {
   const std::size_t Room = std::min<std::size_t>(SlotRoom[0], 3);
-  for (std::size_t R = 0; R < WeightsOf.size(); ++R)
-    for (std::size_t A = 0; A < Room; ++A)
-      Values[R * Stride + SlotOffset[0] + A] -= C[A];
+  for (std::size_t R = 0; R < Records(); ++R)
+    for (std::size_t A = 0; A < Room; ++A) {
+      TPackedExtended& V = Values[R * Stride + SlotOffset[0] + A];
+      V = V - C[A];
+    }
 }
 
 TDrovanVyrVertex TDrovanVyrVertexStore::Get(std::size_t I) const {
@@ -112,12 +155,13 @@ TDrovanVyrVertex TDrovanVyrVertexStore::Get(std::size_t I) const {
 }
 
 std::size_t TDrovanVyrVertexStore::BytesPerVertex() const {
-  return Stride * sizeof(long double) + static_cast<std::size_t>(CountedSlots);
+  return Stride * sizeof(TPackedExtended) + static_cast<std::size_t>(CountedSlots);
 }
 
 std::size_t TDrovanVyrVertexStore::HeldBytes() const {
-  return RecordOf.capacity() * sizeof(uint32_t) + Values.capacity() * sizeof(long double) +
-         Counts.capacity() + WeightsOf.capacity() * sizeof(TDrovanVyrVertexWeights);
+  return RecordOf.capacity() * sizeof(uint32_t) + Values.capacity() * sizeof(TPackedExtended) +
+         Counts.capacity() + BonesReset.capacity() / 8 +
+         WeightsOf.capacity() * sizeof(TDrovanVyrVertexWeights);
 }
 
 } // namespace vyr

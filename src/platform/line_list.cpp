@@ -11,34 +11,35 @@ namespace vyr {
 
 namespace {
 
-// Collects the lines from the positions of the break bytes, which arrive in order. A CR
-// directly followed by LF is one break: the LF that follows is then passed over.
+// Collects the lines from the positions of the break bytes, which arrive in order: the start of
+// every line, then where the text after the last break ends. A CR directly followed by LF is one
+// break: the LF that follows is then passed over.
 class TLineCollector {
 public:
   TLineCollector(const char* Text, std::size_t Size, std::vector<uint32_t>& Out)
-      : Data(Text), Length(Size), Spans(Out) {}
+      : Data(Text), Length(Size), Starts(Out) {}
 
   void Break(std::size_t Pos) {
     if (Pos == SkipLF) return;
-    Spans.push_back(static_cast<uint32_t>(Begin));
-    Spans.push_back(static_cast<uint32_t>(Pos));
+    Starts.push_back(static_cast<uint32_t>(Begin));
     Begin = Pos + 1;
     if (Data[Pos] == '\r' && Pos + 1 < Length && Data[Pos + 1] == '\n') {
       SkipLF = Pos + 1;
       Begin = Pos + 2;
     }
   }
-  void Finish() {
-    if (Begin < Length) {
-      Spans.push_back(static_cast<uint32_t>(Begin));
-      Spans.push_back(static_cast<uint32_t>(Length));
-    }
+  // Returns whether the last line runs to the end of the text without a break.
+  bool Finish() {
+    const bool Open = Begin < Length;
+    if (Open) Starts.push_back(static_cast<uint32_t>(Begin));
+    Starts.push_back(static_cast<uint32_t>(Open ? Length : Begin));
+    return Open;
   }
 
 private:
   const char* Data;
   std::size_t Length;
-  std::vector<uint32_t>& Spans;
+  std::vector<uint32_t>& Starts;
   std::size_t Begin = 0;
   std::size_t SkipLF = SIZE_MAX;
 };
@@ -81,25 +82,34 @@ void TLineList::SetText(TByteBuffer Bytes) {
 }
 
 void TLineList::Split() {
-  Spans.clear();
+  Starts.clear();
+  LastOpen = false;
   // Nothing after a NUL byte is text.
   const char* Data = Buffer.Data();
   std::size_t Size = Buffer.Size();
   if (Size == 0) return;
   if (const void* Nul = std::memchr(Data, 0, Size))
     Size = static_cast<std::size_t>(static_cast<const char*>(Nul) - Data);
-  // Model files run to some seventy bytes a line: one allocation in the usual case, and pages
-  // of the reserve that are never written are never taken.
-  Spans.reserve(Size / 16 + 2);
-  TLineCollector Lines(Data, Size, Spans);
+  // Model files run to some thirty bytes a line and more: one allocation in the usual case, and
+  // pages of the reserve that are never written are never taken.
+  Starts.reserve(Size / 24 + 2);
+  TLineCollector Lines(Data, Size, Starts);
   FindBreaks(Data, Size, Lines);
-  Lines.Finish();
+  LastOpen = Lines.Finish();
+  if (Starts.size() == 1) Starts.clear(); // no line at all
 }
 
 std::string_view TLineList::operator[](int32_t Index) const {
   if (Index < 0 || Index >= Count()) RaiseListIndexError(Index);
-  const std::size_t I = static_cast<std::size_t>(Index) * 2;
-  return std::string_view(Buffer.Data() + Spans[I], Spans[I + 1] - Spans[I]);
+  const std::size_t I = static_cast<std::size_t>(Index);
+  const uint32_t Begin = Starts[I], Next = Starts[I + 1];
+  if (LastOpen && I + 2 == Starts.size()) return {Buffer.Data() + Begin, Next - Begin};
+  // The line ends at the break before the next one: CR LF, or a single CR or LF. A line holds no
+  // CR, so a CR before the LF belongs to the break.
+  const char* Data = Buffer.Data();
+  uint32_t End = Next - 1;
+  if (Data[End] == '\n' && End > Begin && Data[End - 1] == '\r') --End;
+  return {Data + Begin, End - Begin};
 }
 
 } // namespace vyr

@@ -21,7 +21,7 @@ public:
   void SetText(TByteBuffer Bytes);
   void SetText(std::string_view Text);
 
-  int32_t Count() const { return static_cast<int32_t>(Spans.size() / 2); }
+  int32_t Count() const { return Starts.empty() ? 0 : static_cast<int32_t>(Starts.size() - 1); }
 
   // Line Index without its line break; raises EListError outside 0..Count()-1.
   std::string_view operator[](int32_t Index) const;
@@ -30,7 +30,10 @@ private:
   void Split();
 
   TByteBuffer Buffer;
-  std::vector<uint32_t> Spans; // begin and end of each line in Buffer
+  // Where each line starts in Buffer, then where the text after the last break ends: a line ends
+  // at the break before the next start, four bytes a line.
+  std::vector<uint32_t> Starts;
+  bool LastOpen = false; // the last line ends at the end of the text, without a break
 };
 
 } // namespace vyr

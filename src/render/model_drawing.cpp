@@ -67,14 +67,15 @@ void UnbindLayers(TGLInterface& G, const TDrovanVyrMaterial& Material) {
   }
 }
 
-// The first Need values of a slot of vertex I: read in place where the slot has room for them,
-// else copied into Out with zeros for what was never read; zeros for a vertex the mesh lacks.
-const long double* ReadSlot(const TDrovanVyrVertexStore& Vertices, std::size_t I, bool Present,
-                            int Slot, int Need, long double Out[3]) {
-  if (!Present) return MissingVertex;
-  if (const long double* Stored = Vertices.Stored(I, Slot, Need)) return Stored;
+// Values 0..2 of a slot of vertex I, zeros for what was never read and for a vertex the mesh
+// lacks.
+void ReadSlot(const TDrovanVyrVertexStore& Vertices, std::size_t I, bool Present, int Slot,
+              long double Out[3]) {
+  if (!Present) {
+    std::copy_n(MissingVertex, 3, Out);
+    return;
+  }
   Vertices.Read3(I, Slot, Out);
-  return Out;
 }
 
 class TImmediateSender : public TGroupSender {
@@ -188,19 +189,19 @@ TDrawnVertex DrawnVertex(const TDrovanVyrMesh& Mesh, std::size_t Index, float Sc
   const TDrovanVyrVertexStore& Vertices = Mesh.Vertices;
   const bool Present = Index < Vertices.Length();
   const long double S = Scale;
-  long double Position[3], TexCoord[3], Normal[3];
+  long double P[3], T[3], N[3];
   TDrawnVertex V{};
-  const long double* T = ReadSlot(Vertices, Index, Present, TexCoordSlot, 2, TexCoord);
+  ReadSlot(Vertices, Index, Present, TexCoordSlot, T);
   V.TexCoord[0] = static_cast<GLfloat>(T[0]);
   V.TexCoord[1] = static_cast<GLfloat>(T[1]);
   // Model space has Z up, drawing space Y up.
   if (HasNormals(Mesh)) {
-    const long double* N = ReadSlot(Vertices, Index, Present, NormalSlot, 3, Normal);
+    ReadSlot(Vertices, Index, Present, NormalSlot, N);
     V.Normal[0] = static_cast<GLfloat>(N[0]);
     V.Normal[1] = static_cast<GLfloat>(N[2]);
     V.Normal[2] = static_cast<GLfloat>(-N[1]);
   }
-  const long double* P = ReadSlot(Vertices, Index, Present, PositionSlot, 3, Position);
+  ReadSlot(Vertices, Index, Present, PositionSlot, P);
   V.Position[0] = static_cast<GLfloat>(P[0] / S);
   V.Position[1] = static_cast<GLfloat>(P[2] / S);
   V.Position[2] = static_cast<GLfloat>(-P[1] / S);

@@ -91,11 +91,11 @@ TEST(VertexStore, KeepsOnlyTheSlotsItWasAskedFor) {
   S.ReserveSlot(3, 3);
   S.SetLength(2);
   // The usual layout: eight extended values and three counts per vertex.
-  EXPECT_EQ(S.BytesPerVertex(), 8 * sizeof(long double) + 3);
+  EXPECT_EQ(S.BytesPerVertex(), 8 * sizeof(TPackedExtended) + 3);
 
-  long double* P = S.ResetSlot(1, 1, 3);
+  TPackedExtended* P = S.ResetSlot(1, 1, 3);
   P[0] = 1, P[1] = 2, P[2] = 3;
-  long double* T = S.ResetSlot(1, 2, 2);
+  TPackedExtended* T = S.ResetSlot(1, 2, 2);
   T[0] = 0.25L, T[1] = 0.75L;
 
   const TDrovanVyrVertex V = S.Get(1);
@@ -114,7 +114,7 @@ TEST(VertexStore, WideningALayoutKeepsWhatWasStored) {
   S.ReserveSlot(1, 3);
   S.SetLength(3);
   for (std::size_t I = 0; I < 3; ++I) {
-    long double* P = S.ResetSlot(I, 1, 3);
+    TPackedExtended* P = S.ResetSlot(I, 1, 3);
     P[0] = static_cast<long double>(I), P[1] = 10, P[2] = 20;
   }
   S.ReserveSlot(1, 4);
@@ -128,7 +128,7 @@ TEST(VertexStore, WideningALayoutKeepsWhatWasStored) {
     EXPECT_EQ(S.Count(I, 6), 0);
   }
   EXPECT_EQ(S.Count(3, 1), 0);
-  long double* W = S.ResetSlot(3, 6, 2);
+  TPackedExtended* W = S.ResetSlot(3, 6, 2);
   W[1] = 7;
   EXPECT_EQ(S.Count(3, 6), 2);
   EXPECT_EQ(S.Value(3, 6, 1), 7);

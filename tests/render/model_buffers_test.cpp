@@ -191,11 +191,11 @@ TEST_F(ModelBuffersTest, MissingVerticesPlainCoordinatesAndTheCurrentValues) {
     Mesh.Vertices.ReserveSlot(3, 3);
     Mesh.Vertices.SetLength(2);
     for (std::size_t I = 0; I < 2; ++I) {
-      long double* P = Mesh.Vertices.ResetSlot(I, 1, 3);
+      TPackedExtended* P = Mesh.Vertices.ResetSlot(I, 1, 3);
       P[0] = 1.0L + I;
       P[1] = 2;
       P[2] = 3.0L * I;
-      long double* T = Mesh.Vertices.ResetSlot(I, 2, 2);
+      TPackedExtended* T = Mesh.Vertices.ResetSlot(I, 2, 2);
       T[0] = 0.25L * I;
       T[1] = 0.5;
       Mesh.Vertices.ResetSlot(I, 3, 3)[1] = 1;

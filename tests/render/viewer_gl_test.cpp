@@ -57,7 +57,7 @@ void AddQuad(TDrovanVyrModel& Model) {
   Mesh.Vertices.SetLength(4);
   for (std::size_t I = 0; I < 4; ++I) {
     std::copy_n(QuadCorners[I], 3, Mesh.Vertices.ResetSlot(I, 1, 3));
-    long double* T = Mesh.Vertices.ResetSlot(I, 2, 2);
+    TPackedExtended* T = Mesh.Vertices.ResetSlot(I, 2, 2);
     T[0] = I == 1 || I == 2;
     T[1] = I >= 2;
     Mesh.Vertices.ResetSlot(I, 3, 3)[1] = -1;
