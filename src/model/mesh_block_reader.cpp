@@ -2,6 +2,7 @@
 
 #include "model/block_protocol.h"
 #include "model/helper_block_reader.h"
+#include "model/vertex_lines_reader.h"
 #include "platform/ascii_text.h"
 #include "platform/errors.h"
 #include "platform/number_conversion.h"
@@ -46,10 +47,11 @@ void ReadVertexLines(TDrovanVyrMesh& Mesh, TLoadState& State, bool Weighted) {
   const std::size_t Length =
       static_cast<std::size_t>(std::min<int64_t>(N, std::max<int64_t>(LinesLeft, 0)));
   Store.SetLength(Length);
+  if (!Weighted && ReadVertexLinesOnThreads(Mesh, State, N)) return;
   // Records for the lines that hold tokens, made room for at once.
   std::size_t Written = 0;
   for (std::size_t I = 1; I <= Length; ++I)
-    Written += !TrimBlanks(State.Lines[State.LineIndex + static_cast<int32_t>(I)]).empty();
+    Written += LineHasTokens(State.Lines[State.LineIndex + static_cast<int32_t>(I)]);
   Store.ReserveRecords(Written);
   for (int32_t I = 0; I < N; ++I) {
     TokenizeLine(State.Lines[++State.LineIndex], Tokens);
@@ -85,6 +87,11 @@ void ReadFixedVertexAttribs(TDrovanVyrMesh& Mesh, const TTokenList& Tokens) {
 
 void ReadVertexLine(TDrovanVyrMesh& Mesh, const TTokenList& Tokens, std::size_t Vertex) {
   if (Tokens.Empty()) return;
+  ConvertVertexLine(Mesh, Tokens, Vertex);
+  Mesh.Vertices.ResetBones(Vertex);
+}
+
+void ConvertVertexLine(TDrovanVyrMesh& Mesh, const TTokenList& Tokens, std::size_t Vertex) {
   int32_t T = 0;
   for (int S = 1; S <= SlotsRead(Mesh); ++S) {
     const int C = ComponentsRead(Mesh, S);
@@ -94,7 +101,6 @@ void ReadVertexLine(TDrovanVyrMesh& Mesh, const TTokenList& Tokens, std::size_t 
   }
   if (ExportVersion5(Mesh))
     Mesh.Vertices.SetValue(Vertex, 2, 1, 1 - Mesh.Vertices.Value(Vertex, 2, 1));
-  Mesh.Vertices.ResetBones(Vertex);
 }
 
 void ReadVertexWeights(TDrovanVyrMesh& Mesh, const TTokenList& Tokens, std::size_t Vertex) {
@@ -142,8 +148,23 @@ uint32_t PrimitiveGLMode(uint8_t PrimitiveType) {
 }
 
 void ReadIndexLine(TDrovanVyrGroup& Group, std::string_view Line) {
-  std::string Token;
   std::string_view Rest = TrimBlanks(Line);
+  // Without quotes the tokens are the runs of other bytes than blanks: read in place.
+  if (Rest.find('"') == std::string_view::npos) {
+    std::size_t I = 0;
+    while (I < Rest.size() && Group.IndexCount < Group.DeclaredCount) {
+      std::size_t End = I;
+      while (End < Rest.size() && !IsBlank(Rest[End]))
+        ++End;
+      if (End > I) {
+        Group.Indices.push_back(static_cast<uint16_t>(StrToInt(Rest.substr(I, End - I))));
+        ++Group.IndexCount;
+      }
+      I = End + 1;
+    }
+    return;
+  }
+  std::string Token;
   // Numbers beyond the declared count have no place and are not read.
   while (!Rest.empty() && Group.IndexCount < Group.DeclaredCount) {
     SplitFirstToken(Rest, Token, Rest);

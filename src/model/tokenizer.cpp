@@ -68,6 +68,17 @@ void TokenizeLine(std::string_view Line, TTokenList& Tokens) {
   Tokens.EndToken();
 }
 
+bool LineHasTokens(std::string_view Line) {
+  bool Quoted = false;
+  for (const char C : TrimBlanks(Line)) {
+    if (C == '"')
+      Quoted = !Quoted;
+    else if (Quoted || !IsBlank(C))
+      return true;
+  }
+  return false;
+}
+
 bool IsKeyword(std::string_view Keyword, const TTokenList& Tokens) {
   if (Tokens.Empty()) return false;
   return SameTextAscii(TrimBlanks(Tokens[0]), Keyword);

@@ -24,6 +24,10 @@ void SplitFirstToken(std::string_view Line, std::string& Token, std::string_view
 // must outlive their use.
 void TokenizeLine(std::string_view Line, TTokenList& Tokens);
 
+// Whether TokenizeLine gives Line at least one token: a byte that is neither a quote nor, outside
+// quotes, a blank, once blanks are trimmed from both ends. Usually decided by the first byte.
+bool LineHasTokens(std::string_view Line);
+
 // Token 0, trimmed, equals Keyword ignoring the case of ASCII letters; false for no tokens.
 bool IsKeyword(std::string_view Keyword, const TTokenList& Tokens);
 

@@ -35,6 +35,25 @@ void TDrovanVyrVertexStore::ReserveRecords(std::size_t N) {
   if (!WeightsOf.empty()) WeightsOf.reserve(Total);
 }
 
+void TDrovanVyrVertexStore::AddRecords(const std::vector<uint32_t>& Vertices) {
+  ReserveRecords(Vertices.size());
+  for (const uint32_t I : Vertices)
+    ResetBones(I);
+}
+
+void TDrovanVyrVertexStore::DropRecordsFrom(std::size_t First) {
+  std::size_t Kept = Records();
+  for (std::size_t I = First; I < RecordOf.size(); ++I)
+    if (RecordOf[I] != SharedRecord) {
+      Kept = std::min<std::size_t>(Kept, RecordOf[I]);
+      RecordOf[I] = SharedRecord;
+    }
+  BonesReset.resize(Kept);
+  if (!WeightsOf.empty()) WeightsOf.resize(Kept);
+  Values.resize(Kept * Stride);
+  Counts.resize(Kept * static_cast<std::size_t>(CountedSlots));
+}
+
 void TDrovanVyrVertexStore::ResetBones(std::size_t I) {
   const uint32_t R = Own(I);
   if (WeightsOf.empty()) {

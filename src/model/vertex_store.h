@@ -72,6 +72,13 @@ public:
   void SetLength(std::size_t N) { RecordOf.resize(N, SharedRecord); }
   // Room for N more records, so that they are added without moving the store.
   void ReserveRecords(std::size_t N);
+  // For reading vertex lines on several threads, where no record may be made. Whether any vertex
+  // holds a record of its own; gives each of Vertices (ascending, none holding a record) one, in
+  // order, with its bones reset as ResetBones does; takes the records from vertex First on back,
+  // so that the vertices from First on share the common record again.
+  bool AnyRecord() const { return Records() > 1; }
+  void AddRecords(const std::vector<uint32_t>& Vertices);
+  void DropRecordsFrom(std::size_t First);
 
   // Makes room for Components values in slot S (1..7) of every vertex, keeping what is stored.
   void ReserveSlot(int S, int Components);
