@@ -214,12 +214,11 @@ void ReadGroupBlock(TDrovanVyrGroup& Group, TLoadState& State) {
 
 void ComputeMeshBounds(TDrovanVyrMesh& Mesh) {
   ResetBounds(Mesh.BoundsMin, Mesh.BoundsMax);
-  long double P[3];
-  for (std::size_t I = 0; I < Mesh.Vertices.Length(); ++I) {
-    Mesh.Vertices.Read3(I, 1, P);
-    const TVector3Ext Point{P[0], P[1], P[2]};
-    ExtendBounds(Mesh.BoundsMin, Mesh.BoundsMax, Point, Point);
-  }
+  long double Min[3] = {Mesh.BoundsMin.X, Mesh.BoundsMin.Y, Mesh.BoundsMin.Z};
+  long double Max[3] = {Mesh.BoundsMax.X, Mesh.BoundsMax.Y, Mesh.BoundsMax.Z};
+  Mesh.Vertices.ExtendPositionBounds(Min, Max);
+  Mesh.BoundsMin = {Min[0], Min[1], Min[2]};
+  Mesh.BoundsMax = {Max[0], Max[1], Max[2]};
 }
 
 void ReadMeshBlock(TDrovanVyrMesh& Mesh, TLoadState& State) {

@@ -1,5 +1,7 @@
 #include "model/vertex_store.h"
 
+#include "platform/huge_pages.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -30,6 +32,7 @@ uint32_t TDrovanVyrVertexStore::Own(std::size_t I) {
 void TDrovanVyrVertexStore::ReserveRecords(std::size_t N) {
   const std::size_t Total = Records() + N;
   Values.reserve(Total * Stride);
+  PreferHugePages(Values.data(), Values.capacity() * sizeof(TPackedExtended));
   Counts.reserve(Total * static_cast<std::size_t>(CountedSlots));
   BonesReset.reserve(Total);
   if (!WeightsOf.empty()) WeightsOf.reserve(Total);
@@ -150,6 +153,18 @@ void TDrovanVyrVertexStore::Read3(std::size_t I, int S, long double Out[3]) cons
 void TDrovanVyrVertexStore::SetValue(std::size_t I, int S, int Component, long double V) {
   const std::size_t K = SlotIndex(S);
   Values[Own(I) * Stride + SlotOffset[K] + static_cast<std::size_t>(Component)] = V;
+}
+
+void TDrovanVyrVertexStore::ExtendPositionBounds(long double Min[3], long double Max[3]) const {
+  const std::size_t Room = std::min<std::size_t>(SlotRoom[0], 3);
+  for (const uint32_t R : RecordOf) {
+    const TPackedExtended* V = Values.data() + R * Stride + SlotOffset[0];
+    for (std::size_t A = 0; A < 3; ++A) {
+      const long double X = A < Room ? static_cast<long double>(V[A]) : 0.0L;
+      if (X > Max[A]) Max[A] = X;
+      if (X < Min[A]) Min[A] = X;
+    }
+  }
 }
 
 // Per record, not per vertex: the shared record moves once for every vertex that holds it.

@@ -95,6 +95,9 @@ public:
   void Read3(std::size_t I, int S, long double Out[3]) const;
   // Changes a stored value; Component must lie within the room reserved for slot S.
   void SetValue(std::size_t I, int S, int Component, long double V);
+  // Widens Min and Max (strictly, in extended precision) to take in the position (slot 1 values
+  // 0..2) of every vertex, in order.
+  void ExtendPositionBounds(long double Min[3], long double Max[3]) const;
   // Takes C off the three position values (slot 1) of every vertex.
   void MovePositions(const long double C[3]);
 
