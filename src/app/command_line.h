@@ -1,6 +1,6 @@
 #pragma once
-// The viewer's optional command line. Without arguments the viewer runs as designed: the first
-// file dialog, then the window.
+// The viewer's optional command line. Without arguments the viewer asks for a file in a dialog,
+// then shows its window.
 
 #include <string>
 #include <vector>
@@ -14,7 +14,7 @@ struct TCommandLine {
   std::string File;           // loaded in place of the first file dialog; empty for none
   std::string ScreenshotFile; // the PNG that a screenshot run writes
   float Angle = 0;            // Rotation.Y of the screenshot's frame, in degrees
-  int Width = 0, Height = 0;  // the screenshot's client area; 0 keeps the designed outer size
+  int Width = 0, Height = 0;  // the screenshot's client area; 0 keeps the window's own 860 x 656
   int Frames = 0;             // window runs: quit after this many frames and print the rate
   std::string Error;          // why the line is a usage error; empty when it is not
 };

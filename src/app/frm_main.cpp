@@ -1,7 +1,9 @@
 #include "app/frm_main.h"
 
+#include "app/egl_context_binding.h"
 #include "app/exe_relative_name.h"
 #include "app/model_scale.h"
+#include "app/qt_context_binding.h"
 #include "app/viewer_application.h"
 #include "model/vyr_file.h"
 #include "platform/files.h"
@@ -28,9 +30,9 @@
 namespace vyr {
 
 TFrmMain* FrmMain = nullptr;
-TDrovanVyrFile* ModelFile = nullptr;
-TGLSL_Program* PerPixelProgram = nullptr;
-TCamera* Camera = nullptr;
+std::unique_ptr<TDrovanVyrFile> ModelFile;
+std::unique_ptr<TGLSL_Program> PerPixelProgram;
+std::unique_ptr<TCamera> Camera;
 TOGL_Font* OverlayFont = nullptr;
 TOGL_Texture* BlankTexture = nullptr;
 double TurnAccumulator = 0;
@@ -55,9 +57,15 @@ QRect CentredOnDesktop(const QScreen* Screen, QSize Size) {
   return R;
 }
 
+std::unique_ptr<TViewerContextBinding> MakeBinding(QWindow& Window, bool Offscreen) {
+  if (Offscreen) return std::make_unique<TEglContextBinding>(Window);
+  return std::make_unique<TQtContextBinding>(Window);
+}
+
 } // namespace
 
-TFrmMain::TFrmMain(TFrmMainOptions AOptions) : Options(std::move(AOptions)), Binding(*this) {
+TFrmMain::TFrmMain(TFrmMainOptions AOptions)
+    : Options(std::move(AOptions)), Binding(MakeBinding(*this, Options.Offscreen)) {
   FrmMain = this;
   setTitle(QStringLiteral("Vyr Viewer"));
   PlaceOnDesktop();
@@ -73,7 +81,22 @@ TFrmMain::TFrmMain(TFrmMainOptions AOptions) : Options(std::move(AOptions)), Bin
 
 TFrmMain::~TFrmMain() {
   RenderTimer.stop();
-  if (FrmMain == this) FrmMain = nullptr;
+  if (FrmMain != this) return;
+  FrmMain = nullptr;
+  ReleaseServices();
+}
+
+// Static destruction would free these after the texture registry and without a context: they go
+// here, newest first, while the window's context and the registry still exist.
+void TFrmMain::ReleaseServices() {
+  Binding->MakeCurrent();
+  ModelBuffers.Reset();
+  ModelFile.reset();
+  PerPixelProgram.reset();
+  Camera.reset();
+  OverlayFont = nullptr;
+  FontManager.reset();
+  GLHelper.reset();
 }
 
 void TFrmMain::PlaceOnDesktop() {
@@ -104,17 +127,17 @@ int TFrmMain::ClientHeight() const {
 }
 
 void TFrmMain::FormCreate() {
-  ModelFile = nullptr;
   create(); // the platform window is the surface that the context is made on
-  GLHelper = new TOGL_Helper();
-  GLHelper->Init(&Binding, ClientWidth(), ClientHeight(), true);
+  GLHelper = std::make_unique<TOGL_Helper>();
+  GLHelper->Init(Binding.get(), ClientWidth(), ClientHeight(), true);
   RenderTimer.start();
   BlankTexture = TextureSystem.GetTexture("Blank", true);
-  FontManager = new TOGL_FontManager(ExeFolder() + "/Fonts/");
+  FontManager = std::make_unique<TOGL_FontManager>(ExeFolder() + "/Fonts/");
   OverlayFont = FontManager->GetFont("Arial", 8, true, false);
-  Camera = new TCamera();
+  Camera = std::make_unique<TCamera>();
   Camera->Distance = CameraDistance;
-  PerPixelProgram = new TGLSL_Program(ExeFolder() + "/ppVert.glsl", ExeFolder() + "/ppFrag.glsl");
+  PerPixelProgram =
+      std::make_unique<TGLSL_Program>(ExeFolder() + "/ppVert.glsl", ExeFolder() + "/ppFrag.glsl");
   if (!PerPixelProgram->ErrorText.empty())
     ShowMessage(QStringLiteral("Shader Error"),
                 QString::fromLocal8Bit(PerPixelProgram->ErrorText.c_str()));
@@ -127,18 +150,15 @@ void TFrmMain::FormCreate() {
 void TFrmMain::FormClick() {
   const std::optional<std::string> Path = OpenModelFile();
   if (!Path) return;
-  Binding.MakeCurrent(); // the document's textures are released in the window's context
-  if (ModelFile != nullptr) {
-    ModelFile->Clear();
-    delete ModelFile;
-    ModelFile = nullptr;
-  }
+  Binding->MakeCurrent(); // the document's textures are released in the window's context
+  // Freed before the next is made, so that its textures leave the registry first.
+  ModelFile.reset();
   LoadModelFile(*Path);
 }
 
 void TFrmMain::FormResize() {
   if (GLHelper == nullptr || !GLHelper->Ready) return;
-  Binding.MakeCurrent();
+  Binding->MakeCurrent();
   GLHelper->Resize(ClientWidth(), ClientHeight());
 }
 
@@ -148,10 +168,10 @@ void TFrmMain::RenderTimerTimer() {
   GLHelper->EndFrame();
 }
 
-QImage TFrmMain::GrabFrame(float Angle) {
+QImage TFrmMain::GrabFrame(float Angle, float Tilt) {
   if (!GLReady()) return {};
   FormResize(); // the frame covers the client area as it is now
-  Camera->Rotation = Vector2(0, Angle);
+  Camera->Rotation = Vector2(Tilt, Angle);
   DrawFrame(false);
   QImage Picture(GLHelper->Width, GLHelper->Height, QImage::Format_RGBX8888);
   GL().glFinish();
@@ -163,7 +183,7 @@ QImage TFrmMain::GrabFrame(float Angle) {
 }
 
 long double TFrmMain::ComputeModelScale() const {
-  return vyr::ComputeModelScale(ModelFile);
+  return vyr::ComputeModelScale(ModelFile.get());
 }
 
 std::string TFrmMain::ExeRelativeName(const std::string& Name) const {
@@ -174,7 +194,7 @@ bool TFrmMain::GLReady() {
   if (GLHelper == nullptr || !GLHelper->Ready) return false;
   // An error after Init may have ended FormCreate before a frame's services were made.
   if (Camera == nullptr || PerPixelProgram == nullptr || BlankTexture == nullptr) return false;
-  return Binding.MakeCurrent();
+  return Binding->MakeCurrent();
 }
 
 void TFrmMain::DrawFrame(bool Turn) {
@@ -187,7 +207,7 @@ void TFrmMain::DrawFrame(bool Turn) {
   BlankTexture->Begin2D(ClientWidth(), ClientHeight());
   GL().glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   GL().glEnable(GL_BLEND);
-  DrawOverlayText();
+  if (Options.Overlay) DrawOverlayText();
   GL().glDisable(GL_BLEND);
   BlankTexture->End2D();
 }
@@ -224,9 +244,9 @@ std::optional<std::string> TFrmMain::OpenModelFile() {
 }
 
 void TFrmMain::LoadModelFile(const std::string& Path) {
-  Binding.MakeCurrent(); // textures are uploaded while the document loads
+  Binding->MakeCurrent(); // textures are uploaded while the document loads
   ModelBuffers.Reset();
-  ModelFile = new TDrovanVyrFile(&DocumentTextureSource());
+  ModelFile = std::make_unique<TDrovanVyrFile>(&DocumentTextureSource());
   ModelFile->LoadFromFile(Path);
   ModelFile->Scale = static_cast<float>(ComputeModelScale());
 }

@@ -5,6 +5,7 @@
 #include "app/frm_main.h"
 #include "app/screenshot.h"
 #include "app/viewer_application.h"
+#include "app/viewer_icon.h"
 #include "render/ogl_helper.h"
 #include "support/frame_timer.h"
 
@@ -42,6 +43,9 @@ void QuitAfterFrames(vyr::TFrmMain& Window, int Frames) {
 int RunWindow(const vyr::TCommandLine& Line, int& QtArgc, char** QtArgv) {
   vyr::TViewerApplication App(QtArgc, QtArgv);
   App.setApplicationDisplayName(QStringLiteral("Vyr Viewer"));
+  App.setWindowIcon(vyr::ViewerIcon());
+  // Desktops match the window to its desktop entry by this name.
+  App.setDesktopFileName(QStringLiteral("vyr-viewer"));
   vyr::TFrmMainOptions Options;
   Options.StartFile = Line.File;
   vyr::TFrmMain Window(Options);

@@ -2,7 +2,7 @@
 // The window's OpenGL binding over Qt: the surface format, the context, swapping and the swap
 // interval. Once a context is current, drawing goes through the real GL interface.
 
-#include "render/gl_context_binding.h"
+#include "app/viewer_context_binding.h"
 
 #include <QSurfaceFormat>
 #include <memory>
@@ -14,7 +14,7 @@ namespace vyr {
 
 class TRealGL;
 
-class TQtContextBinding : public TGLContextBinding {
+class TQtContextBinding : public TViewerContextBinding {
 public:
   explicit TQtContextBinding(QWindow& AWindow);
   ~TQtContextBinding() override;
@@ -31,9 +31,7 @@ public:
   void SwapBuffers() override;
   void* GetProcAddress(const char* Name) override;
 
-  // Makes the context current on the window again where something else took it; false when
-  // there is no context.
-  bool MakeCurrent();
+  bool MakeCurrent() override;
 
   // RGBA 8 bits each, depth 24, stencil 8, double buffer, compatibility profile.
   static QSurfaceFormat PixelFormat(int Samples, int SwapInterval);

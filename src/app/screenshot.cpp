@@ -31,12 +31,27 @@ int Fail(const char* What, const std::string& Path) {
   return 2;
 }
 
+bool HasDisplay() {
+  return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// Pictures without a display draw offscreen: says which, and prepares Qt for it, before the
+// application object is made.
+bool UseOffscreen() {
+  const bool Offscreen = !HasDisplay();
+  // Qt's own offscreen platform gives the window without a display server; GL then draws
+  // through EGL, not through the window.
+  if (Offscreen) qputenv("QT_QPA_PLATFORM", "offscreen");
+  return Offscreen;
+}
+
 } // namespace
 
 int RunScreenshot(const TCommandLine& Line, int& QtArgc, char** QtArgv) {
   // --size counts device pixels: one per logical pixel.
   if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  const bool Offscreen = UseOffscreen();
   TViewerApplication App(QtArgc, QtArgv);
   App.setApplicationDisplayName(QStringLiteral("Vyr Viewer"));
   App.Unattended = true;
@@ -46,7 +61,11 @@ int RunScreenshot(const TCommandLine& Line, int& QtArgc, char** QtArgv) {
   Options.Unattended = true;
   Options.ClientWidth = Line.Width;
   Options.ClientHeight = Line.Height;
+  Options.Offscreen = Offscreen;
   TFrmMain Window(Options);
+  // Qt's offscreen platform frames its windows; the window under a display server without a
+  // window manager has no frame, and the picture is its whole outer size.
+  if (Offscreen) Window.setFlag(Qt::FramelessWindowHint);
   Window.show();
   WaitUntilExposed(Window);
 

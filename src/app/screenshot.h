@@ -1,5 +1,6 @@
 #pragma once
 // The screenshot run: one frame of the window, written as PNG, without waiting for anyone.
+// Without a display the frame is drawn offscreen, the same picture.
 
 #include "app/command_line.h"
 

@@ -41,8 +41,8 @@ void ReadVertexLines(TDrovanVyrMesh& Mesh, TLoadState& State, bool Weighted) {
   for (int S = 1; S <= SlotsRead(Mesh); ++S)
     Store.ReserveSlot(S, ComponentsRead(Mesh, S));
   if (ExportVersion5(Mesh)) Store.ReserveSlot(2, 2);
-  // A count the rest of the file cannot supply ends, as before, at the read past the last line;
-  // memory is taken only for the vertex lines that exist.
+  // A count the rest of the file cannot supply ends with the index error of the read past the last
+  // line; memory is taken only for the vertex lines that exist.
   const int64_t LinesLeft = static_cast<int64_t>(State.Lines.Count()) - 1 - State.LineIndex;
   const std::size_t Length =
       static_cast<std::size_t>(std::min<int64_t>(N, std::max<int64_t>(LinesLeft, 0)));

@@ -5,9 +5,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vyr {
 
@@ -17,32 +14,12 @@ GLhandleARB AsGLHandle(int64_t Handle) {
   return static_cast<GLhandleARB>(Handle);
 }
 
-// An open file descriptor that closes itself.
-class TReadFile {
-public:
-  explicit TReadFile(const std::string& FileName) : Fd(::open(FileName.c_str(), O_RDONLY)) {}
-  ~TReadFile() {
-    if (Fd >= 0) ::close(Fd);
-  }
-  TReadFile(const TReadFile&) = delete;
-  TReadFile& operator=(const TReadFile&) = delete;
-
-  int Fd;
-};
-
-// Fills Buffer with up to Size bytes; false when a read call failed. Read counts what arrived.
-bool ReadBytes(int Fd, char* Buffer, int32_t Size, int32_t& Read) {
-  Read = 0;
-  while (Read < Size) {
-    const ssize_t N = ::read(Fd, Buffer + Read, static_cast<std::size_t>(Size - Read));
-    if (N < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (N == 0) break;
-    Read += static_cast<int32_t>(N);
-  }
-  return true;
+// The shader's text for a file that ReadWholeFile could not read. A read that fails part-way
+// (EIO) ends short of the file's size and is reported as a short read; every other failure is the
+// system's reason for the refused open.
+std::string ReadErrorText(int Error) {
+  if (Error == EIO) return "Read Size Is Different";
+  return SystemErrorText(Error);
 }
 
 } // namespace
@@ -67,40 +44,17 @@ int32_t GetObjectStatus(GLhandleARB Handle, bool Compile) {
 }
 
 TGLSL_Shader::TGLSL_Shader(const std::string& FileName, bool AIsVertex) : IsVertex(AIsVertex) {
-  TReadFile File(FileName);
-  if (File.Fd < 0) {
-    ErrorText = SystemErrorText(errno);
+  std::string Source;
+  int Error = 0;
+  if (!ReadWholeFile(FileName, Source, Error)) {
+    ErrorText = ReadErrorText(Error);
     return;
   }
-  struct stat Info {};
-  if (::fstat(File.Fd, &Info) != 0) {
-    ErrorText = SystemErrorText(errno);
-    return;
-  }
-  // A folder opens here but is no source file: refused like a failed open.
-  if (S_ISDIR(Info.st_mode)) {
-    ErrorText = SystemErrorText(EISDIR);
-    return;
-  }
-  const off_t End = ::lseek(File.Fd, 0, SEEK_END);
-  if (End < 1) {
+  if (Source.empty()) {
     ErrorText = "Shader File is Empty";
     return;
   }
-  // The size is a signed 32-bit count; a larger file is refused before any buffer is taken.
-  if (End > INT32_MAX) {
-    ErrorText = SystemErrorText(EFBIG);
-    return;
-  }
-  const auto Size = static_cast<int32_t>(End);
-  ::lseek(File.Fd, 0, SEEK_SET);
-  auto Source = std::make_unique<char[]>(static_cast<std::size_t>(Size));
-  int32_t Read = 0;
-  if (!ReadBytes(File.Fd, Source.get(), Size, Read)) ErrorText = "Unable to Read File";
-  // Checked after the read in every case, so a failed read that also came short reports this.
-  if (Read != Size) ErrorText = "Read Size Is Different";
-  if (!ErrorText.empty()) return;
-  Compile(Source, Size);
+  Compile(Source);
 }
 
 TGLSL_Shader::~TGLSL_Shader() {
@@ -109,15 +63,14 @@ TGLSL_Shader::~TGLSL_Shader() {
   Handle = -1;
 }
 
-void TGLSL_Shader::Compile(std::unique_ptr<char[]>& Source, int32_t Size) {
+void TGLSL_Shader::Compile(std::string_view Source) {
   TGLInterface& G = GL();
   Handle = G.glCreateShaderObjectARB(IsVertex ? GL_VERTEX_SHADER_ARB : GL_FRAGMENT_SHADER_ARB);
   // The bytes as read, with their exact length: no terminating zero is needed.
-  const GLcharARB* Text = Source.get();
-  const GLint Length = Size;
+  const GLcharARB* Text = Source.data();
+  const auto Length = static_cast<GLint>(Source.size());
   G.glShaderSourceARB(AsGLHandle(Handle), 1, &Text, &Length);
   G.glCompileShaderARB(AsGLHandle(Handle));
-  Source.reset();
   if (GetObjectStatus(AsGLHandle(Handle), true) == 0) ErrorText = GetInfoLog(AsGLHandle(Handle));
 }
 
@@ -159,10 +112,6 @@ bool TGLSL_Program::Disable() {
   GL().glUseProgramObjectARB(0);
   return true;
 }
-
-} // namespace vyr
-
-namespace vyr {
 
 bool TGLSL_Program::Linked() const {
   return Handle >= 0 && GetObjectStatus(static_cast<GLhandleARB>(Handle), false) != 0;

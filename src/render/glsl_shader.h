@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace vyr {
 
@@ -27,7 +28,7 @@ public:
   bool IsVertex = false;
 
 private:
-  void Compile(std::unique_ptr<char[]>& Source, int32_t Size);
+  void Compile(std::string_view Source);
 };
 
 class TGLSL_Program {

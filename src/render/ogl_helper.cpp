@@ -8,7 +8,7 @@
 
 namespace vyr {
 
-TOGL_Helper* GLHelper = nullptr;
+std::unique_ptr<TOGL_Helper> GLHelper;
 
 namespace {
 

@@ -3,6 +3,7 @@
 // perspective matched to the client area, and the opening and closing of every frame.
 
 #include <cstdint>
+#include <memory>
 
 namespace vyr {
 
@@ -39,7 +40,7 @@ private:
   void SetFixedState();
 };
 
-// The process's helper; none until the main window makes it.
-extern TOGL_Helper* GLHelper;
+// The process's helper; none until the main window makes it, freed with that window.
+extern std::unique_ptr<TOGL_Helper> GLHelper;
 
 } // namespace vyr

@@ -1,6 +1,6 @@
 #pragma once
 // One textured quad of a glyph, hanging down from Y, corners counter-clockwise in a y-up
-// projection. The text drawing of TOGL_Font is built on it.
+// projection. TOGL_Font's text drawing (font.cpp) is built on it.
 
 namespace vyr {
 

@@ -7,7 +7,7 @@
 
 namespace vyr {
 
-TOGL_FontManager* FontManager = nullptr;
+std::unique_ptr<TOGL_FontManager> FontManager;
 
 namespace {
 

@@ -166,7 +166,7 @@ struct TSizeCase {
 };
 
 TEST_F(ViewerRun, PictureHasTheClientSize) {
-  // Without --size the window keeps its designed size, all of it client area without a frame.
+  // Without --size the window keeps its own 860 x 656, all of it client area without a frame.
   for (const TSizeCase& C : {TSizeCase{{"--size", "320x240"}, 320, 240},
                              TSizeCase{{"--size", "203x157"}, 203, 157}, TSizeCase{{}, 860, 656}}) {
     std::vector<std::string> Args = C.Args;
@@ -311,4 +311,42 @@ int main(int argc, char** argv) {
   QCoreApplication App(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
+}
+
+// Without a display the picture is drawn offscreen through EGL: every pixel below the overlay,
+// and the model's name in it, as the window draws them; the same exit status.
+TEST_F(ViewerRun, WithoutADisplayThePictureIsTheWindowsOne) {
+  QProcessEnvironment NoDisplay = QProcessEnvironment::systemEnvironment();
+  NoDisplay.remove("DISPLAY");
+  NoDisplay.remove("WAYLAND_DISPLAY");
+  struct TCase {
+    std::vector<std::string> Args;
+    int Code;
+  };
+  for (const TCase& C : {TCase{{Sample("showcase.txt")}, 0},
+                         TCase{{"--angle", "150", "--size", "401x301", Sample("sampler.txt")}, 0},
+                         TCase{{"--angle", "35", "--size", "320x480", Sample("tentacle.txt")}, 0},
+                         TCase{{"--angle", "300", Sample("pair.txt")}, 0},
+                         TCase{{"--size", "64x48", Fixture("missing.txt")}, 1}}) {
+    std::vector<std::string> Args = {"--screenshot", Shot().toStdString()};
+    Args.insert(Args.end(), C.Args.begin(), C.Args.end());
+    const TRun Window = Run(Args);
+    const TRun Offscreen = Run(Args, VYR_VIEWER, NoDisplay);
+    const std::string What = C.Args.back();
+    EXPECT_EQ(Window.Code, C.Code) << What << ": " << Window.Err;
+    EXPECT_EQ(Offscreen.Code, C.Code) << What << ": " << Offscreen.Err;
+    EXPECT_EQ(Offscreen.Err, Window.Err) << What;
+    ASSERT_FALSE(Offscreen.Picture.isNull()) << What;
+    ASSERT_EQ(Offscreen.Picture.size(), Window.Picture.size()) << What;
+    const int W = Window.Picture.width(), H = Window.Picture.height();
+    EXPECT_EQ(Offscreen.Picture.copy(0, OverlayRows, W, H - OverlayRows),
+              Window.Picture.copy(0, OverlayRows, W, H - OverlayRows))
+        << What;
+    // The name at the top left; the frame rate, at the right, differs from run to run.
+    if (C.Code == 0) {
+      EXPECT_EQ(Offscreen.Picture.copy(0, 0, W / 2, OverlayRows),
+                Window.Picture.copy(0, 0, W / 2, OverlayRows))
+          << What;
+    }
+  }
 }

@@ -141,12 +141,12 @@ TEST(ViewerWindow, ClickOpensAnotherModel) {
   EXPECT_EQ(Shown.pixel(Above), Background);
 
   // A cancelled dialog keeps the model.
-  const TDrovanVyrFile* Kept = ModelFile;
+  const TDrovanVyrFile* Kept = ModelFile.get();
   TFileDialogSeen Cancelled;
   PickFile("", Cancelled);
   Click(Window);
   EXPECT_EQ(Cancelled.Shown, 1);
-  EXPECT_EQ(ModelFile, Kept);
+  EXPECT_EQ(ModelFile.get(), Kept);
 
   // An error in the load reaches the top-level handler; the window carries on without a model.
   TFileDialogSeen Third;

@@ -229,6 +229,14 @@ TEST_F(GlslShaderTest, FolderIsRefusedLikeAFailedOpen) {
   EXPECT_TRUE(Recording.Calls().empty());
 }
 
+TEST_F(GlslShaderTest, AReadThatFailsAfterTheOpenIsAShortRead) {
+  // This process's memory opens as a file, but reading it from address 0 fails with EIO.
+  TGLSL_Shader Shader("/proc/self/mem", true);
+  EXPECT_EQ(Shader.ErrorText, "Read Size Is Different");
+  EXPECT_EQ(Shader.Handle, -1);
+  EXPECT_TRUE(Recording.Calls().empty());
+}
+
 // Whether the file at Path is opened while Action runs.
 bool OpensFile(const std::string& Path, const std::function<void()>& Action) {
   const int Fd = ::inotify_init1(IN_NONBLOCK);

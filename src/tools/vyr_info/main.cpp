@@ -3,7 +3,9 @@
 
 #include "platform/files.h"
 #include "render/texture_image_loader.h"
-#include "tools/vyr_info/document_report.h"
+#include "tools/vyr_info/json_report.h"
+#include "tools/vyr_info/load_outcome.h"
+#include "tools/vyr_info/tree_report.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -75,7 +77,6 @@ int main(int argc, char** argv) {
       vyr::WriteTreeReport(Report, Full, Out);
     std::fwrite(Out.data(), 1, Out.size(), stdout);
     Status = std::max(Status, vyr::ExitStatusOf(Report.Outcome));
-    Document.Clear();
   }
   return Status;
 }

@@ -1,9 +1,10 @@
 #pragma once
-// What vyr-info says of one file: how its load ended and what the document holds, as JSON or as
-// a readable tree.
+// How vyr-info's load of one file ended, and what each texture layer got: what both reports
+// (JSON and tree) are written from.
 
 #include "model/vyr_file.h"
 
+#include <cstdint>
 #include <string>
 
 namespace vyr {
@@ -24,7 +25,12 @@ TFileReport LoadForReport(const std::string& Path, TDrovanVyrFile& Document);
 // The exit status for one outcome: 0 loaded, 1 refused or stopped, 2 error.
 int ExitStatusOf(TLoadOutcome Outcome);
 
-void WriteJsonReport(const TFileReport& Report, bool Full, std::string& Out);
-void WriteTreeReport(const TFileReport& Report, bool Full, std::string& Out);
+// The image a texture layer holds: found and uploaded, with its size.
+struct TLayerImage {
+  bool Loaded = false;
+  int32_t Width = 0;
+  int32_t Height = 0;
+};
+TLayerImage LayerImageOf(const TDrovanVyrTexture& Layer);
 
 } // namespace vyr

@@ -1,0 +1,28 @@
+// vyr-thumbnailer: a file manager's thumbnail of a Vyr model.
+
+#include "app/thumbnail.h"
+#include "tools/thumbnailer/command_line.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+  const vyr::TThumbnailerLine Line =
+      vyr::ParseThumbnailerLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  if (!Line.Error.empty()) {
+    std::fprintf(stderr, "vyr-thumbnailer: %s; try --help\n", Line.Error.c_str());
+    return 64;
+  }
+  if (Line.Help) {
+    std::fputs(vyr::ThumbnailerUsage().c_str(), stdout);
+    return 0;
+  }
+  if (Line.Version) {
+    std::printf("vyr-thumbnailer %s\n", VYR_VERSION);
+    return 0;
+  }
+  int QtArgc = 1;
+  char* QtArgv[] = {argc > 0 ? argv[0] : const_cast<char*>("vyr-thumbnailer"), nullptr};
+  return vyr::WriteThumbnail({Line.Input, Line.Output, Line.Size}, QtArgc, QtArgv);
+}

@@ -1,0 +1,13 @@
+#pragma once
+// vyr-info's JSON report of one file: one object holding the outcome and every model read.
+
+#include "tools/vyr_info/load_outcome.h"
+
+#include <string>
+
+namespace vyr {
+
+// Appends the object and a line break to Out; Full adds vertices, weights and indices.
+void WriteJsonReport(const TFileReport& Report, bool Full, std::string& Out);
+
+} // namespace vyr

@@ -1,0 +1,185 @@
+#include "tools/vyr_info/tree_report.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace vyr {
+
+namespace {
+
+// Appends pieces; chains of std::string operator+ trip a false -Wrestrict in GCC 12.
+template <typename... T> std::string Joined(const T&... Pieces) {
+  std::string S;
+  (S.append(std::string_view(Pieces)), ...);
+  return S;
+}
+
+std::string NumberText(long double V) {
+  char Buf[64];
+  const auto R = std::to_chars(Buf, Buf + sizeof Buf, V, std::chars_format::general, 10);
+  return std::string(Buf, R.ptr);
+}
+
+std::string NumberText(std::size_t V) {
+  return std::to_string(V);
+}
+std::string NumberText(int32_t V) {
+  return std::to_string(V);
+}
+
+std::string VectorText(const TVector3Ext& V) {
+  return Joined("(", NumberText(V.X), ", ", NumberText(V.Y), ", ", NumberText(V.Z), ")");
+}
+
+// Names are bytes of the file: shown as Latin-1 characters, control bytes as \xNN.
+std::string Quoted(std::string_view S) {
+  std::string R = "\"";
+  for (const char C : S) {
+    const unsigned char B = static_cast<unsigned char>(C);
+    if (B < 0x20) {
+      static const char Hex[] = "0123456789abcdef";
+      R += "\\x";
+      R += Hex[B >> 4];
+      R += Hex[B & 15];
+    } else if (B < 0x80) {
+      R += C;
+    } else {
+      R += static_cast<char>(0xC0 | (B >> 6));
+      R += static_cast<char>(0x80 | (B & 0x3F));
+    }
+  }
+  return R + "\"";
+}
+
+std::string TranslationText(const TMatrix4& M) {
+  return VectorText({M[12], M[13], M[14]});
+}
+
+void AppendLine(std::string& Out, int Depth, std::string_view Text) {
+  Out.append(2 * static_cast<std::size_t>(Depth), ' ');
+  Out.append(Text);
+  Out += '\n';
+}
+
+void TreeLinkInfo(std::string& Out, int Depth, const TDrovanVyrLinkInfo& L) {
+  AppendLine(Out, Depth,
+             Joined("link info", L.Skin ? " (skin)" : "", ", ", NumberText(L.BonePivots.size()),
+                    " bones"));
+  for (std::size_t I = 0; I < L.BonePivots.size(); ++I) {
+    const TDrovanVyrBonePivot& B = *L.BonePivots[I];
+    std::string S =
+        Joined("bone ", NumberText(I), " ", Quoted(B.Name), " at ", TranslationText(B.Pivot));
+    if (B.MeshIndex >= 0)
+      S += Joined(", mesh ", NumberText(B.MeshIndex), " bone ", NumberText(B.BoneIndex));
+    AppendLine(Out, Depth + 1, S);
+  }
+}
+
+void TreeMesh(std::string& Out, int Depth, std::size_t Position, const TDrovanVyrMesh& M,
+              bool Full) {
+  AppendLine(Out, Depth,
+             Joined("mesh ", NumberText(Position), " ", Quoted(M.Name), ": ",
+                    NumberText(M.Vertices.Length()), " vertices, ", NumberText(M.Groups.size()),
+                    " groups, material ", NumberText(static_cast<std::size_t>(M.MaterialRef)),
+                    M.HasAlpha ? ", blended" : ""));
+  AppendLine(Out, Depth + 1,
+             Joined("bounds ", VectorText(M.BoundsMin), " to ", VectorText(M.BoundsMax)));
+  static const char* const Kinds[] = {"list", "strip", "fan"};
+  for (const auto& G : M.Groups)
+    AppendLine(Out, Depth + 1,
+               Joined("group ", NumberText(static_cast<std::size_t>(G->Id)), " ",
+                      G->PrimitiveType < 3 ? Kinds[G->PrimitiveType] : "?", ", ",
+                      NumberText(G->Indices.size()), " indices"));
+  if (M.LinkInfo) TreeLinkInfo(Out, Depth + 1, *M.LinkInfo);
+  if (!Full) return;
+  for (std::size_t I = 0; I < M.Vertices.Length(); ++I) {
+    long double P[3], T[3], N[3];
+    M.Vertices.Read3(I, 1, P);
+    M.Vertices.Read3(I, 2, T);
+    M.Vertices.Read3(I, 3, N);
+    AppendLine(Out, Depth + 1,
+               Joined("vertex ", NumberText(I), " ", VectorText({P[0], P[1], P[2]}), " uv (",
+                      NumberText(T[0]), ", ", NumberText(T[1]), ") normal ",
+                      VectorText({N[0], N[1], N[2]})));
+  }
+}
+
+// ", WxH" for a layer whose image was found, else why there is none.
+std::string LayerImageText(const TDrovanVyrTexture& T) {
+  const TLayerImage Image = LayerImageOf(T);
+  if (!Image.Loaded) return ", image not loaded";
+  return Joined(", ", NumberText(Image.Width), "x", NumberText(Image.Height));
+}
+
+void TreeMaterial(std::string& Out, std::size_t Position, const TDrovanVyrMaterial& Mat) {
+  AppendLine(Out, 2,
+             Joined("material ", NumberText(Position), " ", Quoted(Mat.Name), " number ",
+                    NumberText(static_cast<std::size_t>(Mat.Index)), ", diffuse ",
+                    VectorText(Mat.DiffuseColor), Mat.HasAlpha ? ", blended" : ""));
+  for (std::size_t K = 0; K < Mat.Textures.size(); ++K) {
+    const TDrovanVyrTexture& T = *Mat.Textures[K];
+    AppendLine(Out, 3,
+               Joined("layer ", NumberText(K), " ", Quoted(T.FileName), " mode ",
+                      NumberText(static_cast<std::size_t>(T.Mode)), T.AlphaMode ? ", alpha" : "",
+                      LayerImageText(T)));
+  }
+}
+
+void TreeModel(std::string& Out, std::size_t Position, const TDrovanVyrModel& M, bool Full) {
+  AppendLine(Out, 1,
+             Joined("model ", NumberText(Position), " ", Quoted(M.Name), ", source ",
+                    Quoted(M.SourceFile), ", export version ", NumberText(M.ExportVersion)));
+  AppendLine(Out, 2,
+             Joined("center ", VectorText(M.Center), ", placed at ", TranslationText(M.Placement)));
+  AppendLine(Out, 2, Joined("bounds ", VectorText(M.BoundsMin), " to ", VectorText(M.BoundsMax)));
+  for (std::size_t I = 0; I < M.Materials.size(); ++I)
+    TreeMaterial(Out, I, *M.Materials[I]);
+  if (M.MaterialTable) {
+    std::string S = "material table:";
+    for (const TDrovanVyrMaterialTableEntry& E : M.MaterialTable->Entries)
+      S += Joined(" ", NumberText(static_cast<std::size_t>(E.MeshIndex)), "->",
+                  NumberText(static_cast<std::size_t>(E.MaterialIndex)));
+    AppendLine(Out, 2, S);
+  }
+  for (std::size_t I = 0; I < M.Meshes.size(); ++I)
+    TreeMesh(Out, 2, I, *M.Meshes[I], Full);
+  for (std::size_t I = 0; I < M.Helpers.size(); ++I) {
+    const TDrovanVyrHelper& H = *M.Helpers[I];
+    AppendLine(
+        Out, 2,
+        Joined("helper ", NumberText(I), " ", Quoted(H.Name), " at ", TranslationText(H.Pivot)));
+    if (H.LinkInfo) TreeLinkInfo(Out, 3, *H.LinkInfo);
+  }
+}
+
+std::string OutcomeText(const TFileReport& Report) {
+  const TLoadReport& Stop = Report.Document->LoadReport;
+  switch (Report.Outcome) {
+  case TLoadOutcome::Loaded:
+    return "loaded";
+  case TLoadOutcome::NotOpened:
+    return Joined("not opened: ", Report.Reason);
+  case TLoadOutcome::Binary:
+    return "not read: a binary model file";
+  case TLoadOutcome::Stopped:
+    // Lines counted from 1, as editors show them.
+    return Joined("stopped: ", Stop.Message, " (block opened at line ",
+                  NumberText(Stop.StartLine + 1), ", reader stopped at line ",
+                  NumberText(Stop.Line + 1), ")");
+  case TLoadOutcome::Error:
+    return Joined("error: ", Report.Error);
+  }
+  return {};
+}
+
+} // namespace
+
+void WriteTreeReport(const TFileReport& Report, bool Full, std::string& Out) {
+  const TDrovanVyrFile& D = *Report.Document;
+  Out += Joined(Report.Path, ": ", OutcomeText(Report), ", ", NumberText(D.Models.size()),
+                D.Models.size() == 1 ? " model\n" : " models\n");
+  for (std::size_t I = 0; I < D.Models.size(); ++I)
+    TreeModel(Out, I, *D.Models[I], Full);
+}
+
+} // namespace vyr
