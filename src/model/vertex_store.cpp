@@ -1,7 +1,5 @@
 #include "model/vertex_store.h"
 
-#include "platform/huge_pages.h"
-
 #include <algorithm>
 #include <cstring>
 
@@ -32,7 +30,6 @@ uint32_t TDrovanVyrVertexStore::Own(std::size_t I) {
 void TDrovanVyrVertexStore::ReserveRecords(std::size_t N) {
   const std::size_t Total = Records() + N;
   Values.reserve(Total * Stride);
-  PreferHugePages(Values.data(), Values.capacity() * sizeof(TPackedExtended));
   Counts.reserve(Total * static_cast<std::size_t>(CountedSlots));
   BonesReset.reserve(Total);
   if (!WeightsOf.empty()) WeightsOf.reserve(Total);

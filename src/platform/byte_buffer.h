@@ -2,8 +2,6 @@
 // Bytes whose storage is not zeroed when it grows: a file's contents are read straight over it,
 // so a large model file is written to memory once, not twice.
 
-#include "platform/huge_pages.h"
-
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -22,7 +20,6 @@ public:
   void Resize(std::size_t N) {
     if (N > Capacity) {
       auto Larger = std::make_unique_for_overwrite<char[]>(N);
-      PreferHugePages(Larger.get(), N);
       if (Length != 0) std::memcpy(Larger.get(), Storage.get(), Length);
       Storage = std::move(Larger);
       Capacity = N;

@@ -1,7 +1,6 @@
 #include "platform/line_list.h"
 
 #include "platform/errors.h"
-#include "platform/huge_pages.h"
 
 #include <cstring>
 #if defined(__SSE2__)
@@ -94,7 +93,6 @@ void TLineList::Split() {
   // Model files run to some thirty bytes a line and more: one allocation in the usual case, and
   // pages of the reserve that are never written are never taken.
   Starts.reserve(Size / 24 + 2);
-  PreferHugePages(Starts.data(), Starts.capacity() * sizeof(uint32_t));
   TLineCollector Lines(Data, Size, Starts);
   FindBreaks(Data, Size, Lines);
   LastOpen = Lines.Finish();
