@@ -2,6 +2,7 @@
 
 #include "model/block_protocol.h"
 #include "model/helper_block_reader.h"
+#include "model/index_lines_reader.h"
 #include "model/vertex_lines_reader.h"
 #include "platform/ascii_text.h"
 #include "platform/errors.h"
@@ -190,9 +191,11 @@ void ReadGroupBlock(TDrovanVyrGroup& Group, TLoadState& State) {
   Group.Indices.clear();
   Group.Indices.reserve(std::min<uint32_t>(Group.DeclaredCount, 1u << 16));
   Group.IndexCount = 0;
-  do {
-    ReadIndexLine(Group, Lines[++LineIndex]);
-  } while (Group.IndexCount < Group.DeclaredCount);
+  if (!ReadIndexLinesOnThreads(Group, State)) {
+    do {
+      ReadIndexLine(Group, Lines[++LineIndex]);
+    } while (Group.IndexCount < Group.DeclaredCount);
+  }
   // The indices are kept as long as the group: not an eighth more than they need.
   if (Group.Indices.capacity() - Group.Indices.size() > Group.Indices.size() / 8)
     Group.Indices.shrink_to_fit();

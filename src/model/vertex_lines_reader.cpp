@@ -2,11 +2,9 @@
 
 #include "model/mesh_block_reader.h"
 #include "model/tokenizer.h"
+#include "model/work_shares.h"
 
-#include <algorithm>
 #include <exception>
-#include <functional>
-#include <thread>
 #include <vector>
 
 namespace vyr {
@@ -24,7 +22,7 @@ struct TFailure {
 
 void ConvertShare(TDrovanVyrMesh& Mesh, const TLineList& Lines, int32_t FirstLine,
                   const std::vector<uint32_t>& Vertices, std::size_t Begin, std::size_t End,
-                  TFailure& Failure) {
+                  TFailure& Failure) noexcept {
   TTokenList Tokens;
   for (std::size_t K = Begin; K < End; ++K) {
     const uint32_t Vertex = Vertices[K];
@@ -32,7 +30,8 @@ void ConvertShare(TDrovanVyrMesh& Mesh, const TLineList& Lines, int32_t FirstLin
       TokenizeLine(Lines[FirstLine + static_cast<int32_t>(Vertex)], Tokens);
       ConvertVertexLine(Mesh, Tokens, Vertex);
     } catch (...) {
-      Failure = {static_cast<int32_t>(Vertex), std::current_exception()};
+      Failure.Vertex = static_cast<int32_t>(Vertex);
+      Failure.Error = std::current_exception();
       return;
     }
   }
@@ -41,10 +40,10 @@ void ConvertShare(TDrovanVyrMesh& Mesh, const TLineList& Lines, int32_t FirstLin
 } // namespace
 
 bool ReadVertexLinesOnThreads(TDrovanVyrMesh& Mesh, TLoadState& State, int32_t N) {
-  const unsigned Cores = std::thread::hardware_concurrency();
   const int32_t FirstLine = State.LineIndex + 1;
   TDrovanVyrVertexStore& Store = Mesh.Vertices;
-  if (Cores < 2 || N < 2 * LinesPerThread || Store.AnyRecord()) return false;
+  const std::size_t Shares = ShareCount(static_cast<std::size_t>(N), LinesPerThread);
+  if (Shares < 2 || Store.AnyRecord()) return false;
   if (static_cast<int64_t>(State.Lines.Count()) - FirstLine < N) return false;
 
   // The vertices whose lines hold tokens get their records in order, as one thread gives them.
@@ -54,19 +53,10 @@ bool ReadVertexLinesOnThreads(TDrovanVyrMesh& Mesh, TLoadState& State, int32_t N
     if (LineHasTokens(State.Lines[FirstLine + I])) Written.push_back(static_cast<uint32_t>(I));
   Store.AddRecords(Written);
 
-  const std::size_t Threads =
-      std::min<std::size_t>(Cores, std::max<std::size_t>(1, Written.size() / LinesPerThread));
-  std::vector<TFailure> Failures(Threads);
-  std::vector<std::thread> Workers;
-  const std::size_t Share = (Written.size() + Threads - 1) / Threads;
-  for (std::size_t T = 0; T < Threads; ++T) {
-    const std::size_t Begin = std::min(Written.size(), T * Share);
-    const std::size_t End = std::min(Written.size(), Begin + Share);
-    Workers.emplace_back(ConvertShare, std::ref(Mesh), std::cref(State.Lines), FirstLine,
-                         std::cref(Written), Begin, End, std::ref(Failures[T]));
-  }
-  for (std::thread& W : Workers)
-    W.join();
+  std::vector<TFailure> Failures(Shares);
+  RunShares(Written.size(), Shares, [&](std::size_t Share, std::size_t Begin, std::size_t End) {
+    ConvertShare(Mesh, State.Lines, FirstLine, Written, Begin, End, Failures[Share]);
+  });
 
   // Shares are in file order: the first that failed holds the first failing line.
   for (const TFailure& F : Failures) {
