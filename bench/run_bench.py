@@ -49,7 +49,9 @@ class Report:
         self.figures = {}
 
     def heading(self, text):
-        print(f"\n{text}")
+        # Other work on the machine slows every program measured: the load says how much.
+        load = ", ".join(f"{x:.1f}" for x in os.getloadavg())
+        print(f"\n{text}  [load average {load}]")
 
     def figure(self, key, label, value, unit, goal=None, fmt="{:.3g}"):
         self.figures[key] = value

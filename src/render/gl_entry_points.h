@@ -77,6 +77,8 @@ VYR_GL_ENTRY(void, glNormalPointer, (GLenum Type, GLsizei Stride, const void* Po
 VYR_GL_ENTRY(void, glTexCoordPointer,
              (GLint Size, GLenum Type, GLsizei Stride, const void* Pointer),
              (Size, Type, Stride, Pointer), {})
+VYR_GL_ENTRY(void, glDrawArrays, (GLenum Mode, GLint First, GLsizei Count), (Mode, First, Count),
+             {})
 VYR_GL_ENTRY(void, glDrawElements, (GLenum Mode, GLsizei Count, GLenum Type, const void* Indices),
              (Mode, Count, Type, Indices), {})
 VYR_GL_EXTENSION_ENTRY(void, glClientActiveTexture, (GLenum Unit), (Unit), {}, Multitexture,

@@ -31,6 +31,13 @@ uint32_t NewBuffer(std::vector<uint32_t>& Names) {
   return Name;
 }
 
+// Indices that count up by one need no buffer: the vertices are drawn as they lie.
+bool Consecutive(const std::vector<uint16_t>& Indices) {
+  for (std::size_t K = 1; K < Indices.size(); ++K)
+    if (Indices[K] != Indices[0] + K) return false;
+  return true;
+}
+
 bool IsDrawn(const TDrovanVyrMesh& Mesh) {
   return !Mesh.Groups.empty() && !Mesh.Vertices.Empty();
 }
@@ -90,7 +97,9 @@ bool TModelBuffers::MakeMesh(const TDrovanVyrMesh& Mesh, float Scale, TMeshBuffe
     TGroupBuffer B;
     B.Mode = PrimitiveGLMode(Group->PrimitiveType);
     B.Count = static_cast<int32_t>(Indices.size());
-    if (!Indices.empty()) {
+    if (!Indices.empty() && Consecutive(Indices) && Indices.back() < Count) {
+      B.First = Indices[0];
+    } else if (!Indices.empty()) {
       B.Elements = NewBuffer(Names);
       if (B.Elements == 0) return false;
       G.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, B.Elements);
@@ -109,6 +118,8 @@ bool TModelBuffers::MakeMesh(const TDrovanVyrMesh& Mesh, float Scale, TMeshBuffe
                        static_cast<GLsizeiptr>(Wide.size() * sizeof(uint32_t)), Wide.data(),
                        GL_STATIC_DRAW);
       }
+    }
+    if (!Indices.empty()) {
       Out.HasLast = true;
       Out.Last = DrawnVertex(Mesh, Indices.back(), Scale);
     }
@@ -142,6 +153,10 @@ void TModelBuffers::SendGroups(const TDrovanVyrMesh& Mesh, float Scale, std::siz
   }
   for (const TGroupBuffer& Group : B.Groups) {
     if (Group.Count == 0) continue;
+    if (Group.Elements == 0) {
+      G.glDrawArrays(Group.Mode, Group.First, Group.Count);
+      continue;
+    }
     G.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Group.Elements);
     G.glDrawElements(Group.Mode, Group.Count, Group.IndexType, nullptr);
   }

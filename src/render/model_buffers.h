@@ -1,6 +1,7 @@
 #pragma once
 // The document's vertices in GL buffer objects, made once per document and scale, and each group
-// drawn from them by one indexed call. Every other call is that of immediate drawing, and every
+// drawn from them by one call: indexed, or straight from the vertices where its indices count up
+// by one. Every other call is that of immediate drawing, and every
 // vertex holds the very Single values that immediate drawing sends, so the picture is the same;
 // GL transforms a vertex that several triangles share once instead of once per triangle.
 
@@ -30,7 +31,8 @@ public:
 
 private:
   struct TGroupBuffer {
-    uint32_t Elements = 0; // the buffer of indices
+    uint32_t Elements = 0; // the buffer of indices; 0 for consecutive ones from First
+    int32_t First = 0;
     int32_t Count = 0;
     uint32_t IndexType = 0;
     uint32_t Mode = 0;

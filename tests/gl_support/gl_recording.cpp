@@ -920,6 +920,10 @@ void TRecordingGL::glTexCoordPointer(GLint Size, GLenum Type, GLsizei Stride, co
   Log(Call("glTexCoordPointer", {Num(Size), Enum(Type), Num(Stride), Offset(Pointer)}));
 }
 
+void TRecordingGL::glDrawArrays(GLenum Mode, GLint First, GLsizei Count) {
+  Log(Call("glDrawArrays", {Primitive(Mode), Num(First), Num(Count)}));
+}
+
 void TRecordingGL::glDrawElements(GLenum Mode, GLsizei Count, GLenum Type, const void* Indices) {
   Log(Call("glDrawElements", {Primitive(Mode), Num(Count), Enum(Type), Offset(Indices)}));
 }

@@ -27,11 +27,23 @@ bool StartsWith(const std::string& S, std::string_view Prefix) {
 
 // The calls that set state: everything but how vertices reach GL.
 Strings StateCalls(const Strings& Calls) {
-  static constexpr std::string_view VertexCalls[] = {
-      "glBegin",         "glEnd",           "glVertex",          "glNormal3f",
-      "glTexCoord2f",    "glMultiTexCoord", "glBindBuffer",      "glGenBuffers",
-      "glBufferData",    "glDrawElements",  "glEnableClient",    "glDisableClient",
-      "glVertexPointer", "glNormalPointer", "glTexCoordPointer", "glClientActiveTexture"};
+  static constexpr std::string_view VertexCalls[] = {"glBegin",
+                                                     "glEnd",
+                                                     "glVertex",
+                                                     "glNormal3f",
+                                                     "glTexCoord2f",
+                                                     "glMultiTexCoord",
+                                                     "glBindBuffer",
+                                                     "glGenBuffers",
+                                                     "glBufferData",
+                                                     "glDrawElements",
+                                                     "glDrawArrays",
+                                                     "glEnableClient",
+                                                     "glDisableClient",
+                                                     "glVertexPointer",
+                                                     "glNormalPointer",
+                                                     "glTexCoordPointer",
+                                                     "glClientActiveTexture"};
   Strings Out;
   for (const std::string& C : Calls) {
     bool Vertex = false;
@@ -85,19 +97,25 @@ Strings BufferedPrimitives(const TRecordingGL& R, const Strings& Calls, bool Pla
     if (std::sscanf(C.c_str(), "glBindBuffer(GL_ARRAY_BUFFER, %u)", &Name) == 1) ArrayBuffer = Name;
     if (std::sscanf(C.c_str(), "glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, %u)", &Name) == 1)
       ElementBuffer = Name;
-    if (!StartsWith(C, "glDrawElements(")) continue;
     char Mode[32] = {}, Type[32] = {};
-    int Count = 0;
-    EXPECT_EQ(std::sscanf(C.c_str(), "glDrawElements(%31[^,], %d, %31[^,], 0)", Mode, &Count, Type),
-              3)
-        << C;
+    int Count = 0, First = -1;
+    if (StartsWith(C, "glDrawArrays(")) {
+      EXPECT_EQ(std::sscanf(C.c_str(), "glDrawArrays(%31[^,], %d, %d)", Mode, &First, &Count), 3)
+          << C;
+    } else if (StartsWith(C, "glDrawElements(")) {
+      EXPECT_EQ(
+          std::sscanf(C.c_str(), "glDrawElements(%31[^,], %d, %31[^,], 0)", Mode, &Count, Type), 3)
+          << C;
+    } else {
+      continue;
+    }
     const std::vector<unsigned char> Elements = R.BufferData(ElementBuffer);
     const std::vector<unsigned char> Vertices = R.BufferData(ArrayBuffer);
     const bool Wide = std::string(Type) == "GL_UNSIGNED_INT";
     Out.push_back(std::string("glBegin(") + Mode + ")");
     for (int K = 0; K < Count; ++K) {
-      uint32_t Index = 0;
-      std::memcpy(&Index, Elements.data() + K * (Wide ? 4 : 2), Wide ? 4 : 2);
+      uint32_t Index = First < 0 ? 0 : static_cast<uint32_t>(First + K);
+      if (First < 0) std::memcpy(&Index, Elements.data() + K * (Wide ? 4 : 2), Wide ? 4 : 2);
       TDrawnVertex V;
       EXPECT_LE((Index + 1) * sizeof V, Vertices.size());
       std::memcpy(&V, Vertices.data() + Index * sizeof V, sizeof V);
@@ -177,8 +195,9 @@ TEST_F(ModelBuffersTest, TheStateCallsOfImmediateDrawingAroundTheSameVertices) {
 }
 
 // A vertex that the mesh lacks is drawn as zeros at the origin, as in immediate mode, also when
-// it would lie past the 16-bit indices; a mesh without layers sends plain texture coordinates;
-// what immediate drawing leaves as the current values is left too.
+// it would lie past the 16-bit indices; indices that count up by one need no buffer; a mesh
+// without layers sends plain texture coordinates; what immediate drawing leaves as the current
+// values is left too.
 TEST_F(ModelBuffersTest, MissingVerticesPlainCoordinatesAndTheCurrentValues) {
   TFixedTextures None;
   TDrovanVyrFile File(&None);
@@ -202,7 +221,8 @@ TEST_F(ModelBuffersTest, MissingVerticesPlainCoordinatesAndTheCurrentValues) {
     }
     Mesh.AddGroup()->Indices = {0, 65535, 1};
     Mesh.AddGroup()->Indices = {1, 0, 1};
-    Mesh.AddGroup(); // no indices: nothing drawn
+    Mesh.AddGroup()->Indices = {0, 1}; // drawn straight from the vertices, GL drops the part
+    Mesh.AddGroup();                   // no indices: nothing drawn
   }
   File.Scale = 0.5f;
 
@@ -217,8 +237,9 @@ TEST_F(ModelBuffersTest, MissingVerticesPlainCoordinatesAndTheCurrentValues) {
   std::erase(Drawn, "glEnd()");
   std::erase(Rebuilt, "glEnd()");
   EXPECT_EQ(Rebuilt, Drawn);
-  EXPECT_EQ(CountOf(Calls, "glBegin"), 6u);
+  EXPECT_EQ(CountOf(Calls, "glBegin"), 8u);
   EXPECT_EQ(CountOf(Buffered, "glDrawElements"), 4u);
+  EXPECT_EQ(CountOf(Buffered, "glDrawArrays(GL_TRIANGLES, 0, 2)"), 2u);
   // The zero vertex lies past the mesh's two: indices of 32 bits.
   EXPECT_EQ(CountOf(Buffered, "glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, 0)"), 4u);
   // After each mesh the current values of its last vertex sent, (2, 2, 3) / 0.5 with (0.25, 0.5).
