@@ -34,7 +34,8 @@ template <typename TToken> TGroupText GroupWith(TToken Token, const std::string&
     }
     const int N = 1 + Line % 5;
     for (int J = 0; J < N && K < Count; ++J, ++K) {
-      G.Text += (J ? "  " : "") + Token(K);
+      if (J != 0) G.Text += "  ";
+      G.Text += Token(K);
       G.LineOf.push_back(Line);
     }
     if (K == Count) G.Text += Tail; // on the line that completes the count
