@@ -72,8 +72,11 @@ TEST(IndexLinesReader, TheFirstBadTokenReadRaisesWithTheIndicesBeforeIt) {
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    const TGroupText Text = GroupWith(
-        [&](int K) { return K == C.Bad || K == C.Later ? "x" + std::to_string(K) : Plain(K); });
+    const TGroupText Text = GroupWith([&](int K) {
+      if (K != C.Bad && K != C.Later) return Plain(K);
+      std::string Bad = "x";
+      return Bad += std::to_string(K);
+    });
     TDrovanVyrFile F;
     EXPECT_EQ(test::LoadErrorOf(F, Text.Text), C.Message);
     const TDrovanVyrGroup& G = *F.Models[0]->Meshes[0]->Groups[0];
