@@ -1,5 +1,7 @@
 #include "model/vertex_store.h"
 
+#include "model/work_shares.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -10,6 +12,9 @@ namespace {
 std::size_t SlotIndex(int S) {
   return static_cast<std::size_t>(S - 1);
 }
+
+// Below this many a walk over the vertices takes one thread.
+constexpr std::size_t VerticesPerShare = 32768;
 
 const TDrovanVyrVertexWeights NoWeights{};
 const TDrovanVyrVertexWeights ResetWeights{{{{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}}}};
@@ -36,9 +41,14 @@ void TDrovanVyrVertexStore::ReserveRecords(std::size_t N) {
 }
 
 void TDrovanVyrVertexStore::AddRecords(const std::vector<uint32_t>& Vertices) {
-  ReserveRecords(Vertices.size());
+  uint32_t R = static_cast<uint32_t>(Records());
   for (const uint32_t I : Vertices)
-    ResetBones(I);
+    RecordOf[I] = R++;
+  // What Own and ResetBones give each: zero values and counts, bones -1.
+  BonesReset.resize(R, true);
+  if (!WeightsOf.empty()) WeightsOf.resize(R, ResetWeights);
+  Values.resize(R * Stride);
+  Counts.resize(R * static_cast<std::size_t>(CountedSlots));
 }
 
 void TDrovanVyrVertexStore::DropRecordsFrom(std::size_t First) {
@@ -152,26 +162,45 @@ void TDrovanVyrVertexStore::SetValue(std::size_t I, int S, int Component, long d
   Values[Own(I) * Stride + SlotOffset[K] + static_cast<std::size_t>(Component)] = V;
 }
 
+// Shares of vertices are taken in on several threads; each keeps the first of equal values, as
+// the whole walk does, and they are joined in order, so that the box is that of one walk (down
+// to the sign of a zero).
 void TDrovanVyrVertexStore::ExtendPositionBounds(long double Min[3], long double Max[3]) const {
   const std::size_t Room = std::min<std::size_t>(SlotRoom[0], 3);
-  for (const uint32_t R : RecordOf) {
-    const TPackedExtended* V = Values.data() + R * Stride + SlotOffset[0];
-    for (std::size_t A = 0; A < 3; ++A) {
-      const long double X = A < Room ? static_cast<long double>(V[A]) : 0.0L;
-      if (X > Max[A]) Max[A] = X;
-      if (X < Min[A]) Min[A] = X;
+  struct TBox {
+    long double Min[3], Max[3];
+  };
+  const std::size_t Shares = ShareCount(RecordOf.size(), VerticesPerShare);
+  std::vector<TBox> Boxes(Shares, TBox{{Min[0], Min[1], Min[2]}, {Max[0], Max[1], Max[2]}});
+  RunShares(RecordOf.size(), Shares, [&](std::size_t Share, std::size_t Begin, std::size_t End) {
+    TBox& B = Boxes[Share];
+    for (std::size_t I = Begin; I < End; ++I) {
+      const TPackedExtended* V = Values.data() + RecordOf[I] * Stride + SlotOffset[0];
+      for (std::size_t A = 0; A < 3; ++A) {
+        const long double X = A < Room ? static_cast<long double>(V[A]) : 0.0L;
+        if (X > B.Max[A]) B.Max[A] = X;
+        if (X < B.Min[A]) B.Min[A] = X;
+      }
     }
-  }
+  });
+  for (const TBox& B : Boxes)
+    for (std::size_t A = 0; A < 3; ++A) {
+      if (B.Max[A] > Max[A]) Max[A] = B.Max[A];
+      if (B.Min[A] < Min[A]) Min[A] = B.Min[A];
+    }
 }
 
 // Per record, not per vertex: the shared record moves once for every vertex that holds it.
 void TDrovanVyrVertexStore::MovePositions(const long double C[3]) {
   const std::size_t Room = std::min<std::size_t>(SlotRoom[0], 3);
-  for (std::size_t R = 0; R < Records(); ++R)
-    for (std::size_t A = 0; A < Room; ++A) {
-      TPackedExtended& V = Values[R * Stride + SlotOffset[0] + A];
-      V = V - C[A];
-    }
+  RunShares(Records(), ShareCount(Records(), VerticesPerShare),
+            [&](std::size_t, std::size_t Begin, std::size_t End) {
+              for (std::size_t R = Begin; R < End; ++R)
+                for (std::size_t A = 0; A < Room; ++A) {
+                  TPackedExtended& V = Values[R * Stride + SlotOffset[0] + A];
+                  V = V - C[A];
+                }
+            });
 }
 
 TDrovanVyrVertex TDrovanVyrVertexStore::Get(std::size_t I) const {

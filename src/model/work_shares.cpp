@@ -13,6 +13,10 @@ std::size_t ShareCount(std::size_t Count, std::size_t MinShare) {
 
 void RunShares(std::size_t Count, std::size_t Shares,
                const std::function<void(std::size_t, std::size_t, std::size_t)>& Work) {
+  if (Shares <= 1) {
+    Work(0, 0, Count); // no thread for a single share
+    return;
+  }
   const std::size_t Size = (Count + Shares - 1) / Shares;
   std::vector<std::thread> Workers;
   Workers.reserve(Shares);

@@ -12,7 +12,8 @@ namespace vyr {
 std::size_t ShareCount(std::size_t Count, std::size_t MinShare);
 
 // Runs Work(Share, Begin, End) for each of Shares consecutive shares of 0..Count, each on its own
-// thread, and returns when all have ended. Work must not raise.
+// thread (a single share on the calling one), and returns when all have ended. Work must not
+// raise.
 void RunShares(std::size_t Count, std::size_t Shares,
                const std::function<void(std::size_t, std::size_t, std::size_t)>& Work);
 
