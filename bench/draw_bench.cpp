@@ -190,6 +190,7 @@ struct TScene {
   TFixedTextures Source;
   TDrovanVyrFile File;
   std::vector<GLuint> Buffers;
+  TModelBuffers Document; // the viewer's buffers of File
   bool Ready = false;
 };
 
@@ -240,10 +241,14 @@ void BM_DrawImmediate(benchmark::State& State) {
 }
 
 // As the viewer draws: the document's vertices put into buffers once, its groups drawn from them.
+// The buffers are made by the first frame, as in the viewer, which is not counted.
 void BM_DrawDocument(benchmark::State& State) {
-  TModelBuffers Buffers;
-  RunFrames(State, [&Buffers](TScene& S) { Buffers.Draw(S.File); });
-  Buffers.Reset();
+  TScene& S = Scene();
+  if (S.Ready) {
+    S.Document.Draw(S.File);
+    GL().glFinish();
+  }
+  RunFrames(State, [](TScene& Scene) { Scene.Document.Draw(Scene.File); });
 }
 
 void BM_DrawVertexBuffers(benchmark::State& State) {
