@@ -1,6 +1,7 @@
 #include "render/model_buffers.h"
 
 #include "model/mesh_block_reader.h"
+#include "model/work_shares.h"
 #include "render/gl_interface.h"
 
 #include <cstddef>
@@ -10,6 +11,8 @@ namespace vyr {
 namespace {
 
 constexpr GLsizei Stride = sizeof(TDrawnVertex);
+// Below this many a mesh's vertices are turned into drawn ones on one thread.
+constexpr std::size_t VerticesPerShare = 16384;
 
 const void* At(std::size_t Offset) {
   return reinterpret_cast<const void*>(Offset);
@@ -84,8 +87,11 @@ bool TModelBuffers::MakeMesh(const TDrovanVyrMesh& Mesh, float Scale, TMeshBuffe
     for (const uint16_t Index : Group->Indices)
       Missing |= Index >= Count;
   std::vector<TDrawnVertex> Data(Count + (Missing ? 1 : 0));
-  for (std::size_t I = 0; I < Data.size(); ++I)
-    Data[I] = DrawnVertex(Mesh, I, Scale);
+  RunShares(Data.size(), ShareCount(Data.size(), VerticesPerShare),
+            [&](std::size_t, std::size_t Begin, std::size_t End) {
+              for (std::size_t I = Begin; I < End; ++I)
+                Data[I] = DrawnVertex(Mesh, I, Scale);
+            });
   Out.Vertices = NewBuffer(Names);
   if (Out.Vertices == 0) return false;
   G.glBindBuffer(GL_ARRAY_BUFFER, Out.Vertices);
