@@ -6,12 +6,12 @@
 // Only ambient and diffuse terms: the initial material's specular colour is black. Lighting is
 // not two-sided, so back faces are lit with the front material and their normal as it is.
 //
-// A mesh without normals is drawn with lighting switched off, but GLSL 1.10 has no built-in
-// state that says so, and the drawing's calls are fixed. So every fragment is lit: such a mesh
-// takes the current normal of the state (whatever the last normal sent was) through this
-// program, while the fixed-function path, used when these shaders fail, draws it unlit.
+// A mesh without normals is drawn with lighting switched off. GLSL 1.10 has no built-in state
+// that says so, so the drawing sets Unlit for such a mesh: its colour is then the current colour
+// modulated by the texture, as fixed function draws it, whatever normal the state holds.
 
 uniform sampler2D BaseTexture; // never set: texture unit 0
+uniform bool Unlit;            // false until the drawing says otherwise
 
 varying vec3 EyeNormalDirection;
 varying float EyeNormalLength;
@@ -19,6 +19,11 @@ varying vec3 EyePosition;
 
 void main()
 {
+    if (Unlit) {
+        gl_FragColor = gl_Color * texture2D(BaseTexture, gl_TexCoord[0].st);
+        return;
+    }
+
     // The interpolated direction made whole again, at the interpolated length.
     vec3 Normal = vec3(0.0);
     float DirectionLength = length(EyeNormalDirection);

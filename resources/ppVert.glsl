@@ -19,6 +19,7 @@ void main()
         EyeNormalDirection = EyeNormal / EyeNormalLength;
     EyePosition = vec3(gl_ModelViewMatrix * gl_Vertex);
     gl_TexCoord[0] = gl_TextureMatrix[0] * gl_MultiTexCoord0;
+    gl_FrontColor = gl_Color; // for meshes drawn unlit
     // Exactly the fixed-function transform.
     gl_Position = ftransform();
 }

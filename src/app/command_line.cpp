@@ -89,6 +89,10 @@ private:
         if (!ParseFrames(*V, Line.Frames))
           Fail("--frames takes a positive number of frames, not '" + *V + "'");
       }
+    } else if (Arg == "--watch") {
+      Line.Watch = true;
+    } else if (Arg == "--textures") {
+      if (const std::string* V = Value(Arg)) Line.TextureRoots.push_back(*V);
     } else {
       Fail("unknown option '" + Arg + "'");
     }
@@ -119,6 +123,7 @@ private:
     } else if (Screenshot) {
       Line.Mode = TRunMode::Screenshot;
       if (Line.Frames != 0) Fail("--frames does not go with --screenshot");
+      if (Line.Watch) Fail("--watch does not go with --screenshot");
     } else if (AngleGiven || SizeGiven) {
       Fail(std::string(AngleGiven ? "--angle" : "--size") + " needs --screenshot");
     }
@@ -143,19 +148,25 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
 
 std::string UsageText() {
   return "Usage: vyr-viewer [FILE]\n"
-         "       vyr-viewer --screenshot OUT.png [--angle DEG] [--size WxH] [FILE]\n"
+         "       vyr-viewer [--watch] [--textures DIR]... [--frames N] [FILE]\n"
+         "       vyr-viewer --screenshot OUT.png [--angle DEG] [--size WxH] [--textures DIR]...\n"
+         "                  [FILE]\n"
          "       vyr-viewer --help | --version\n"
          "\n"
          "Shows a model in the Vyr text format turning on a turntable. Without FILE the viewer\n"
-         "asks for one; a click in the window opens another.\n"
+         "asks for one; a click in the window opens another. Drag to turn and tilt, the wheel\n"
+         "to zoom, the right or middle button to pan; H or F1 in the window lists the keys.\n"
          "\n"
+         "  --watch               reload the file when it changes on disk, keeping the view\n"
+         "  --textures DIR        look texture names up below DIR too, after the executable's\n"
+         "                        folder and before the model's folder and its parents\n"
+         "  --frames N            run the window for N frames, then print the frame rate and quit\n"
          "  --screenshot OUT.png  draw one frame and write it as PNG, without waiting for anyone:\n"
          "                        no file dialog, messages on standard error. Exit status 0 when\n"
          "                        the model loaded, 1 when it did not, 2 on an error.\n"
          "  --angle DEG           the turn of the model in that frame (default 0)\n"
          "  --size WxH            the size of the picture, the part of the window that is drawn\n"
          "                        (default: the window's own size)\n"
-         "  --frames N            run the window for N frames, then print the frame rate and quit\n"
          "  --help                this text\n"
          "  --version             the version\n";
 }

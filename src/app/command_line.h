@@ -16,7 +16,9 @@ struct TCommandLine {
   float Angle = 0;            // Rotation.Y of the screenshot's frame, in degrees
   int Width = 0, Height = 0;  // the screenshot's client area; 0 keeps the window's own 860 x 656
   int Frames = 0;             // window runs: quit after this many frames and print the rate
-  std::string Error;          // why the line is a usage error; empty when it is not
+  bool Watch = false;         // reload the file when it changes on disk
+  std::vector<std::string> TextureRoots; // --textures, in the order given
+  std::string Error;                     // why the line is a usage error; empty when it is not
 };
 
 // Args without the program name.

@@ -3,16 +3,20 @@
 #include "app/egl_context_binding.h"
 #include "app/exe_relative_name.h"
 #include "app/model_scale.h"
+#include "app/overlay_panels.h"
 #include "app/qt_context_binding.h"
 #include "app/viewer_application.h"
+#include "model/load_outcome.h"
 #include "model/vyr_file.h"
 #include "platform/files.h"
 #include "render/camera.h"
 #include "render/glsl_shader.h"
+#include "render/marker_drawing.h"
 #include "render/model_buffers.h"
 #include "render/ogl_helper.h"
 #include "render/texture_image_loader.h"
 #include "render/texture_system.h"
+#include "render/wireframe_drawing.h"
 #include "support/frame_timer.h"
 #include "text/font_manager.h"
 
@@ -20,12 +24,16 @@
 #include <QExposeEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QScreen>
+#include <chrono>
+#include <cstdio>
 #include <exception>
+#include <stdexcept>
 
 namespace vyr {
 
@@ -44,6 +52,8 @@ const QSize OuterSize(860, 656);
 // The document's vertices reach GL once, not every frame.
 TModelBuffers ModelBuffers;
 constexpr float CameraDistance = 49.0f;
+constexpr int OverlayPoints = 8;
+const QString AppTitle = QStringLiteral("Vyr Viewer");
 
 // Documents outlive any one window: the registry that their textures come from lives as long.
 TRegistryTextureSource& DocumentTextureSource() {
@@ -72,6 +82,8 @@ TFrmMain::TFrmMain(TFrmMainOptions AOptions)
   RenderTimer.setTimerType(Qt::PreciseTimer);
   RenderTimer.setInterval(1);
   connect(&RenderTimer, &QTimer::timeout, this, &TFrmMain::RenderTimerTimer);
+  connect(&FileWatch, &TModelFileWatch::Settled, this, &TFrmMain::ReloadModelFile);
+  Home.Distance = CameraDistance;
   try {
     FormCreate();
   } catch (const std::exception& Error) {
@@ -133,9 +145,18 @@ void TFrmMain::FormCreate() {
   RenderTimer.start();
   BlankTexture = TextureSystem.GetTexture("Blank", true);
   FontManager = std::make_unique<TOGL_FontManager>(ExeFolder() + "/Fonts/");
-  OverlayFont = FontManager->GetFont("Arial", 8, true, false);
+  // On a screen of twice the density the overlay keeps its size in the font of twice the points.
+  const int Density = std::max(1, qRound(devicePixelRatio()));
+  OverlayFont = FontManager->GetFont("Arial", OverlayPoints * Density, true, false);
+  if (OverlayFont == nullptr)
+    std::fprintf(stderr, "vyr-viewer: no overlay font in %s: %s\n", FontManager->FontFolder.c_str(),
+                 FontManager->LastError.c_str());
   Camera = std::make_unique<TCamera>();
-  Camera->Distance = CameraDistance;
+  *Camera = Home;
+  Zoom = ZoomRange(0, Home.Distance, GLHelper->FieldOfView, GLHelper->NearPlane); // no model yet
+  std::vector<std::string> Roots = {ExeFolder()};
+  Roots.insert(Roots.end(), Options.TextureRoots.begin(), Options.TextureRoots.end());
+  DocumentTextureSource().Roots = Roots;
   PerPixelProgram =
       std::make_unique<TGLSL_Program>(ExeFolder() + "/ppVert.glsl", ExeFolder() + "/ppFrag.glsl");
   if (!PerPixelProgram->ErrorText.empty())
@@ -150,28 +171,70 @@ void TFrmMain::FormCreate() {
 void TFrmMain::FormClick() {
   const std::optional<std::string> Path = OpenModelFile();
   if (!Path) return;
+  OpenModelFileAt(*Path);
+}
+
+void TFrmMain::OpenModelFileAt(const std::string& Path) {
+  FreeModel();
+  // Another model starts from the distance and pan of a load; its turn and tilt stay.
+  if (Camera != nullptr) {
+    Camera->Distance = Home.Distance;
+    Camera->Pan = Home.Pan;
+  }
+  RequestFrame();
+  LoadModelFile(Path);
+}
+
+void TFrmMain::ReloadModelFile() {
+  if (CurrentPath.empty()) return;
+  const std::string Path = CurrentPath;
+  FreeModel();
+  RequestFrame();
+  LoadModelFile(Path);
+}
+
+void TFrmMain::FreeModel() {
   Binding->MakeCurrent(); // the document's textures are released in the window's context
   // Freed before the next is made, so that its textures leave the registry first.
   ModelFile.reset();
-  LoadModelFile(*Path);
 }
 
 void TFrmMain::FormResize() {
   if (GLHelper == nullptr || !GLHelper->Ready) return;
   Binding->MakeCurrent();
   GLHelper->Resize(ClientWidth(), ClientHeight());
+  RequestFrame();
+}
+
+bool TFrmMain::TurntableRunning() const {
+  return !View.Paused && !LeftPressed;
+}
+
+void TFrmMain::RequestFrame() {
+  if (!RenderTimer.isActive()) RenderTimer.start();
 }
 
 void TFrmMain::RenderTimerTimer() {
   if (!GLReady()) return;
-  DrawFrame(true);
+  DrawFrame(TurntableRunning() && !SkipTurn);
   GLHelper->EndFrame();
+  SkipTurn = false;
+  // Still: no more frames until something changes.
+  if (!TurntableRunning()) {
+    RenderTimer.stop();
+    SkipTurn = true;
+  }
 }
 
 QImage TFrmMain::GrabFrame(float Angle, float Tilt) {
   if (!GLReady()) return {};
   FormResize(); // the frame covers the client area as it is now
   Camera->Rotation = Vector2(Tilt, Angle);
+  return ReadFrame();
+}
+
+// One frame without a turntable step, read back before it is shown.
+QImage TFrmMain::ReadFrame() {
   DrawFrame(false);
   QImage Picture(GLHelper->Width, GLHelper->Height, QImage::Format_RGBX8888);
   GL().glFinish();
@@ -202,22 +265,26 @@ void TFrmMain::DrawFrame(bool Turn) {
   PerPixelProgram->Enable();
   if (Turn) TurntableStep(*Camera, TurnAccumulator, FrameTimer.FrameTime);
   Camera->Apply();
-  if (ModelFile != nullptr && ModelFile->Loaded) ModelBuffers.Draw(*ModelFile);
+  const bool Shown = ModelFile != nullptr && ModelFile->Loaded;
+  if (Shown) ModelBuffers.Draw(*ModelFile, PerPixelProgram.get());
   PerPixelProgram->Disable();
+  DrawScene(Shown);
   BlankTexture->Begin2D(ClientWidth(), ClientHeight());
   GL().glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   GL().glEnable(GL_BLEND);
   if (Options.Overlay) DrawOverlayText();
+  if (Options.Overlay) DrawPanels();
   GL().glDisable(GL_BLEND);
   BlankTexture->End2D();
 }
 
-namespace {
-// The overlay's lines are 8-bit text in the local encoding; the font draws UTF-16 code units.
-std::u16string LocalToUtf16(const std::string& Text) {
-  return QString::fromLocal8Bit(Text.data(), static_cast<qsizetype>(Text.size())).toStdU16String();
+// What the user switched on over the shaded model.
+void TFrmMain::DrawScene(bool Shown) {
+  Markers.clear();
+  if (!Shown) return;
+  if (View.Wireframe) DrawWireframe(*ModelFile);
+  if (View.Markers) Markers = DrawMarkers(*ModelFile, GLHelper->Width, GLHelper->Height);
 }
-} // namespace
 
 // Both lines hang from the top edge of the client area.
 void TFrmMain::DrawOverlayText() {
@@ -230,6 +297,20 @@ void TFrmMain::DrawOverlayText() {
                                static_cast<float>(ClientWidth() - 5), Top, 0, 1);
 }
 
+// The panels below the top line, the help in the middle, the reason at the bottom. A screenshot
+// shows the scene alone: its reasons go to standard error.
+void TFrmMain::DrawPanels() {
+  if (OverlayFont == nullptr) return;
+  const TOGL_Font& Font = *OverlayFont;
+  const float Top = static_cast<float>(ClientHeight());
+  if (View.Markers) DrawMarkerLabels(Font, Markers);
+  if (View.Info)
+    DrawPanel(Font, InfoPanelLines(Stats, LoadSeconds), 3, Top - LineHeight(Font) - 4,
+              7 * LineHeight(Font));
+  if (View.Help) DrawHelp(Font, static_cast<float>(ClientWidth()), Top);
+  if (!StatusLine.empty() && !Options.Unattended) DrawBottomLine(Font, StatusLine);
+}
+
 std::optional<std::string> TFrmMain::ChooseStartFile() {
   if (!Options.StartFile.empty()) return Options.StartFile;
   return OpenModelFile();
@@ -237,18 +318,52 @@ std::optional<std::string> TFrmMain::ChooseStartFile() {
 
 std::optional<std::string> TFrmMain::OpenModelFile() {
   if (Options.Unattended) return std::nullopt;
-  const QString Path = QFileDialog::getOpenFileName(nullptr, QString(), QString(),
-                                                    QStringLiteral("Vyr Model (*.txt)"));
+  // In the folder of the current model, once there is one.
+  const QString Folder =
+      CurrentPath.empty() ? QString()
+                          : QFileInfo(QString::fromLocal8Bit(CurrentPath.c_str())).absolutePath();
+  const QString Path =
+      QFileDialog::getOpenFileName(nullptr, QString(), Folder, QStringLiteral("Vyr Model (*.txt)"));
   if (Path.isEmpty()) return std::nullopt;
   return QFile::encodeName(Path).toStdString();
 }
 
+// An error of the load still reaches the top-level handler with its own message, once the
+// window has said in its own words what happened.
 void TFrmMain::LoadModelFile(const std::string& Path) {
   Binding->MakeCurrent(); // textures are uploaded while the document loads
   ModelBuffers.Reset();
-  ModelFile = std::make_unique<TDrovanVyrFile>(&DocumentTextureSource());
-  ModelFile->LoadFromFile(Path);
-  ModelFile->Scale = static_cast<float>(ComputeModelScale());
+  TRegistryTextureSource& Source = DocumentTextureSource();
+  Source.BeginLoad(Path);
+  ModelFile = std::make_unique<TDrovanVyrFile>(&Source);
+  const auto Start = std::chrono::steady_clock::now();
+  const TLoadResult Result = LoadDocument(Path, *ModelFile);
+  LoadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+  if (Result.Outcome != TLoadOutcome::Error)
+    ModelFile->Scale = static_cast<float>(ComputeModelScale());
+  AfterLoad(Path, Result);
+  if (Result.Outcome == TLoadOutcome::Error) throw std::runtime_error(Result.Error);
+}
+
+// The title, the reason of a failed load, the missing images, the counts, and the watch.
+void TFrmMain::AfterLoad(const std::string& Path, const TLoadResult& Result) {
+  CurrentPath = Path;
+  const QString Name = QFileInfo(QString::fromLocal8Bit(Path.c_str())).fileName();
+  setTitle(Name + " - " + AppTitle);
+  const bool Loaded = Result.Outcome == TLoadOutcome::Loaded;
+  StatusLine.clear();
+  if (!Loaded) {
+    // On screen the name as the top line writes it; on standard error as given.
+    StatusLine = DescribeOutcome(ExeRelativeName(Path), Result, *ModelFile);
+    std::fprintf(stderr, "vyr-viewer: %s\n", DescribeOutcome(Path, Result, *ModelFile).c_str());
+  }
+  for (const std::string& Missing : DocumentTextureSource().Missing)
+    std::fprintf(stderr, "vyr-viewer: %s: texture not found: %s\n", Path.c_str(), Missing.c_str());
+  std::fflush(stderr);
+  Stats = CountDocument(*ModelFile);
+  Radius = Loaded ? DocumentRadius(*ModelFile) : 0;
+  Zoom = ZoomRange(Radius, Home.Distance, GLHelper->FieldOfView, GLHelper->NearPlane);
+  if (Options.Watch) FileWatch.Follow(Path);
 }
 
 void TFrmMain::exposeEvent(QExposeEvent* Event) {
@@ -256,22 +371,12 @@ void TFrmMain::exposeEvent(QExposeEvent* Event) {
   if (!isExposed()) return;
   if (!OuterSizeFitted) FitOuterSize();
   if (GLHelper == nullptr || !GLHelper->Ready) PaintBackground();
+  RequestFrame();
 }
 
 void TFrmMain::resizeEvent(QResizeEvent* Event) {
   QWindow::resizeEvent(Event);
   FormResize();
-}
-
-void TFrmMain::mousePressEvent(QMouseEvent* Event) {
-  if (Event->button() == Qt::LeftButton) LeftPressed = true;
-}
-
-void TFrmMain::mouseReleaseEvent(QMouseEvent* Event) {
-  if (Event->button() != Qt::LeftButton) return;
-  const bool Click = LeftPressed && QRect(QPoint(), size()).contains(Event->position().toPoint());
-  LeftPressed = false;
-  if (Click) FormClick();
 }
 
 // Without a GL frame the window shows its background: the colour of button faces.

@@ -1,15 +1,26 @@
 #pragma once
 // The viewer's one window: it creates the services at start, loads the model the user picks,
-// draws one frame of the turning model per timer event, and opens another file on a click.
+// draws one frame of the turning model per timer event, and opens another file on a click. The
+// mouse turns, zooms and pans the view, keys do what the help lists, a dropped file opens, and
+// the file can be reloaded. While nothing changes on screen no frame is drawn.
 
+#include "app/key_table.h"
+#include "app/model_file_watch.h"
 #include "app/viewer_context_binding.h"
+#include "model/document_stats.h"
+#include "model/load_outcome.h"
+#include "render/camera.h"
+#include "render/marker_drawing.h"
+#include "render/view_fit.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QTimer>
 #include <QWindow>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QBackingStore;
 
@@ -28,6 +39,17 @@ struct TFrmMainOptions {
   int ClientWidth = 0, ClientHeight = 0;
   bool Offscreen = false; // GL draws into a buffer of its own, not the window: no display needed
   bool Overlay = true;    // the model's name and the frame rate over the picture
+  bool Watch = false;     // reload the file when it changes on disk
+  std::vector<std::string> TextureRoots; // looked in after the executable's folder
+};
+
+// What the user set in the window besides the camera.
+struct TViewToggles {
+  bool Paused = false;
+  bool Wireframe = false;
+  bool Markers = false;
+  bool Info = false;
+  bool Help = false;
 };
 
 class TFrmMain : public QWindow {
@@ -53,16 +75,45 @@ public:
   int ClientWidth() const;
   int ClientHeight() const;
 
+  // The current file again, the view kept; textures are read afresh.
+  void ReloadModelFile();
+  // Frees the document and loads Path, as a file picked in the dialog.
+  void OpenModelFileAt(const std::string& Path);
+  // Asks for one frame; frames go on by themselves only while the turntable turns.
+  void RequestFrame();
+  bool TurntableRunning() const;
+
   QTimer RenderTimer;
+  TViewToggles View;
+  std::string CurrentPath; // the file last loaded or tried; empty before the first
+  std::string StatusLine;  // why that load did not succeed, at the bottom; empty when it did
+  TDocumentStats Stats;
+  double LoadSeconds = 0;
 
 protected:
+  bool event(QEvent* Event) override; // drag and drop: QWindow has no handlers of its own
   void exposeEvent(QExposeEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
   void mousePressEvent(QMouseEvent* Event) override;
+  void mouseMoveEvent(QMouseEvent* Event) override;
   void mouseReleaseEvent(QMouseEvent* Event) override;
+  void wheelEvent(QWheelEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
 
 private:
   void ReleaseServices();
+  void DoAction(TViewerAction Action);
+  void ResetView();
+  void FitView();
+  void ToggleFullScreen();
+  void LeaveFullScreen();
+  void Leave();
+  void SaveFrame();
+  QImage ReadFrame();
+  void FreeModel();
+  void AfterLoad(const std::string& Path, const TLoadResult& Result);
+  void DrawScene(bool Turn);
+  void DrawPanels();
   void PlaceOnDesktop();
   void FitOuterSize();
   void PaintBackground();
@@ -78,6 +129,16 @@ private:
   std::unique_ptr<QBackingStore> Background;
   bool OuterSizeFitted = false;
   bool LeftPressed = false;
+  bool Dragging = false; // the left button moved beyond the start-drag distance
+  bool Panning = false;  // the right or middle button is held
+  bool SkipTurn = false; // the next frame follows a pause: its frame time is not turned
+  QPoint PressPos, LastPos;
+  TCamera Home; // the camera's distance and pan as at load
+  TZoomRange Zoom;
+  float Radius = 0;             // of the document, about the turntable's axis
+  std::vector<TMarker> Markers; // where the last frame drew them
+  TModelFileWatch FileWatch;
+  QRect NormalGeometry; // before full screen
 };
 
 // The window and what it holds; none until FormCreate fills them. The services live as long as

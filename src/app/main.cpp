@@ -48,6 +48,8 @@ int RunWindow(const vyr::TCommandLine& Line, int& QtArgc, char** QtArgv) {
   App.setDesktopFileName(QStringLiteral("vyr-viewer"));
   vyr::TFrmMainOptions Options;
   Options.StartFile = Line.File;
+  Options.Watch = Line.Watch;
+  Options.TextureRoots = Line.TextureRoots;
   vyr::TFrmMain Window(Options);
   if (Line.Frames > 0) QuitAfterFrames(Window, Line.Frames);
   Window.show();
@@ -60,7 +62,7 @@ int main(int argc, char** argv) {
   const vyr::TCommandLine Line =
       vyr::ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   if (!Line.Error.empty()) {
-    std::fprintf(stderr, "vyr-viewer: %s\n\n%s", Line.Error.c_str(), vyr::UsageText().c_str());
+    std::fprintf(stderr, "vyr-viewer: %s\ntry 'vyr-viewer --help'\n", Line.Error.c_str());
     return UsageError;
   }
   if (Line.Mode == vyr::TRunMode::Help) {

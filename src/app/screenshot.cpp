@@ -61,6 +61,7 @@ int RunScreenshot(const TCommandLine& Line, int& QtArgc, char** QtArgv) {
   Options.Unattended = true;
   Options.ClientWidth = Line.Width;
   Options.ClientHeight = Line.Height;
+  Options.TextureRoots = Line.TextureRoots;
   Options.Offscreen = Offscreen;
   TFrmMain Window(Options);
   // Qt's offscreen platform frames its windows; the window under a display server without a

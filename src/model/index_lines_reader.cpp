@@ -66,7 +66,8 @@ bool ReadIndexLinesOnThreads(TDrovanVyrGroup& Group, TLoadState& State) {
     RunShares(End - Begin, ShareCount(End - Begin, 4096),
               [&](std::size_t, std::size_t From, std::size_t To) {
                 for (std::size_t K = Begin + From; K < Begin + To; ++K) {
-                  const std::string_view Line = State.Lines[FirstLine + static_cast<int32_t>(K)];
+                  const std::string_view Line =
+                      State.Lines.Peek(FirstLine + static_cast<int32_t>(K));
                   Lines[K].Quoted = Line.find('"') != std::string_view::npos;
                   ForEachIndexToken(Line, [&](std::string_view) {
                     ++Lines[K].Count;
@@ -94,7 +95,7 @@ bool ReadIndexLinesOnThreads(TDrovanVyrGroup& Group, TLoadState& State) {
               for (std::size_t K = From; K < To; ++K) {
                 uint32_t Position = Offsets[K];
                 try {
-                  ForEachIndexToken(State.Lines[FirstLine + static_cast<int32_t>(K)],
+                  ForEachIndexToken(State.Lines.Peek(FirstLine + static_cast<int32_t>(K)),
                                     [&](std::string_view Token) {
                                       if (Position >= Declared) return false;
                                       Group.Indices[Position] =
@@ -115,10 +116,12 @@ bool ReadIndexLinesOnThreads(TDrovanVyrGroup& Group, TLoadState& State) {
     Group.Indices.resize(F.Position);
     Group.IndexCount = F.Position;
     State.LineIndex = FirstLine + static_cast<int32_t>(F.Line);
+    (void)State.Lines[State.LineIndex]; // the line the error is of, as if read alone
     std::rethrow_exception(F.Error);
   }
   Group.IndexCount = Declared;
   State.LineIndex = FirstLine + static_cast<int32_t>(Last);
+  (void)State.Lines[State.LineIndex]; // the last line read
   return true;
 }
 

@@ -27,7 +27,7 @@ void ConvertShare(TDrovanVyrMesh& Mesh, const TLineList& Lines, int32_t FirstLin
   for (std::size_t K = Begin; K < End; ++K) {
     const uint32_t Vertex = Vertices[K];
     try {
-      TokenizeLine(Lines[FirstLine + static_cast<int32_t>(Vertex)], Tokens);
+      TokenizeLine(Lines.Peek(FirstLine + static_cast<int32_t>(Vertex)), Tokens);
       ConvertVertexLine(Mesh, Tokens, Vertex);
     } catch (...) {
       Failure.Vertex = static_cast<int32_t>(Vertex);

@@ -16,6 +16,7 @@ void TDrovanVyrFile::LoadFromFile(const std::string& AFileName) {
   OpenError = 0;
   BinaryRefused = false;
   LoadReport = {};
+  LastLineRead = -1;
 
   std::string Head;
   if (!ReadFirstBytes(AFileName, 5, Head, OpenError)) return;
@@ -29,14 +30,19 @@ void TDrovanVyrFile::LoadFromFile(const std::string& AFileName) {
   TLoadState State(std::move(Text));
   FileName = AFileName;
 
-  // At least one line is read: an empty file raises the index error for line 0.
-  do {
-    TokenizeLine(State.Lines[State.LineIndex], State.Tokens);
-    if (!State.Tokens.Empty() && IsKeyword("model", State.Tokens))
-      ReadModelBlock(*AddModel(), State);
-    if (State.Stop) break;
-    ++State.LineIndex;
-  } while (State.LineIndex < State.Lines.Count());
+  try {
+    // At least one line is read: an empty file raises the index error for line 0.
+    do {
+      TokenizeLine(State.Lines[State.LineIndex], State.Tokens);
+      if (!State.Tokens.Empty() && IsKeyword("model", State.Tokens))
+        ReadModelBlock(*AddModel(), State);
+      if (State.Stop) break;
+      ++State.LineIndex;
+    } while (State.LineIndex < State.Lines.Count());
+  } catch (...) {
+    LastLineRead = State.Lines.LastIndex(); // the error's own text stays as it is
+    throw;
+  }
 
   // A report stops the load, so no read that raises follows it.
   LoadReport = std::move(State.Report);

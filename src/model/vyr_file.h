@@ -40,6 +40,8 @@ public:
   int OpenError = 0;
   bool BinaryRefused = false;
   TLoadReport LoadReport;
+  // The line (from 0) that the load was reading when it raised an error; -1 when none.
+  int32_t LastLineRead = -1;
 };
 
 // "#!BIN" in the first five bytes, any case.

@@ -100,6 +100,11 @@ void TLineList::Split() {
 }
 
 std::string_view TLineList::operator[](int32_t Index) const {
+  Last = Index;
+  return Peek(Index);
+}
+
+std::string_view TLineList::Peek(int32_t Index) const {
   if (Index < 0 || Index >= Count()) RaiseListIndexError(Index);
   const std::size_t I = static_cast<std::size_t>(Index);
   const uint32_t Begin = Starts[I], Next = Starts[I + 1];

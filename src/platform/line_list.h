@@ -26,6 +26,12 @@ public:
   // Line Index without its line break; raises EListError outside 0..Count()-1.
   std::string_view operator[](int32_t Index) const;
 
+  // The index last asked for, in the list or not; -1 before the first. Errors name this line.
+  int32_t LastIndex() const { return Last; }
+  // Line Index as operator[] gives it, without being the last asked for: for threads that read
+  // lines side by side, while the reading thread asks for the lines that it reads itself.
+  std::string_view Peek(int32_t Index) const;
+
 private:
   void Split();
 
@@ -34,6 +40,7 @@ private:
   // at the break before the next start, four bytes a line.
   std::vector<uint32_t> Starts;
   bool LastOpen = false; // the last line ends at the end of the text, without a break
+  mutable int32_t Last = -1;
 };
 
 } // namespace vyr

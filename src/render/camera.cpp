@@ -2,17 +2,32 @@
 
 #include "render/gl_interface.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 namespace vyr {
 
 namespace {
 // One turntable step of simulated time, held in extended precision.
 constexpr long double TurnStep = 1.0L / 60.0L;
 constexpr float FullTurn = 360.0f;
+constexpr float MaxTilt = 90.0f;
+// One wheel step brings the eye this much nearer.
+constexpr float ZoomFactor = 1.1f;
+
+// Kept below a full turn: a Single that only grew would stop changing after 2^24 steps.
+float WrapTurn(float Y) {
+  Y = std::fmod(Y, FullTurn);
+  if (Y < 0) Y += FullTurn;
+  if (Y >= FullTurn) Y -= FullTurn;
+  return Y;
+}
 } // namespace
 
 void TCamera::Apply() const {
   TGLInterface& G = GL();
-  G.glTranslatef(0, 0, -Distance);
+  G.glTranslatef(Pan.X, Pan.Y, -Distance);
   G.glRotatef(Rotation.X, 1, 0, 0);
   G.glRotatef(Rotation.Y, 0, 1, 0);
 }
@@ -22,11 +37,29 @@ void TurntableStep(TCamera& Camera, double& Accumulator, double FrameTime) {
   if (!(Accumulator > TurnStep)) return;
   do {
     Accumulator = static_cast<double>(Accumulator - TurnStep);
-    // Kept below a full turn: a Single that only grew would stop changing after 2^24 steps.
     float Y = Camera.Rotation.Y + 1.0f;
     if (Y >= FullTurn) Y -= FullTurn;
-    Camera.Rotation = Vector2(0, Y);
+    Camera.Rotation.Y = Y;
   } while (Accumulator >= TurnStep);
+}
+
+void Orbit(TCamera& Camera, float DegreesX, float DegreesY) {
+  Camera.Rotation.X = std::clamp(Camera.Rotation.X + DegreesX, -MaxTilt, MaxTilt);
+  Camera.Rotation.Y = WrapTurn(Camera.Rotation.Y + DegreesY);
+}
+
+float ZoomedDistance(float Distance, float Steps, float Nearest, float Farthest) {
+  const float D = Distance / std::pow(ZoomFactor, Steps);
+  return std::clamp(D, Nearest, std::max(Nearest, Farthest));
+}
+
+void PanBy(TCamera& Camera, float DX, float DY, float ViewHeight, double FovY) {
+  if (!(ViewHeight > 0)) return;
+  // Drawing units per pixel in the plane through the model's centre.
+  const double HalfFov = FovY / 2 * std::numbers::pi / 180;
+  const double UnitsPerPixel = 2 * Camera.Distance * std::tan(HalfFov) / ViewHeight;
+  Camera.Pan.X += static_cast<float>(DX * UnitsPerPixel);
+  Camera.Pan.Y -= static_cast<float>(DY * UnitsPerPixel);
 }
 
 } // namespace vyr

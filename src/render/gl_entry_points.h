@@ -169,5 +169,14 @@ VYR_GL_ENTRY(void, glReadPixels,
              (X, Y, Width, Height, Format, Type, Pixels), {}) // null: leaves Pixels as they are
 VYR_GL_ENTRY(void, glFinish, (), (), {})
 
+// ---- Added for the wireframe, the markers and unlit meshes under the shaders ----
+VYR_GL_ENTRY(void, glPolygonOffset, (GLfloat Factor, GLfloat Units), (Factor, Units), {})
+VYR_GL_ENTRY(void, glLineWidth, (GLfloat Width), (Width), {})
+VYR_GL_EXTENSION_ENTRY(
+    GLint, glGetUniformLocationARB, (GLhandleARB Program, const GLcharARB* Name), (Program, Name),
+    { return -1; }, ShaderObjects, glGetUniformLocationARB)
+VYR_GL_EXTENSION_ENTRY(void, glUniform1iARB, (GLint Location, GLint Value), (Location, Value), {},
+                       ShaderObjects, glUniform1iARB)
+
 #undef VYR_GL_ENTRY
 #undef VYR_GL_EXTENSION_ENTRY

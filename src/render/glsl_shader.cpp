@@ -117,4 +117,16 @@ bool TGLSL_Program::Linked() const {
   return Handle >= 0 && GetObjectStatus(static_cast<GLhandleARB>(Handle), false) != 0;
 }
 
+void TGLSL_Program::SetUnlit(bool Unlit) {
+  if (Handle < 0) return;
+  if (UnlitLocation == -2) {
+    if (!Linked()) {
+      UnlitLocation = -1;
+      return;
+    }
+    UnlitLocation = GL().glGetUniformLocationARB(AsGLHandle(Handle), "Unlit");
+  }
+  if (UnlitLocation >= 0) GL().glUniform1iARB(UnlitLocation, Unlit ? 1 : 0);
+}
+
 } // namespace vyr

@@ -42,11 +42,17 @@ public:
   virtual bool Disable();
   // The program exists and linked: Enable then draws through it.
   bool Linked() const;
+  // While the program is in use: whether the meshes drawn next have lighting switched off,
+  // which GLSL 1.10 cannot read from the state. Nothing for a program that did not link.
+  void SetUnlit(bool Unlit);
 
   std::unique_ptr<TGLSL_Shader> VertexShader;
   std::unique_ptr<TGLSL_Shader> FragmentShader;
   int64_t Handle = -1; // negative: none
   std::string ErrorText;
+
+private:
+  int32_t UnlitLocation = -2; // -2 not asked yet, -1 none
 };
 
 } // namespace vyr

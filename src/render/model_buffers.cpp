@@ -47,18 +47,18 @@ bool IsDrawn(const TDrovanVyrMesh& Mesh) {
 
 } // namespace
 
-void TModelBuffers::Draw(const TDrovanVyrFile& File) {
+void TModelBuffers::Draw(const TDrovanVyrFile& File, TGLSL_Program* Program) {
   if (Made != nullptr && (Made != &File || MadeScale != File.Scale)) Reset();
   if (Made == nullptr) {
     if (!Make(File)) {
       Reset();
-      vyr::Draw(File);
+      vyr::Draw(File, Program);
       return;
     }
     Made = &File;
     MadeScale = File.Scale;
   }
-  vyr::Draw(File, *this);
+  vyr::Draw(File, *this, Program);
 }
 
 void TModelBuffers::Reset() {

@@ -85,15 +85,18 @@ public:
   }
 };
 
-// Lighting follows the mesh: meshes without normals are drawn unlit.
-void SwitchLighting(TGLInterface& G, const TDrovanVyrMesh& Mesh, bool& LightingOff) {
+// Lighting follows the mesh: meshes without normals are drawn unlit, by the program too.
+void SwitchLighting(TGLInterface& G, const TDrovanVyrMesh& Mesh, bool& LightingOff,
+                    TGLSL_Program* Program) {
   if (!HasNormals(Mesh)) {
     G.glDisable(GL_LIGHTING);
     G.glDisable(GL_LIGHT0);
+    if (!LightingOff && Program != nullptr) Program->SetUnlit(true);
     LightingOff = true;
   } else if (LightingOff) {
     G.glEnable(GL_LIGHTING);
     G.glEnable(GL_LIGHT0);
+    if (Program != nullptr) Program->SetUnlit(false);
     LightingOff = false;
   }
 }
@@ -102,14 +105,14 @@ void DrawMeshWith(const TDrovanVyrFile& File, const TDrovanVyrModel& Model,
                   const TDrovanVyrMesh& Mesh, TGroupSender& Sender);
 
 void DrawPass(TGLInterface& G, const TDrovanVyrFile& File, bool Blended, float InvScale,
-              bool& LightingOff, TGroupSender& Sender) {
+              bool& LightingOff, TGroupSender& Sender, TGLSL_Program* Program) {
   for (const auto& Model : File.Models) {
     G.glPushMatrix();
     const TMatrix4 Placement = ScaleTranslation(Model->Placement, InvScale);
     G.glMultMatrixf(Placement.data());
     for (const auto& Mesh : Model->Meshes) {
       if (Mesh->HasAlpha != Blended) continue;
-      SwitchLighting(G, *Mesh, LightingOff);
+      SwitchLighting(G, *Mesh, LightingOff, Program);
       DrawMeshWith(File, *Model, *Mesh, Sender);
     }
     G.glPopMatrix();
@@ -233,12 +236,12 @@ void DrawMesh(const TDrovanVyrFile& File, const TDrovanVyrModel& Model,
   DrawMeshWith(File, Model, Mesh, Immediate);
 }
 
-void Draw(const TDrovanVyrFile& File) {
+void Draw(const TDrovanVyrFile& File, TGLSL_Program* Program) {
   TImmediateSender Immediate;
-  Draw(File, Immediate);
+  Draw(File, Immediate, Program);
 }
 
-void Draw(const TDrovanVyrFile& File, TGroupSender& Sender) {
+void Draw(const TDrovanVyrFile& File, TGroupSender& Sender, TGLSL_Program* Program) {
   TGLInterface& G = GL();
   // Light 0 and the material keep their initial values; the material does not follow the colour.
   G.glEnable(GL_LIGHTING);
@@ -246,15 +249,16 @@ void Draw(const TDrovanVyrFile& File, TGroupSender& Sender) {
   // Positions are divided by the scale; matrices take its reciprocal as a Single.
   const float InvScale = 1.0f / File.Scale;
   bool LightingOff = false;
-  DrawPass(G, File, false, InvScale, LightingOff, Sender);
+  DrawPass(G, File, false, InvScale, LightingOff, Sender, Program);
   G.glEnable(GL_BLEND);
   G.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  DrawPass(G, File, true, InvScale, LightingOff, Sender);
+  DrawPass(G, File, true, InvScale, LightingOff, Sender, Program);
   G.glDisable(GL_BLEND);
   if (!LightingOff) {
     G.glDisable(GL_LIGHTING);
     G.glDisable(GL_LIGHT0);
   }
+  if (LightingOff && Program != nullptr) Program->SetUnlit(false);
   G.glEnable(GL_TEXTURE_2D);
   G.glBindTexture(GL_TEXTURE_2D, 0);
   G.glColor3f(1, 1, 1);

@@ -3,6 +3,7 @@
 // of each mesh's material on consecutive texture units.
 
 #include "model/vyr_file.h"
+#include "render/glsl_shader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,8 +33,9 @@ public:
 void SendGroupsImmediate(const TDrovanVyrMesh& Mesh, float Scale, std::size_t Layers);
 
 // Draw and DrawMesh send the vertices in immediate mode, or through Sender.
-void Draw(const TDrovanVyrFile& File);
-void Draw(const TDrovanVyrFile& File, TGroupSender& Sender);
+// Program, when given, is the per-pixel program in use: it is told which meshes are unlit.
+void Draw(const TDrovanVyrFile& File, TGLSL_Program* Program = nullptr);
+void Draw(const TDrovanVyrFile& File, TGroupSender& Sender, TGLSL_Program* Program = nullptr);
 void DrawMesh(const TDrovanVyrFile& File, const TDrovanVyrModel& Model, const TDrovanVyrMesh& Mesh);
 
 // GL_TEXTURE0 + Index for 0..31, GL_TEXTURE0 above; the unit of layer Layer.

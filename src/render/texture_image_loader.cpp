@@ -6,12 +6,16 @@
 #include <FreeImage.h>
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
 namespace vyr {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct TImageUnloader {
   void operator()(FIBITMAP* Image) const { FreeImage_Unload(Image); }
@@ -48,13 +52,11 @@ TImage ToUploadLayout(TImage Image) {
   return TImage(FreeImage_ConvertTo32Bits(Image.get()));
 }
 
-TImage ReadImage(const std::string& FileName, const std::string& Folder) {
-  const std::optional<std::string> Path = ResolveRelativeName(Folder, FileName);
-  if (!Path) return nullptr;
+TImage ReadImage(const std::string& Path) {
   InitialiseFreeImage();
-  const FREE_IMAGE_FORMAT Type = ReadableType(*Path);
+  const FREE_IMAGE_FORMAT Type = ReadableType(Path);
   if (Type == FIF_UNKNOWN) return nullptr;
-  TImage Image(FreeImage_Load(Type, Path->c_str(), 0));
+  TImage Image(FreeImage_Load(Type, Path.c_str(), 0));
   if (!Image) return nullptr;
   return ToUploadLayout(std::move(Image));
 }
@@ -70,7 +72,13 @@ void Upload(TOGL_Texture& Texture, FIBITMAP* Image) {
 } // namespace
 
 TOGL_Texture* LoadTextureImage(const std::string& FileName, const std::string& Folder) {
-  const TImage Image = ReadImage(FileName, Folder);
+  const std::optional<std::string> Path = ResolveRelativeName(Folder, FileName);
+  if (!Path) return nullptr;
+  return LoadTextureImageAt(FileName, *Path);
+}
+
+TOGL_Texture* LoadTextureImageAt(const std::string& FileName, const std::string& Path) {
+  const TImage Image = ReadImage(Path);
   if (!Image) return nullptr;
   // Keyed by the name as given, not the path found, so other spellings get their own slot.
   TOGL_Texture* Texture = TextureSystem.GetTexture(FileName, false);
@@ -82,11 +90,48 @@ TOGL_Texture* LoadTextureImage(const std::string& FileName) {
   return LoadTextureImage(FileName, ExeFolder());
 }
 
+std::vector<std::string> TextureSearchFolders(const std::vector<std::string>& Roots,
+                                              const std::string& ModelPath) {
+  std::vector<std::string> Folders;
+  const auto Add = [&Folders](const std::string& Folder) {
+    if (std::find(Folders.begin(), Folders.end(), Folder) == Folders.end())
+      Folders.push_back(Folder);
+  };
+  for (const std::string& Root : Roots)
+    Add(Root);
+  if (ModelPath.empty()) return Folders;
+  std::error_code Error;
+  fs::path Folder = fs::absolute(fs::path(ModelPath), Error).lexically_normal().parent_path();
+  if (Error) return Folders;
+  for (; !Folder.empty() && Folder != Folder.root_path(); Folder = Folder.parent_path())
+    Add(Folder.string());
+  return Folders;
+}
+
+void TRegistryTextureSource::BeginLoad(const std::string& ModelPath) {
+  Folders = TextureSearchFolders(Roots, ModelPath);
+  FoundAt.clear();
+  Missing.clear();
+  MissingSeen.clear();
+}
+
 TTextureHandle TRegistryTextureSource::LoadTextureImage(const std::string& FileName) {
-  const TOGL_Texture* Texture = vyr::LoadTextureImage(FileName, Folder);
-  if (Texture == nullptr) return {};
-  return TTextureHandle(*this, Texture->GetIndex(), Texture->GetTextureID(), Texture->GetWidth(),
-                        Texture->GetHeight());
+  // A name not found once in this load is not looked for again in every folder.
+  if (MissingSeen.count(FileName) != 0) return {};
+  for (const std::string& Folder : Folders) {
+    const std::optional<std::string> Path = ResolveRelativeName(Folder, FileName);
+    if (!Path) continue;
+    // The first file found is the image: one that cannot be read is not looked for further.
+    const TOGL_Texture* Texture = LoadTextureImageAt(FileName, *Path);
+    if (Texture != nullptr) {
+      FoundAt[FileName] = *Path;
+      return TTextureHandle(*this, Texture->GetIndex(), Texture->GetTextureID(),
+                            Texture->GetWidth(), Texture->GetHeight());
+    }
+    break;
+  }
+  if (MissingSeen.insert(FileName).second) Missing.push_back(FileName);
+  return {};
 }
 
 void TRegistryTextureSource::ReleaseTexture(uint32_t Id) {

@@ -3,8 +3,11 @@
 
 #include "model/texture_source.h"
 
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace vyr {
 
@@ -18,16 +21,41 @@ TOGL_Texture* LoadTextureImage(const std::string& FileName, const std::string& F
 // The same below the executable's folder.
 TOGL_Texture* LoadTextureImage(const std::string& FileName);
 
-// The images of a document's texture layers, from the process's registry. A handle's id is the
-// registry slot of its texture.
+// The same for a name already resolved to Path.
+TOGL_Texture* LoadTextureImageAt(const std::string& FileName, const std::string& Path);
+
+// The folders that texture names are looked up below, in order: each of Roots, then the folder
+// of the model file ModelPath and each of its parents up to, but not including, the file
+// system's root. Each folder once, in its first place; none for the model when ModelPath is
+// empty.
+std::vector<std::string> TextureSearchFolders(const std::vector<std::string>& Roots,
+                                              const std::string& ModelPath);
+
+// The images of a document's texture layers, from the process's registry, each name looked up
+// below one folder after another until it is found. A handle's id is the registry slot of its
+// texture.
 class TRegistryTextureSource : public TModelTextureSource {
 public:
-  explicit TRegistryTextureSource(std::string AFolder) : Folder(std::move(AFolder)) {}
+  explicit TRegistryTextureSource(std::string AFolder) : Roots{AFolder}, Folders{AFolder} {}
+  explicit TRegistryTextureSource(std::vector<std::string> ARoots)
+      : Roots(std::move(ARoots)), Folders(Roots) {}
+
+  // Before each load: the folders for a model at ModelPath; what the last load found is
+  // forgotten.
+  void BeginLoad(const std::string& ModelPath);
 
   TTextureHandle LoadTextureImage(const std::string& FileName) override;
   void ReleaseTexture(uint32_t Id) override;
 
-  std::string Folder; // the folder that texture names are resolved below
+  std::vector<std::string> Roots;   // the executable's folder, then the roots given
+  std::vector<std::string> Folders; // what names are looked up below, in order
+  // Since BeginLoad: where each name's image was found, and the names not found (or not read),
+  // each once, in the order first asked for.
+  std::map<std::string, std::string> FoundAt;
+  std::vector<std::string> Missing;
+
+private:
+  std::set<std::string> MissingSeen;
 };
 
 } // namespace vyr

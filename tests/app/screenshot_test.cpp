@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -303,6 +304,219 @@ TEST_F(ViewerRun, CommandLineExitStatus) {
     EXPECT_NE(R.Out.find(C.Out), std::string::npos) << R.Out;
     EXPECT_NE(R.Err.find(C.Err), std::string::npos) << R.Err;
   }
+}
+
+// A copy of the executable's folder in the test's folder, without Missing when it is given.
+fs::path CopyOfBin(const QTemporaryDir& Dir, const char* Missing = nullptr) {
+  const fs::path Copy = fs::path(Dir.path().toStdString()) / "bin";
+  if (!fs::exists(Copy)) fs::copy(VYR_BIN_DIR, Copy, fs::copy_options::recursive);
+  if (Missing != nullptr) fs::remove(Copy / Missing);
+  return Copy;
+}
+
+std::size_t Occurrences(const std::string& Text, const std::string& Part) {
+  std::size_t N = 0;
+  for (std::size_t At = Text.find(Part); At != std::string::npos; At = Text.find(Part, At + 1))
+    ++N;
+  return N;
+}
+
+// Every outcome that is not "loaded" says why on standard error, in vyr-info's words.
+TEST_F(ViewerRun, AFailedLoadSaysWhyOnStandardError) {
+  const std::string Missing = Fixture("missing.txt");
+  const std::string Binary = VYR_FIXTURES "/info/binary.txt";
+  const std::string Unclosed = VYR_FIXTURES "/info/unclosed.txt";
+  const std::string Bad = Fixture("bad_number.txt");
+  for (const TFailedCase& C :
+       {TFailedCase{"missing",
+                    {Missing},
+                    1,
+                    "vyr-viewer: " + Missing + ": not opened: " + std::strerror(ENOENT) + "\n"},
+        TFailedCase{
+            "binary", {Binary}, 1, "vyr-viewer: " + Binary + ": not read: a binary model file\n"},
+        TFailedCase{"stopped",
+                    {Unclosed},
+                    1,
+                    "vyr-viewer: " + Unclosed +
+                        ": stopped: END_OF_MODEL Missing (block opened at line 1, reader stopped "
+                        "at line 3)\n"},
+        TFailedCase{"error",
+                    {Bad},
+                    2,
+                    "vyr-viewer: " + Bad + ":3: '5.0' is not a valid integer value\n"}}) {
+    std::vector<std::string> Args = {"--size", "64x48"};
+    Args.insert(Args.end(), C.Args.begin(), C.Args.end());
+    const TRun R = Screenshot(Args);
+    EXPECT_EQ(R.Code, C.Code) << C.What;
+    EXPECT_EQ(Occurrences(R.Err, C.Err), 1u) << C.What << ": " << R.Err;
+  }
+  // A loaded file says nothing.
+  const TRun R = Screenshot({"--size", "64x48", Sample("crate.txt")});
+  EXPECT_EQ(R.Code, 0);
+  EXPECT_EQ(R.Err, "");
+}
+
+TEST_F(ViewerRun, MissingTexturesAreListedOncePerLoad) {
+  // Two layers of two materials name the same missing image.
+  const std::string Model = Dir.filePath("two_layers.txt").toStdString();
+  std::string Text;
+  {
+    QFile In(QString::fromStdString(Fixture("failed_add_layer.txt")));
+    ASSERT_TRUE(In.open(QIODevice::ReadOnly));
+    Text = In.readAll().toStdString();
+  }
+  const std::string Material =
+      Text.substr(Text.find("material 0"), Text.find("MESH") - Text.find("material 0"));
+  Text.insert(Text.find("MESH"), Material);
+  QFile Out(QString::fromStdString(Model));
+  ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
+  Out.write(Text.data(), static_cast<qint64>(Text.size()));
+  Out.close();
+  const TRun R = Screenshot({"--size", "64x48", Model});
+  EXPECT_EQ(R.Code, 0) << R.Err;
+  EXPECT_EQ(R.Err, "vyr-viewer: " + Model + ": texture not found: no\\such\\image.tga\n");
+}
+
+// Texture names that are not below the executable's folder are looked for below each --textures
+// root, then below the model's folder and each of its parents.
+TEST_F(ViewerRun, TexturesBesideTheModelAreFound) {
+  const fs::path Tree = fs::path(Dir.path().toStdString()) / "data";
+  fs::create_directories(Tree / "models");
+  fs::create_directories(Tree / "art" / "wood");
+  std::string Crate;
+  {
+    QFile In(QString::fromStdString(Sample("crate.txt")));
+    ASSERT_TRUE(In.open(QIODevice::ReadOnly));
+    Crate = In.readAll().toStdString();
+  }
+  const std::string Name = "samples\\textures\\crate.tga";
+  const std::size_t At = Crate.find(Name);
+  ASSERT_NE(At, std::string::npos);
+  Crate.replace(At, Name.size(), "wood\\Crate.TGA");
+  const fs::path Model = Tree / "models" / "crate.txt";
+  {
+    QFile Out(QString::fromStdString(Model.string()));
+    ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
+    Out.write(Crate.data(), static_cast<qint64>(Crate.size()));
+  }
+  fs::copy_file(fs::path(Sample("textures/crate.tga")), Tree / "art" / "wood" / "crate.tga");
+
+  // Not found: the face is the material's plain colour.
+  TRun R = Screenshot({Model.string()});
+  ASSERT_EQ(R.Code, 0) << R.Err;
+  const int W = R.Picture.width(), H = R.Picture.height();
+  EXPECT_LE(DistinctColours(R.Picture, QRect(W / 2 - 40, H / 2 - 40, 80, 80)), 4u);
+  EXPECT_NE(R.Err.find("texture not found"), std::string::npos);
+
+  // In a folder of its own in the data tree, given with --textures.
+  R = Screenshot({"--textures", (Tree / "art").string(), Model.string()});
+  ExpectCrateFacingUs(R.Picture);
+  EXPECT_EQ(R.Err, "");
+
+  // Beside the model, in a sibling folder: found below the model's parent.
+  fs::rename(Tree / "art" / "wood", Tree / "wood");
+  R = Screenshot({Model.string()});
+  ExpectCrateFacingUs(R.Picture);
+  EXPECT_EQ(R.Err, "");
+}
+
+// A mesh without normals is drawn unlit under the shaders as without them: sampler's checker
+// face (unlit, its layer REPLACE) at every angle where it shows. Its pixels are found in the
+// fixed-function picture as the blends of the checker image's two colours; the other faces mix
+// several layers, which the shaders do not, and are left out.
+TEST_F(ViewerRun, UnlitMeshesLookTheSameWithAndWithoutTheShaders) {
+  const QImage Checker = QImage(QString::fromStdString(Sample("textures/checker.png")))
+                             .convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(Checker.isNull());
+  const QRgb Light = Checker.pixel(0, 0);
+  QRgb Dark = Light;
+  for (int Y = 0; Y < Checker.height(); ++Y)
+    for (int X = 0; X < Checker.width(); ++X)
+      if (Checker.pixel(X, Y) != Light) Dark = Checker.pixel(X, Y);
+  ASSERT_NE(Dark, Light);
+  // Near the segment from Dark to Light in colour space.
+  const auto IsChecker = [Light, Dark](QRgb C) {
+    const double D[3] = {double(qRed(Light) - qRed(Dark)), double(qGreen(Light) - qGreen(Dark)),
+                         double(qBlue(Light) - qBlue(Dark))};
+    const double P[3] = {double(qRed(C) - qRed(Dark)), double(qGreen(C) - qGreen(Dark)),
+                         double(qBlue(C) - qBlue(Dark))};
+    const double T = std::clamp((P[0] * D[0] + P[1] * D[1] + P[2] * D[2]) /
+                                    (D[0] * D[0] + D[1] * D[1] + D[2] * D[2]),
+                                0.0, 1.0);
+    double Off = 0;
+    for (int K = 0; K < 3; ++K)
+      Off += (P[K] - T * D[K]) * (P[K] - T * D[K]);
+    return Off < 16;
+  };
+  const fs::path Copy = CopyOfBin(Dir, "ppFrag.glsl");
+  for (const char* Angle : {"150", "180", "210"}) {
+    const TRun Shaded = Screenshot({"--angle", Angle, "--size", "320x240", Sample("sampler.txt")});
+    const TRun Fixed = Run({"--screenshot", Shot().toStdString(), "--angle", Angle, "--size",
+                            "320x240", (Copy / "samples/sampler.txt").string()},
+                           (Copy / "vyr-viewer").string());
+    ASSERT_EQ(Shaded.Code, 0) << Shaded.Err;
+    ASSERT_EQ(Fixed.Code, 0) << Fixed.Err;
+    int Face = 0, Differ = 0;
+    for (int Y = OverlayRows; Y < 240; ++Y)
+      for (int X = 0; X < 320; ++X) {
+        const QRgb A = Shaded.Picture.pixel(X, Y), B = Fixed.Picture.pixel(X, Y);
+        if (B == Background || !IsChecker(B)) continue;
+        ++Face;
+        if (std::abs(qRed(A) - qRed(B)) > 8 || std::abs(qGreen(A) - qGreen(B)) > 8 ||
+            std::abs(qBlue(A) - qBlue(B)) > 8)
+          ++Differ;
+      }
+    EXPECT_GT(Face, 5000) << Angle << ": the checker face does not show";
+    EXPECT_LT(Differ * 50, Face) << Angle << ": " << Differ << " of " << Face << " differ";
+  }
+}
+
+TEST_F(ViewerRun, AMissingFontSaysSoOnStandardError) {
+  const fs::path Copy = CopyOfBin(Dir);
+  fs::remove_all(Copy / "Fonts");
+  const TRun R = Run({"--screenshot", Shot().toStdString(), "--size", "64x48",
+                      (Copy / "samples/crate.txt").string()},
+                     (Copy / "vyr-viewer").string());
+  EXPECT_EQ(R.Code, 0);
+  EXPECT_NE(R.Err.find("vyr-viewer: no overlay font in " + (Copy / "Fonts").string() + "/: "),
+            std::string::npos)
+      << R.Err;
+}
+
+TEST_F(ViewerRun, HelpListsEveryOptionAndAUsageErrorIsOneLine) {
+  const TRun Help = Run({"--help"});
+  for (const char* Option : {"--screenshot", "--angle", "--size", "--frames", "--watch",
+                             "--textures", "--help", "--version"})
+    EXPECT_NE(Help.Out.find(Option), std::string::npos) << Option;
+  const TRun Bad = Run({"--frames"});
+  EXPECT_EQ(Bad.Code, 64);
+  EXPECT_EQ(Bad.Err, "vyr-viewer: --frames needs a value\ntry 'vyr-viewer --help'\n");
+  EXPECT_EQ(Bad.Out, "");
+}
+
+// On a screen of twice the density the overlay writes in the font of twice the points: its
+// text is twice as tall in device pixels.
+TEST_F(ViewerRun, OverlayKeepsItsSizeAtTwiceTheDensity) {
+  const auto TextHeight = [](const QImage& I) {
+    int Top = -1, Bottom = -1;
+    for (int Y = 0; Y < 40; ++Y)
+      for (int X = I.width() / 2; X < I.width(); ++X)
+        if (!IsBackground(I, X, Y)) {
+          if (Top < 0) Top = Y;
+          Bottom = Y;
+        }
+    return Bottom - Top + 1;
+  };
+  const TRun One = Screenshot({"--size", "400x300"});
+  QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+  Env.insert("QT_ENABLE_HIGHDPI_SCALING", "1");
+  Env.insert("QT_SCALE_FACTOR", "2");
+  const TRun Two =
+      Run({"--screenshot", Shot().toStdString(), "--size", "400x300"}, VYR_VIEWER, Env);
+  ASSERT_FALSE(One.Picture.isNull());
+  ASSERT_FALSE(Two.Picture.isNull()) << Two.Err;
+  EXPECT_EQ(Two.Picture.size(), QSize(400, 300));
+  EXPECT_NEAR(TextHeight(Two.Picture), 2 * TextHeight(One.Picture), 2);
 }
 
 } // namespace

@@ -6,12 +6,16 @@
 #include "model/vyr_file.h"
 #include "render/ogl_helper.h"
 
+#include <QDir>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QUrl>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
@@ -46,6 +50,7 @@ struct TFileDialogSeen {
   QStringList Filters;
   bool WindowVisible = false;
   bool Closed = false; // the dialog took the answer
+  QString Directory;   // where it opened
 };
 
 // Types Path into the next file dialog and opens it, or cancels the dialog when Path is empty.
@@ -53,6 +58,7 @@ void PickFile(const std::string& Path, TFileDialogSeen& Seen) {
   AnswerNextDialog<QFileDialog>([Path, &Seen](QFileDialog& Dialog) {
     ++Seen.Shown;
     Seen.Filters = Dialog.nameFilters();
+    Seen.Directory = Dialog.directory().absolutePath();
     Seen.WindowVisible = FrmMain != nullptr && FrmMain->isVisible();
     if (!Path.empty()) {
       auto* Name = Dialog.findChild<QLineEdit*>("fileNameEdit");
@@ -110,7 +116,7 @@ TEST(ViewerWindow, ClickOpensAnotherModel) {
 
   Window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
-  EXPECT_EQ(Window.title(), "Vyr Viewer");
+  EXPECT_EQ(Window.title(), QString("crate.txt - Vyr Viewer"));
   EXPECT_EQ(Window.frameGeometry().size(), QSize(860, 656));
   const QPoint Off =
       Window.frameGeometry().center() - Window.screen()->availableGeometry().center();
@@ -133,6 +139,8 @@ TEST(ViewerWindow, ClickOpensAnotherModel) {
   Click(Window);
   EXPECT_EQ(Second.Shown, 1);
   EXPECT_TRUE(Second.Closed);
+  EXPECT_EQ(Second.Directory, QDir(VYR_TEST_BIN_DIR "/samples").absolutePath())
+      << "the dialog opens in the current model's folder";
   ASSERT_NE(ModelFile, nullptr);
   EXPECT_EQ(ModelFile->FileName, Bar);
   EXPECT_TRUE(ModelFile->Loaded);
@@ -167,6 +175,31 @@ TEST(ViewerWindow, ClickOpensAnotherModel) {
   EXPECT_EQ(ModelFile->Scale, 1.0f);
   Shown = OnScreen(Window);
   EXPECT_EQ(Shown.pixel(Centre), Background);
+
+  // A local file dropped on the window replaces the model; anything else dropped is ignored.
+  // (Sent in-process: xdotool cannot drag between programs.)
+  const auto Drop = [&Window](const QList<QUrl>& Urls) {
+    QMimeData Data;
+    Data.setUrls(Urls);
+    QDragEnterEvent Enter(QPoint(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Window, &Enter);
+    QDropEvent Dropped(QPointF(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Window, &Dropped);
+    return Enter.isAccepted() && Dropped.isAccepted();
+  };
+  const TDrovanVyrFile* Before = ModelFile.get();
+  EXPECT_FALSE(Drop({QUrl("https://example.org/crate.txt")}));
+  EXPECT_FALSE(Drop({QUrl::fromLocalFile(VYR_TEST_BIN_DIR "/samples")})) << "a folder";
+  EXPECT_EQ(ModelFile.get(), Before);
+  EXPECT_TRUE(Drop(
+      {QUrl("https://example.org/x.txt"), QUrl::fromLocalFile(QString::fromStdString(Crate))}));
+  ASSERT_NE(ModelFile, nullptr);
+  EXPECT_EQ(ModelFile->FileName, Crate);
+  EXPECT_TRUE(ModelFile->Loaded);
+  EXPECT_EQ(Window.title(), QString("crate.txt - Vyr Viewer"));
+  Shown = OnScreen(Window);
+  EXPECT_NE(Shown.pixel(Centre), Background);
+  EXPECT_NE(Shown.pixel(Above), Background);
 }
 
 } // namespace

@@ -963,4 +963,24 @@ void TRecordingGL::glFinish() {
   Log("glFinish()");
 }
 
+// ---- Added for the wireframe, the markers and unlit meshes under the shaders ----
+
+void TRecordingGL::glPolygonOffset(GLfloat Factor, GLfloat Units) {
+  Log(Call("glPolygonOffset", {Real(Factor), Real(Units)}));
+}
+
+void TRecordingGL::glLineWidth(GLfloat Width) {
+  Log(Call("glLineWidth", {Real(Width)}));
+}
+
+// Every program has the one uniform at location 0.
+GLint TRecordingGL::glGetUniformLocationARB(GLhandleARB Object, const GLcharARB* Name) {
+  Log(Call("glGetUniformLocationARB", {Num(static_cast<long long>(Object)), std::string(Name)}));
+  return 0;
+}
+
+void TRecordingGL::glUniform1iARB(GLint Location, GLint Value) {
+  Log(Call("glUniform1iARB", {Num(Location), Num(Value)}));
+}
+
 } // namespace vyr

@@ -18,7 +18,7 @@ import zlib
 ARGS = None
 BACKGROUND = (40, 111, 162)
 OVERLAY_ROWS = 13
-COMMANDS = ["vyr-viewer", "vyr-info", "fntgen", "vyr-thumbnailer"]
+COMMANDS = ["vyr-viewer", "vyr-info", "fntgen", "vyr-thumbnailer", "vyr-convert"]
 
 
 def read_png(path):
@@ -296,6 +296,10 @@ class InstalledTree(unittest.TestCase):
         self.assertEqual(self.complete("fntgen", ["--ob"], folder), ["--oblique"])
         self.assertEqual(self.complete("vyr-thumbnailer", ["-"], folder),
                          ["--help", "--size", "--version", "-s"])
+        self.assertEqual(self.complete("vyr-convert", ["--up", ""], folder), ["y", "z"])
+        self.assertEqual(self.complete("vyr-convert", ["--fl"], folder), ["--flip-v"])
+        self.assertEqual(self.complete("vyr-convert", ["ship.txt", ""], folder),
+                         ["font.ttf", "ship.png", "ship.txt", "sub"])
 
 
 if __name__ == "__main__":

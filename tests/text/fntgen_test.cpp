@@ -190,6 +190,16 @@ TEST(FntgenCommandLineTest, AcceptsTheDocumentedFormsOnly) {
             (std::vector<std::pair<uint16_t, uint16_t>>{{33, 126}, {160, 255}, {8364, 8364}}));
 }
 
+TEST(FntgenCommandLineTest, VersionAndHelpNeedNothingElse) {
+  for (const char* Arg : {"--version", "--help"}) {
+    TOptions Options;
+    std::string Error;
+    EXPECT_TRUE(ParseCommandLine({Arg}, Options, Error)) << Arg;
+    EXPECT_EQ(Options.Version, std::string(Arg) == "--version");
+    EXPECT_EQ(Options.Help, std::string(Arg) == "--help");
+  }
+}
+
 TEST(FntgenCommandLineTest, PointsBecomeWholePixelsPerEm) {
   EXPECT_EQ(PixelsPerEm(8, 96), 11u);  // 10.67
   EXPECT_EQ(PixelsPerEm(10, 96), 13u); // 13.33

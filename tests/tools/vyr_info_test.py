@@ -23,22 +23,10 @@ def fixture(name):
 
 
 def json_of(*args):
+    """The objects of one file's JSON, or of the array that several files print."""
     code, out, _ = run("--json", *args)
-    return code, _objects(out)
-
-
-def _objects(text):
-    """The JSON objects printed one after the other."""
-    decoder = json.JSONDecoder()
-    objs, pos = [], 0
-    text = text.strip()
-    while pos < len(text):
-        obj, end = decoder.raw_decode(text, pos)
-        objs.append(obj)
-        pos = end
-        while pos < len(text) and text[pos].isspace():
-            pos += 1
-    return objs
+    docs = json.loads(out)
+    return code, docs if isinstance(docs, list) else [docs]
 
 
 class Outcomes(unittest.TestCase):
@@ -96,6 +84,39 @@ class Outcomes(unittest.TestCase):
         self.assertEqual(code, 2)
         self.assertEqual([d["outcome"] for d in docs], ["loaded", "binary", "error"])
 
+    def test_one_file_prints_an_object_several_an_array(self):
+        _, out, _ = run("--json", fixture("two_models.txt"))
+        self.assertIsInstance(json.loads(out), dict)
+        _, out, _ = run("--json", fixture("two_models.txt"), fixture("two_models.txt"))
+        docs = json.loads(out)  # one document, valid for every reader
+        self.assertIsInstance(docs, list)
+        self.assertEqual(len(docs), 2)
+
+    def test_errors_name_the_file_and_the_line(self):
+        with tempfile.TemporaryDirectory() as folder:
+            cases = [
+                # (file text, line from 1, message)
+                (b"MODEL m\nexport_version 5.0\nEND_OF_MODEL\n", 2, "'5.0' is not a valid integer value"),
+                (b"MODEL m\nMESH x\nverts 2\n1 2 3 0 0 0 0 1\n1 2 -1O 0 0 0 0 1\nEND_OF_MESH\nEND_OF_MODEL\n",
+                 5, "'-1O' is not a valid floating point value"),
+                (b"", 1, "List index out of bounds (0)"),
+            ]
+            for text, line, message in cases:
+                path = os.path.join(folder, "ship.txt")
+                with open(path, "wb") as f:
+                    f.write(text)
+                code, [doc] = json_of(path)
+                self.assertEqual((code, doc["outcome"], doc["error"]), (2, "error", message), text)
+                self.assertEqual(doc["error_line"], line - 1, text)  # JSON lines count from 0
+                self.assertEqual(list(doc)[list(doc).index("error") + 1], "error_line")
+                _, out, _ = run(path)
+                self.assertTrue(out.startswith("%s:%d: %s" % (path, line, message)), out)
+
+    def test_version(self):
+        code, out, _ = run("--version")
+        self.assertEqual(code, 0)
+        self.assertRegex(out, r"^vyr-info \d+\.\d+\.\d+\n$")
+
     def test_tree_names_the_models(self):
         code, out, _ = run(fixture("two_models.txt"))
         self.assertEqual(code, 0)
@@ -116,10 +137,68 @@ class Outcomes(unittest.TestCase):
 
     def test_usage_errors(self):
         self.assertEqual(run()[0], 64)
-        self.assertEqual(run("--bogus", fixture("empty.txt"))[0], 64)
+        code, out, err = run("--bogus", fixture("empty.txt"))
+        self.assertEqual((code, out), (64, ""))
+        self.assertEqual(err, "vyr-info: unknown option '--bogus'\ntry 'vyr-info --help'\n")
         code, out, _ = run("--help")
         self.assertEqual(code, 0)
         self.assertIn("usage", out)
+
+
+class TextureSearch(unittest.TestCase):
+    """Texture names are looked up below the executable's folder, each --textures root, then the
+    model's folder and its parents; each layer says where its image was found."""
+
+    def layers(self, *args):
+        code, [doc] = json_of(*args)
+        self.assertEqual(code, 0)
+        return [t for m in doc["models"] for mat in m["materials"] for t in mat["textures"]]
+
+    def write_model(self, path, texture_name):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(("MODEL m\nMATERIAL_LIST\nmaterial 0 \"a\"\ntexture 0\nFILE \"%s\"\nWRAP U_WRAP V_WRAP\n"
+                     "END_OF_TEXTURE\nEND_OF_MATERIAL\nEND_OF_MATERIAL_LIST\nEND_OF_MODEL\n"
+                     % texture_name).encode())
+
+    def copy_image(self, to):
+        os.makedirs(os.path.dirname(to), exist_ok=True)
+        with open(sample("textures/crate.tga"), "rb") as f, open(to, "wb") as g:
+            g.write(f.read())
+
+    def test_sibling_folder_of_the_models_folder(self):
+        with tempfile.TemporaryDirectory() as root:
+            model = os.path.join(root, "data", "models", "ship.txt")
+            self.write_model(model, "textures\\Hull.TGA")
+            image = os.path.join(root, "data", "textures", "hull.tga")
+            self.copy_image(image)
+            [layer] = self.layers(model)
+            self.assertTrue(layer["loaded"])
+            self.assertEqual(layer["found_at"], image)
+            self.assertEqual(list(layer)[-3:], ["width", "height", "found_at"])
+
+    def test_roots_come_before_the_models_folder_and_missing_images_say_so(self):
+        with tempfile.TemporaryDirectory() as root:
+            model = os.path.join(root, "m", "ship.txt")
+            self.write_model(model, "hull.tga")
+            beside = os.path.join(root, "m", "hull.tga")
+            given = os.path.join(root, "given", "hull.tga")
+            self.copy_image(beside)
+            self.copy_image(given)
+            [layer] = self.layers(model)
+            self.assertEqual(layer["found_at"], beside)
+            [layer] = self.layers("--textures", os.path.join(root, "nothing"), "--textures",
+                                  os.path.join(root, "given"), model)
+            self.assertEqual(layer["found_at"], given)
+            os.remove(beside)
+            os.remove(given)
+            [layer] = self.layers(model)
+            self.assertEqual((layer["loaded"], layer["found_at"]), (False, None))
+
+    def test_sample_images_are_found_below_the_executables_folder(self):
+        [layer, *_] = self.layers(sample("crate.txt"))
+        exe_folder = os.path.dirname(os.path.realpath(VYR_INFO))
+        self.assertEqual(layer["found_at"], os.path.join(exe_folder, "samples", "textures", "crate.tga"))
 
 
 def sample(name):

@@ -68,6 +68,10 @@ bool ParseCommandLine(const std::vector<std::string>& Args, TOptions& Options, s
       Options.Help = true;
       return true;
     }
+    if (Arg == "--version") {
+      Options.Version = true;
+      return true;
+    }
     if (Arg == "--oblique") {
       Options.Oblique = true;
       continue;
@@ -101,6 +105,7 @@ uint32_t PixelsPerEm(uint32_t Points, uint32_t Dpi) {
 std::string UsageText() {
   return "usage: fntgen --font FILE.ttf --points N --dpi N --out OUT.fnt\n"
          "              [--first-last RANGES] [--oblique]\n"
+         "       fntgen --help | --version\n"
          "Builds a bitmap font file from a TrueType font: white glyphs with their coverage in\n"
          "alpha, one cell per glyph as tall as the line.\n"
          "  --points N        size in points\n"

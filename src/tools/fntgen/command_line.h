@@ -18,6 +18,7 @@ struct TOptions {
   std::vector<std::pair<uint16_t, uint16_t>> Ranges{{33, 126}, {160, 255}};
   bool Oblique = false;
   bool Help = false;
+  bool Version = false;
 };
 
 // False with Error set for a usage error.

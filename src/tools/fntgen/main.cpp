@@ -48,11 +48,15 @@ int main(int argc, char** argv) {
   vyr::fntgen::TOptions Options;
   std::string Error;
   if (!vyr::fntgen::ParseCommandLine(Args, Options, Error)) {
-    std::cerr << "fntgen: " << Error << "\n" << vyr::fntgen::UsageText();
+    std::cerr << "fntgen: " << Error << "\ntry 'fntgen --help'\n";
     return UsageError;
   }
   if (Options.Help) {
     std::cout << vyr::fntgen::UsageText();
+    return 0;
+  }
+  if (Options.Version) {
+    std::cout << "fntgen " << VYR_VERSION << "\n";
     return 0;
   }
   return Run(Options);

@@ -3,26 +3,13 @@
 #include "tools/vyr_info/json_writer.h"
 
 #include <initializer_list>
+#include <map>
 
 namespace vyr {
 
 namespace {
 
-const char* OutcomeName(TLoadOutcome O) {
-  switch (O) {
-  case TLoadOutcome::Loaded:
-    return "loaded";
-  case TLoadOutcome::NotOpened:
-    return "not_opened";
-  case TLoadOutcome::Binary:
-    return "binary";
-  case TLoadOutcome::Stopped:
-    return "stopped";
-  case TLoadOutcome::Error:
-    return "error";
-  }
-  return "";
-}
+using TImagePaths = std::map<std::string, std::string>;
 
 void WriteVector(TJsonWriter& W, const TVector3Ext& V) {
   W.BeginArray(true);
@@ -112,14 +99,20 @@ template <typename TWrite> void Object(TJsonFields& F, TWrite WriteFields) {
   F.W.EndObject();
 }
 
-void LayerImageFields(TJsonFields& F, const TDrovanVyrTexture& T) {
+void LayerImageFields(TJsonFields& F, const TDrovanVyrTexture& T, const TImagePaths& Paths) {
   const TLayerImage Image = LayerImageOf(T);
   F.Bool("loaded", Image.Loaded);
   F.Int("width", Image.Width);
   F.Int("height", Image.Height);
+  // Where the search found the image; null for a layer without one.
+  const auto Found = Paths.find(T.FileName);
+  if (Image.Loaded && Found != Paths.end())
+    F.Path("found_at", Found->second);
+  else
+    F.Value("found_at").Null();
 }
 
-void JsonTexture(TJsonFields& F, const TDrovanVyrTexture& T) {
+void JsonTexture(TJsonFields& F, const TDrovanVyrTexture& T, const TImagePaths& Paths) {
   Object(F, [&] {
     F.UInt("index", T.Index);
     F.String("file_name", T.FileName);
@@ -133,17 +126,20 @@ void JsonTexture(TJsonFields& F, const TDrovanVyrTexture& T) {
     F.Bool("mutable", T.Mutable);
     F.UInt("min_filter", T.MinFilter);
     F.UInt("mag_filter", T.MagFilter);
-    LayerImageFields(F, T);
+    LayerImageFields(F, T, Paths);
   });
 }
 
-void JsonMaterial(TJsonFields& F, const TDrovanVyrMaterial& M) {
+void JsonMaterial(TJsonFields& F, const TDrovanVyrMaterial& M, const TImagePaths& Paths) {
+  const auto Texture = [&Paths](TJsonFields& G, const TDrovanVyrTexture& Item) {
+    JsonTexture(G, Item, Paths);
+  };
   Object(F, [&] {
     F.UInt("index", M.Index);
     F.String("name", M.Name);
     F.Vector("diffuse_color", M.DiffuseColor);
     F.Bool("has_alpha", M.HasAlpha);
-    F.Objects("textures", M.Textures, JsonTexture);
+    F.Objects("textures", M.Textures, Texture);
   });
 }
 
@@ -269,8 +265,11 @@ void JsonHelper(TJsonFields& F, const TDrovanVyrHelper& H) {
   });
 }
 
-void JsonModel(TJsonFields& F, const TDrovanVyrModel& M, bool Full) {
+void JsonModel(TJsonFields& F, const TDrovanVyrModel& M, bool Full, const TImagePaths& Paths) {
   const auto Mesh = [Full](TJsonFields& G, const TDrovanVyrMesh& Item) { JsonMesh(G, Item, Full); };
+  const auto Material = [&Paths](TJsonFields& G, const TDrovanVyrMaterial& Item) {
+    JsonMaterial(G, Item, Paths);
+  };
   Object(F, [&] {
     F.String("name", M.Name);
     F.String("source_file", M.SourceFile);
@@ -279,7 +278,7 @@ void JsonModel(TJsonFields& F, const TDrovanVyrModel& M, bool Full) {
     F.Vector("bounds_min", M.BoundsMin);
     F.Vector("bounds_max", M.BoundsMax);
     F.Matrix("placement", M.Placement);
-    F.Objects("materials", M.Materials, JsonMaterial);
+    F.Objects("materials", M.Materials, Material);
     JsonMaterialTable(F.Value("material_table"), M.MaterialTable.get());
     F.Objects("meshes", M.Meshes, Mesh);
     F.Objects("helpers", M.Helpers, JsonHelper);
@@ -300,8 +299,8 @@ void JsonStop(TJsonFields& F, const TLoadReport& Stop) {
 
 void WriteJsonReport(const TFileReport& Report, bool Full, std::string& Out) {
   const TDrovanVyrFile& D = *Report.Document;
-  const auto Model = [Full](TJsonFields& G, const TDrovanVyrModel& Item) {
-    JsonModel(G, Item, Full);
+  const auto Model = [Full, &Report](TJsonFields& G, const TDrovanVyrModel& Item) {
+    JsonModel(G, Item, Full, Report.ImagePaths);
   };
   TJsonWriter W(Out);
   TJsonFields F(W);
@@ -312,7 +311,13 @@ void WriteJsonReport(const TFileReport& Report, bool Full, std::string& Out) {
     F.Path("file_name", D.FileName);
     if (Report.Outcome == TLoadOutcome::NotOpened) F.String("reason", Report.Reason);
     if (Report.Outcome == TLoadOutcome::Stopped) JsonStop(F, D.LoadReport);
-    if (Report.Outcome == TLoadOutcome::Error) F.String("error", Report.Error);
+    if (Report.Outcome == TLoadOutcome::Error) {
+      F.String("error", Report.Error);
+      if (Report.ErrorLine >= 0)
+        F.Int("error_line", Report.ErrorLine);
+      else
+        F.Value("error_line").Null();
+    }
     F.Objects("models", D.Models, Model);
   });
   Out += '\n';

@@ -18,12 +18,14 @@ namespace {
 constexpr int UsageStatus = 64;
 
 void PrintUsage(std::FILE* To) {
-  std::fputs("usage: vyr-info [--json] [--full] [--textures DIR] FILE...\n"
+  std::fputs("usage: vyr-info [--json] [--full] [--textures DIR]... FILE...\n"
+             "       vyr-info --help | --version\n"
              "  Loads each model file as the viewer does and prints what it holds.\n"
-             "  --json          one JSON object per file\n"
+             "  --json          a JSON object for one file, an array of them for several\n"
              "  --full          every vertex, weight and index as well\n"
-             "  --textures DIR  the folder that texture names are relative to\n"
-             "                  (default: the folder of the executables, as for the viewer)\n"
+             "  --textures DIR  a further folder that texture names are relative to; images\n"
+             "                  are looked for below the executables' folder, then below each\n"
+             "                  DIR, then below the model's folder and each of its parents\n"
              "exit status: 0 all loaded, 1 a load refused or stopped, 2 an error raised,\n"
              "64 usage error\n",
              To);
@@ -33,7 +35,7 @@ void PrintUsage(std::FILE* To) {
 
 int main(int argc, char** argv) {
   bool Json = false, Full = false, OptionsDone = false;
-  std::string TextureFolder = vyr::ExeFolder();
+  std::vector<std::string> TextureRoots = {vyr::ExeFolder()};
   std::vector<std::string> Files;
   for (int I = 1; I < argc; ++I) {
     const char* A = argv[I];
@@ -45,38 +47,51 @@ int main(int argc, char** argv) {
       Full = true;
     else if (!OptionsDone && std::strcmp(A, "--textures") == 0) {
       if (I + 1 >= argc) {
-        std::fputs("vyr-info: --textures needs a folder\n", stderr);
+        std::fputs("vyr-info: --textures needs a folder\ntry 'vyr-info --help'\n", stderr);
         return UsageStatus;
       }
-      TextureFolder = argv[++I];
+      TextureRoots.emplace_back(argv[++I]);
     } else if (!OptionsDone && (std::strcmp(A, "--help") == 0 || std::strcmp(A, "-h") == 0)) {
       PrintUsage(stdout);
       return 0;
+    } else if (!OptionsDone && std::strcmp(A, "--version") == 0) {
+      std::printf("vyr-info %s\n", VYR_VERSION);
+      return 0;
     } else if (!OptionsDone && A[0] == '-' && A[1] != '\0') {
-      std::fprintf(stderr, "vyr-info: unknown option '%s'\n", A);
-      PrintUsage(stderr);
+      std::fprintf(stderr, "vyr-info: unknown option '%s'\ntry 'vyr-info --help'\n", A);
       return UsageStatus;
     } else
       Files.emplace_back(A);
   }
   if (Files.empty()) {
-    PrintUsage(stderr);
+    std::fputs("vyr-info: no model file given\ntry 'vyr-info --help'\n", stderr);
     return UsageStatus;
   }
 
   // No GL context here: the registry uploads to the null GL interface, which keeps the sizes.
-  vyr::TRegistryTextureSource Textures(TextureFolder);
+  vyr::TRegistryTextureSource Textures(TextureRoots);
+  // Several files in JSON make one array of their objects.
+  const bool JsonArray = Json && Files.size() > 1;
+  if (JsonArray) std::fputs("[\n", stdout);
   int Status = 0;
-  for (const std::string& Path : Files) {
+  for (std::size_t I = 0; I < Files.size(); ++I) {
+    const std::string& Path = Files[I];
     vyr::TDrovanVyrFile Document(&Textures);
-    const vyr::TFileReport Report = vyr::LoadForReport(Path, Document);
+    Textures.BeginLoad(Path);
+    vyr::TFileReport Report = vyr::LoadForReport(Path, Document);
+    Report.ImagePaths = Textures.FoundAt;
     std::string Out;
     if (Json)
       vyr::WriteJsonReport(Report, Full, Out);
     else
       vyr::WriteTreeReport(Report, Full, Out);
+    if (JsonArray && I + 1 < Files.size()) {
+      Out.pop_back(); // the object's line break comes after the comma
+      Out += ",\n";
+    }
     std::fwrite(Out.data(), 1, Out.size(), stdout);
     Status = std::max(Status, vyr::ExitStatusOf(Report.Outcome));
   }
+  if (JsonArray) std::fputs("]\n", stdout);
   return Status;
 }

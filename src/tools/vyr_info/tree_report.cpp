@@ -1,6 +1,7 @@
 #include "tools/vyr_info/tree_report.h"
 
 #include <charconv>
+#include <map>
 #include <string_view>
 
 namespace vyr {
@@ -104,14 +105,19 @@ void TreeMesh(std::string& Out, int Depth, std::size_t Position, const TDrovanVy
   }
 }
 
-// ", WxH" for a layer whose image was found, else why there is none.
-std::string LayerImageText(const TDrovanVyrTexture& T) {
+using TImagePaths = std::map<std::string, std::string>;
+
+// ", WxH, found at PATH" for a layer whose image was found, else why there is none.
+std::string LayerImageText(const TDrovanVyrTexture& T, const TImagePaths& Paths) {
   const TLayerImage Image = LayerImageOf(T);
   if (!Image.Loaded) return ", image not loaded";
-  return Joined(", ", NumberText(Image.Width), "x", NumberText(Image.Height));
+  const auto Found = Paths.find(T.FileName);
+  return Joined(", ", NumberText(Image.Width), "x", NumberText(Image.Height),
+                Found != Paths.end() ? ", found at " + Found->second : std::string());
 }
 
-void TreeMaterial(std::string& Out, std::size_t Position, const TDrovanVyrMaterial& Mat) {
+void TreeMaterial(std::string& Out, std::size_t Position, const TDrovanVyrMaterial& Mat,
+                  const TImagePaths& Paths) {
   AppendLine(Out, 2,
              Joined("material ", NumberText(Position), " ", Quoted(Mat.Name), " number ",
                     NumberText(static_cast<std::size_t>(Mat.Index)), ", diffuse ",
@@ -121,11 +127,12 @@ void TreeMaterial(std::string& Out, std::size_t Position, const TDrovanVyrMateri
     AppendLine(Out, 3,
                Joined("layer ", NumberText(K), " ", Quoted(T.FileName), " mode ",
                       NumberText(static_cast<std::size_t>(T.Mode)), T.AlphaMode ? ", alpha" : "",
-                      LayerImageText(T)));
+                      LayerImageText(T, Paths)));
   }
 }
 
-void TreeModel(std::string& Out, std::size_t Position, const TDrovanVyrModel& M, bool Full) {
+void TreeModel(std::string& Out, std::size_t Position, const TDrovanVyrModel& M, bool Full,
+               const TImagePaths& Paths) {
   AppendLine(Out, 1,
              Joined("model ", NumberText(Position), " ", Quoted(M.Name), ", source ",
                     Quoted(M.SourceFile), ", export version ", NumberText(M.ExportVersion)));
@@ -133,7 +140,7 @@ void TreeModel(std::string& Out, std::size_t Position, const TDrovanVyrModel& M,
              Joined("center ", VectorText(M.Center), ", placed at ", TranslationText(M.Placement)));
   AppendLine(Out, 2, Joined("bounds ", VectorText(M.BoundsMin), " to ", VectorText(M.BoundsMax)));
   for (std::size_t I = 0; I < M.Materials.size(); ++I)
-    TreeMaterial(Out, I, *M.Materials[I]);
+    TreeMaterial(Out, I, *M.Materials[I], Paths);
   if (M.MaterialTable) {
     std::string S = "material table:";
     for (const TDrovanVyrMaterialTableEntry& E : M.MaterialTable->Entries)
@@ -152,34 +159,15 @@ void TreeModel(std::string& Out, std::size_t Position, const TDrovanVyrModel& M,
   }
 }
 
-std::string OutcomeText(const TFileReport& Report) {
-  const TLoadReport& Stop = Report.Document->LoadReport;
-  switch (Report.Outcome) {
-  case TLoadOutcome::Loaded:
-    return "loaded";
-  case TLoadOutcome::NotOpened:
-    return Joined("not opened: ", Report.Reason);
-  case TLoadOutcome::Binary:
-    return "not read: a binary model file";
-  case TLoadOutcome::Stopped:
-    // Lines counted from 1, as editors show them.
-    return Joined("stopped: ", Stop.Message, " (block opened at line ",
-                  NumberText(Stop.StartLine + 1), ", reader stopped at line ",
-                  NumberText(Stop.Line + 1), ")");
-  case TLoadOutcome::Error:
-    return Joined("error: ", Report.Error);
-  }
-  return {};
-}
-
 } // namespace
 
 void WriteTreeReport(const TFileReport& Report, bool Full, std::string& Out) {
   const TDrovanVyrFile& D = *Report.Document;
-  Out += Joined(Report.Path, ": ", OutcomeText(Report), ", ", NumberText(D.Models.size()),
-                D.Models.size() == 1 ? " model\n" : " models\n");
+  // The first line in the words that the viewer says it in too.
+  Out += Joined(DescribeOutcome(Report.Path, ResultOf(Report), D), ", ",
+                NumberText(D.Models.size()), D.Models.size() == 1 ? " model\n" : " models\n");
   for (std::size_t I = 0; I < D.Models.size(); ++I)
-    TreeModel(Out, I, *D.Models[I], Full);
+    TreeModel(Out, I, *D.Models[I], Full, Report.ImagePaths);
 }
 
 } // namespace vyr

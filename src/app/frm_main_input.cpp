@@ -1,0 +1,232 @@
+// The main window's input: the mouse turns, tilts, zooms and pans the view, a click opens a
+// file, keys do what the help lists, and a file dropped on the window opens.
+
+#include "app/frame_file_name.h"
+#include "app/frm_main.h"
+#include "app/key_table.h"
+#include "model/vyr_file.h"
+#include "render/ogl_helper.h"
+
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QStyleHints>
+#include <QUrl>
+#include <QWheelEvent>
+#include <cstdio>
+#include <optional>
+
+namespace vyr {
+
+namespace {
+
+constexpr float DegreesPerPixel = 0.5f;
+constexpr float WheelStep = 120; // angle delta of one notch
+
+// The first local file among the dropped URLs; none for anything else.
+std::optional<std::string> DroppedFile(const QMimeData* Data) {
+  if (Data == nullptr || !Data->hasUrls()) return std::nullopt;
+  for (const QUrl& Url : Data->urls()) {
+    if (!Url.isLocalFile()) continue;
+    const QString Path = Url.toLocalFile();
+    if (!QFileInfo(Path).isFile()) continue;
+    return QFile::encodeName(Path).toStdString();
+  }
+  return std::nullopt;
+}
+
+} // namespace
+
+void TFrmMain::mousePressEvent(QMouseEvent* Event) {
+  const QPoint At = Event->position().toPoint();
+  if (Event->button() == Qt::LeftButton) {
+    LeftPressed = true;
+    Dragging = false;
+    PressPos = LastPos = At;
+  } else if (Event->button() == Qt::RightButton || Event->button() == Qt::MiddleButton) {
+    Panning = true;
+    LastPos = At;
+  }
+}
+
+void TFrmMain::mouseMoveEvent(QMouseEvent* Event) {
+  if (Camera == nullptr) return;
+  const QPoint At = Event->position().toPoint();
+  if (LeftPressed && !Dragging &&
+      (At - PressPos).manhattanLength() >= QGuiApplication::styleHints()->startDragDistance())
+    Dragging = true;
+  const QPoint Move = At - LastPos;
+  if (LeftPressed && Dragging) {
+    Orbit(*Camera, static_cast<float>(Move.y()) * DegreesPerPixel,
+          static_cast<float>(Move.x()) * DegreesPerPixel);
+  } else if (Panning && GLHelper != nullptr) {
+    PanBy(*Camera, static_cast<float>(Move.x()), static_cast<float>(Move.y()),
+          static_cast<float>(height()), GLHelper->FieldOfView);
+  } else {
+    return;
+  }
+  LastPos = At;
+  RequestFrame();
+}
+
+void TFrmMain::mouseReleaseEvent(QMouseEvent* Event) {
+  if (Event->button() == Qt::RightButton || Event->button() == Qt::MiddleButton) {
+    Panning = false;
+    return;
+  }
+  if (Event->button() != Qt::LeftButton) return;
+  const bool Click =
+      LeftPressed && !Dragging && QRect(QPoint(), size()).contains(Event->position().toPoint());
+  LeftPressed = false;
+  Dragging = false;
+  RequestFrame(); // the turntable goes on
+  if (Click) FormClick();
+}
+
+void TFrmMain::wheelEvent(QWheelEvent* Event) {
+  if (Camera == nullptr) return;
+  const float Steps = static_cast<float>(Event->angleDelta().y()) / WheelStep;
+  if (Steps == 0) return;
+  Camera->Distance = ZoomedDistance(Camera->Distance, Steps, Zoom.Nearest, Zoom.Farthest);
+  RequestFrame();
+}
+
+void TFrmMain::keyPressEvent(QKeyEvent* Event) {
+  const TViewerAction Action = ActionForKey(Event->key(), Event->modifiers());
+  if (Action == TViewerAction::None) {
+    QWindow::keyPressEvent(Event);
+    return;
+  }
+  // A key held down does its toggle once.
+  if (Event->isAutoRepeat()) return;
+  DoAction(Action);
+}
+
+void TFrmMain::DoAction(TViewerAction Action) {
+  switch (Action) {
+  case TViewerAction::TogglePause:
+    View.Paused = !View.Paused;
+    break;
+  case TViewerAction::ResetView:
+    ResetView();
+    break;
+  case TViewerAction::FitView:
+    FitView();
+    break;
+  case TViewerAction::OpenFile:
+    FormClick();
+    break;
+  case TViewerAction::Reload:
+    ReloadModelFile();
+    break;
+  case TViewerAction::ToggleWireframe:
+    View.Wireframe = !View.Wireframe;
+    break;
+  case TViewerAction::ToggleMarkers:
+    View.Markers = !View.Markers;
+    break;
+  case TViewerAction::ToggleInfo:
+    View.Info = !View.Info;
+    break;
+  case TViewerAction::ToggleHelp:
+    View.Help = !View.Help;
+    break;
+  case TViewerAction::ToggleFullScreen:
+    ToggleFullScreen();
+    break;
+  case TViewerAction::SaveFrame:
+    SaveFrame();
+    break;
+  case TViewerAction::Leave:
+    Leave();
+    return;
+  case TViewerAction::None:
+    return;
+  }
+  RequestFrame();
+}
+
+void TFrmMain::ResetView() {
+  if (Camera == nullptr) return;
+  *Camera = Home;
+  Camera->Rotation = Vector2(0, 0);
+}
+
+void TFrmMain::FitView() {
+  if (Camera == nullptr || GLHelper == nullptr || Radius <= 0) return;
+  const double Aspect =
+      ClientHeight() > 0 ? static_cast<double>(ClientWidth()) / ClientHeight() : 1;
+  Camera->Distance = FitDistance(Radius, GLHelper->FieldOfView, Aspect, GLHelper->NearPlane);
+  Camera->Pan = Vector2(0, 0);
+  Zoom = ZoomRange(Radius, Camera->Distance, GLHelper->FieldOfView, GLHelper->NearPlane);
+}
+
+// The window covers its screen; the geometry is set as well as the state, for a desktop without
+// a window manager, which would take no notice of the state.
+void TFrmMain::ToggleFullScreen() {
+  if (windowStates() & Qt::WindowFullScreen) {
+    LeaveFullScreen();
+    return;
+  }
+  NormalGeometry = geometry();
+  showFullScreen();
+  if (screen() != nullptr) setGeometry(screen()->geometry());
+}
+
+void TFrmMain::LeaveFullScreen() {
+  showNormal();
+  if (NormalGeometry.isValid()) setGeometry(NormalGeometry);
+}
+
+void TFrmMain::Leave() {
+  if (windowStates() & Qt::WindowFullScreen) {
+    LeaveFullScreen();
+    return;
+  }
+  close();
+}
+
+void TFrmMain::SaveFrame() {
+  if (!GLReady()) return;
+  const QImage Picture = ReadFrame();
+  const std::string Path = NextFrameFileName(CurrentPath);
+  if (Picture.save(QString::fromLocal8Bit(Path.c_str()), "PNG"))
+    std::fprintf(stderr, "vyr-viewer: saved the frame to %s\n", Path.c_str());
+  else
+    std::fprintf(stderr, "vyr-viewer: cannot write %s\n", Path.c_str());
+  std::fflush(stderr);
+}
+
+bool TFrmMain::event(QEvent* Event) {
+  switch (Event->type()) {
+  case QEvent::DragEnter:
+  case QEvent::DragMove: {
+    auto* Drag = static_cast<QDragMoveEvent*>(Event);
+    if (DroppedFile(Drag->mimeData()))
+      Drag->acceptProposedAction();
+    else
+      Drag->ignore();
+    return true;
+  }
+  case QEvent::Drop: {
+    auto* Drop = static_cast<QDropEvent*>(Event);
+    const std::optional<std::string> Path = DroppedFile(Drop->mimeData());
+    if (!Path) {
+      Drop->ignore();
+      return true;
+    }
+    Drop->acceptProposedAction();
+    OpenModelFileAt(*Path);
+    return true;
+  }
+  default:
+    return QWindow::event(Event);
+  }
+}
+
+} // namespace vyr

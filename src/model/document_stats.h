@@ -1,0 +1,20 @@
+#pragma once
+// What a document holds, counted for the viewer's information panel.
+
+#include "model/vyr_file.h"
+
+#include <cstddef>
+
+namespace vyr {
+
+struct TDocumentStats {
+  std::size_t Models = 0, Meshes = 0, Vertices = 0, Triangles = 0, Materials = 0;
+  std::size_t LayersLoaded = 0, LayersMissing = 0; // texture layers with and without an image
+};
+
+TDocumentStats CountDocument(const TDrovanVyrFile& File);
+
+// The triangles that a group of Indices indices draws as its primitive type.
+std::size_t GroupTriangles(uint8_t PrimitiveType, std::size_t Indices);
+
+} // namespace vyr

@@ -1,0 +1,79 @@
+#include "model/load_outcome.h"
+
+#include "platform/files.h"
+
+#include <exception>
+
+namespace vyr {
+
+TLoadResult LoadDocument(const std::string& Path, TDrovanVyrFile& Document) {
+  TLoadResult R;
+  try {
+    Document.LoadFromFile(Path);
+  } catch (const std::exception& E) {
+    R.Outcome = TLoadOutcome::Error;
+    R.Error = E.what();
+    R.ErrorLine = Document.LastLineRead;
+    return R;
+  }
+  if (Document.Loaded)
+    R.Outcome = TLoadOutcome::Loaded;
+  else if (Document.OpenError != 0) {
+    R.Outcome = TLoadOutcome::NotOpened;
+    R.Reason = SystemErrorText(Document.OpenError);
+  } else if (Document.BinaryRefused)
+    R.Outcome = TLoadOutcome::Binary;
+  else
+    R.Outcome = TLoadOutcome::Stopped;
+  return R;
+}
+
+int ExitStatusOf(TLoadOutcome Outcome) {
+  switch (Outcome) {
+  case TLoadOutcome::Loaded:
+    return 0;
+  case TLoadOutcome::Error:
+    return 2;
+  default:
+    return 1;
+  }
+}
+
+const char* OutcomeName(TLoadOutcome Outcome) {
+  switch (Outcome) {
+  case TLoadOutcome::Loaded:
+    return "loaded";
+  case TLoadOutcome::NotOpened:
+    return "not_opened";
+  case TLoadOutcome::Binary:
+    return "binary";
+  case TLoadOutcome::Stopped:
+    return "stopped";
+  case TLoadOutcome::Error:
+    return "error";
+  }
+  return "";
+}
+
+std::string DescribeOutcome(const std::string& Path, const TLoadResult& Result,
+                            const TDrovanVyrFile& Document) {
+  const TLoadReport& Stop = Document.LoadReport;
+  switch (Result.Outcome) {
+  case TLoadOutcome::Loaded:
+    return Path + ": loaded";
+  case TLoadOutcome::NotOpened:
+    return Path + ": not opened: " + Result.Reason;
+  case TLoadOutcome::Binary:
+    return Path + ": not read: a binary model file";
+  case TLoadOutcome::Stopped:
+    return Path + ": stopped: " + Stop.Message + " (block opened at line " +
+           std::to_string(Stop.StartLine + 1) + ", reader stopped at line " +
+           std::to_string(Stop.Line + 1) + ")";
+  case TLoadOutcome::Error:
+    if (Result.ErrorLine < 0) return Path + ": " + Result.Error;
+    return Path + ":" + std::to_string(Result.ErrorLine + 1) + ": " + Result.Error;
+  }
+  return Path;
+}
+
+} // namespace vyr

@@ -1,0 +1,15 @@
+#pragma once
+// Numbers as the writer puts them in a model file: the fewest digits that the file's real
+// conversion reads back to the very same value, with the decimal separator it accepts.
+
+#include <string>
+
+namespace vyr {
+
+// The shortest text that reads back (to extended, then rounded to Single) as F.
+std::string SingleText(float F);
+
+// Text that reads back to exactly V: the fewest of 17, 18 and 21 significant digits that do.
+std::string ExtendedText(long double V);
+
+} // namespace vyr

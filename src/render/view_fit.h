@@ -1,0 +1,25 @@
+#pragma once
+// How far the eye must stand to see the whole document: the sphere about the turntable's axis
+// that every drawn vertex lies in, and the distances that frame it.
+
+#include "model/vyr_file.h"
+
+namespace vyr {
+
+// The radius of the sphere about the origin of drawing space (where the turntable turns) that
+// holds every vertex of every mesh with groups, placed and scaled as drawn; 0 for none.
+float DocumentRadius(const TDrovanVyrFile& File);
+
+// The eye distance at which a sphere of Radius about the origin fits inside the view, both ways
+// and with a margin of 5 %,
+// for a vertical field of view FovY (degrees) and an aspect ratio width / height, and lies
+// wholly beyond the near plane. Whatever the turn or the tilt, the sphere stays the same.
+float FitDistance(float Radius, double FovY, double Aspect, double Near);
+
+struct TZoomRange {
+  float Nearest = 0;  // the sphere touches the near plane (or Distance, when nearer)
+  float Farthest = 0; // the sphere still spans about a sixteenth of the view's height
+};
+TZoomRange ZoomRange(float Radius, float Distance, double FovY, double Near);
+
+} // namespace vyr

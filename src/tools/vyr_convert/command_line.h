@@ -1,0 +1,36 @@
+#pragma once
+// The command line of vyr-convert: options, then INPUT and OUTPUT.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vyr {
+
+inline constexpr int ConvertedStatus = 0;
+inline constexpr int InputNotReadStatus = 1;
+inline constexpr int OutputNotWrittenStatus = 2;
+inline constexpr int UsageStatus = 64;
+
+struct TConvertOptions {
+  std::string Input;
+  std::string Output;
+  std::optional<char> Up; // 'y' or 'z', for inputs that do not say
+  float Scale = 1;
+  bool FlipV = false;
+  std::string TextureFolder; // where copied images go; empty: beside the output
+  bool ListFormats = false;
+  bool Version = false;
+  bool Help = false;
+};
+
+struct TConvertCommandLine {
+  TConvertOptions Options;
+  std::string Error; // not empty: a usage error, and what was wrong
+};
+
+TConvertCommandLine ParseConvertCommandLine(const std::vector<std::string>& Args);
+
+extern const char* const ConvertUsage;
+
+} // namespace vyr

@@ -1,0 +1,253 @@
+// vyr-convert: brings models in from the formats that the Open Asset Import Library reads, and
+// takes Vyr models out to glTF 2.0, OBJ, PLY and STL.
+
+#include "model/vyr_file.h"
+#include "model/vyr_writer.h"
+#include "platform/files.h"
+#include "tools/vyr_convert/command_line.h"
+#include "tools/vyr_convert/formats.h"
+#include "tools/vyr_convert/progress.h"
+#include "tools/vyr_convert/scene_to_vyr.h"
+#include "tools/vyr_convert/texture_folder.h"
+#include "tools/vyr_convert/vyr_to_scene.h"
+
+#include <assimp/Exporter.hpp>
+#include <assimp/Importer.hpp>
+#include <assimp/ProgressHandler.hpp>
+#include <assimp/postprocess.h>
+#include <cerrno>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace vyr {
+namespace {
+
+class TImportProgress : public Assimp::ProgressHandler {
+public:
+  explicit TImportProgress(TProgress& AProgress) : Progress(AProgress) {}
+  bool Update(float Percentage) override {
+    Progress.Report("reading", Percentage);
+    return true;
+  }
+
+private:
+  TProgress& Progress;
+};
+
+int Fail(int Status, const std::string& Message) {
+  std::fprintf(stderr, "vyr-convert: %s\n", Message.c_str());
+  return Status;
+}
+
+void PrintWarnings(const std::vector<std::string>& Warnings) {
+  for (const std::string& W : Warnings)
+    std::fprintf(stderr, "vyr-convert: warning: %s\n", W.c_str());
+}
+
+std::string FolderOf(const std::string& Path) {
+  const std::string Folder = fs::path(Path).parent_path().string();
+  return Folder.empty() ? "." : Folder;
+}
+
+// Checked before any work, so that nothing is written beside an output that cannot be.
+bool OutputWritable(const std::string& Output, std::string& Error) {
+  const std::string Folder = FolderOf(Output);
+  std::error_code E;
+  if (!fs::is_directory(Folder, E)) {
+    Error = Output + ": cannot be written: " + Folder + " is not a folder";
+    return false;
+  }
+  if (access(Folder.c_str(), W_OK) != 0) {
+    Error = Output + ": cannot be written: " + SystemErrorText(errno);
+    return false;
+  }
+  if (fs::is_directory(Output, E)) {
+    Error = Output + ": cannot be written: it is a folder";
+    return false;
+  }
+  return true;
+}
+
+std::string TextureFolderFor(const TConvertOptions& O) {
+  if (!O.TextureFolder.empty()) return O.TextureFolder;
+  return (fs::path(FolderOf(O.Output)) / (fs::path(O.Output).stem().string() + "_textures"))
+      .string();
+}
+
+// Loads a Vyr file as the viewer does, without images; false with the reason it did not load.
+bool LoadVyr(const std::string& Path, TDrovanVyrFile& Document, std::string& Reason) {
+  try {
+    Document.LoadFromFile(Path);
+  } catch (const std::exception& E) {
+    Reason = E.what();
+    return false;
+  }
+  if (Document.Loaded) return true;
+  if (Document.OpenError != 0)
+    Reason = SystemErrorText(Document.OpenError);
+  else if (Document.BinaryRefused)
+    Reason = "binary model files are not read";
+  else if (Document.LoadReport.Present)
+    Reason = "line " + std::to_string(Document.LoadReport.Line + 1) + ": " +
+             Document.LoadReport.Message + " (block opened on line " +
+             std::to_string(Document.LoadReport.StartLine + 1) + ")";
+  else
+    Reason = "not loaded";
+  return false;
+}
+
+int WriteText(const std::string& Output, const std::string& Text) {
+  std::string Error;
+  if (!WriteFileBytes(Output, Text, Error)) return Fail(OutputNotWrittenStatus, Error);
+  return ConvertedStatus;
+}
+
+int IntoVyr(const TConvertOptions& O, TProgress& Progress) {
+  Assimp::Importer Importer;
+  TImportProgress Handler(Progress);
+  Importer.SetProgressHandler(&Handler);
+  const aiScene* Scene =
+      Importer.ReadFile(O.Input, aiProcess_Triangulate | aiProcess_GenSmoothNormals |
+                                     aiProcess_JoinIdenticalVertices | aiProcess_SortByPType |
+                                     aiProcess_GenUVCoords | aiProcess_TransformUVCoords);
+  Importer.SetProgressHandler(nullptr);
+  if (Scene == nullptr)
+    return Fail(InputNotReadStatus, O.Input + ": not read: " + Importer.GetErrorString());
+
+  TTextureFolder Textures(TextureFolderFor(O), FolderOf(O.Output));
+  TDrovanVyrFile Document;
+  TDrovanVyrModel& Model = *Document.AddModel();
+  Model.Name = fs::path(O.Input).stem().string();
+  Model.SourceFile = fs::path(O.Input).filename().string();
+  TImportSettings Settings;
+  Settings.InputFile = O.Input;
+  Settings.InputFormat = ExtensionOf(O.Input);
+  Settings.Up = O.Up.value_or('y');
+  Settings.Scale = O.Scale;
+  Settings.FlipV = O.FlipV;
+  TImportCounts Counts;
+  std::vector<std::string> Warnings;
+  std::string Error;
+  const bool Built =
+      SceneToVyr(*Scene, Settings, Textures, Model, Counts, Warnings, Error, Progress);
+  PrintWarnings(Warnings);
+  if (!Built) return Fail(OutputNotWrittenStatus, Error);
+  Progress.Report("writing", -1);
+  TVyrWriteOptions Options;
+  Options.SingleValues = true;
+  const int Status = WriteText(O.Output, WriteVyrText(Document.Models, Options));
+  Progress.Finish();
+  if (Status == ConvertedStatus)
+    std::printf("%s: %d meshes, %d vertices, %d triangles, %d materials, %d helpers, %d images\n",
+                O.Output.c_str(), Counts.Meshes, Counts.Vertices, Counts.Triangles,
+                Counts.Materials, Counts.Helpers, Counts.Images);
+  return Status;
+}
+
+int OutOfVyr(const TConvertOptions& O, TProgress& Progress) {
+  TDrovanVyrFile Document;
+  std::string Reason;
+  Progress.Report("reading", -1);
+  if (!LoadVyr(O.Input, Document, Reason))
+    return Fail(InputNotReadStatus, O.Input + ": not read: " + Reason);
+  const std::string Extension = ExtensionOf(O.Output);
+  TTextureFolder Textures(TextureFolderFor(O), FolderOf(O.Output));
+  TExportSettings Settings;
+  Settings.InputFile = O.Input;
+  Settings.Scale = O.Scale;
+  Settings.FlipV = O.FlipV;
+  Settings.Images = Extension == "gltf" || Extension == "glb" ? TExportImages::Embedded
+                    : Extension == "obj"                      ? TExportImages::Files
+                                                              : TExportImages::None;
+  TExportCounts Counts;
+  std::vector<std::string> Warnings;
+  std::string Error;
+  Progress.Report("converting", -1);
+  std::unique_ptr<aiScene> Scene =
+      VyrToScene(Document, Settings, Textures, Counts, Warnings, Error);
+  PrintWarnings(Warnings);
+  if (!Scene) return Fail(OutputNotWrittenStatus, Error);
+  Progress.Report("writing", -1);
+  Assimp::Exporter Exporter;
+  // PLY and STL hold no nodes: their vertices are placed before they are written.
+  const unsigned Steps =
+      Extension == "ply" || Extension == "stl" ? unsigned{aiProcess_PreTransformVertices} : 0u;
+  const aiReturn Result = Exporter.Export(Scene.get(), ExportFormatId(Extension), O.Output, Steps);
+  Progress.Finish();
+  if (Result != AI_SUCCESS)
+    return Fail(OutputNotWrittenStatus, O.Output + ": not written: " + Exporter.GetErrorString());
+  std::printf("%s: %d meshes, %d vertices, %d triangles, %d materials, %d nodes, %d bones, "
+              "%d images\n",
+              O.Output.c_str(), Counts.Meshes, Counts.Vertices, Counts.Triangles, Counts.Materials,
+              Counts.Nodes, Counts.Bones, Counts.Images);
+  return ConvertedStatus;
+}
+
+// Vyr to Vyr: the model as the writer puts it, texture names as they were.
+int VyrToVyr(const TConvertOptions& O) {
+  TDrovanVyrFile Document;
+  std::string Reason;
+  if (!LoadVyr(O.Input, Document, Reason))
+    return Fail(InputNotReadStatus, O.Input + ": not read: " + Reason);
+  const int Status = WriteText(O.Output, WriteVyrText(Document.Models));
+  if (Status == ConvertedStatus) {
+    std::size_t Meshes = 0;
+    for (const auto& M : Document.Models)
+      Meshes += M->Meshes.size();
+    std::printf("%s: %zu models, %zu meshes\n", O.Output.c_str(), Document.Models.size(), Meshes);
+  }
+  return Status;
+}
+
+} // namespace
+} // namespace vyr
+
+int main(int argc, char** argv) {
+  using namespace vyr;
+  const TConvertCommandLine Line =
+      ParseConvertCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const TConvertOptions& O = Line.Options;
+  if (!Line.Error.empty()) {
+    std::fprintf(stderr, "vyr-convert: %s\n%s", Line.Error.c_str(), ConvertUsage);
+    return UsageStatus;
+  }
+  if (O.Help) {
+    std::fputs(ConvertUsage, stdout);
+    return ConvertedStatus;
+  }
+  if (O.Version) {
+    std::printf("vyr-convert %s\n", VYR_VERSION);
+    return ConvertedStatus;
+  }
+  if (O.ListFormats) {
+    std::fputs(FormatList().c_str(), stdout);
+    return ConvertedStatus;
+  }
+  const TDirection Direction = DirectionOf(O.Input, O.Output);
+  if (Direction == TDirection::Unknown) {
+    std::fprintf(stderr,
+                 "vyr-convert: OUTPUT must end in .txt, or INPUT in .txt and OUTPUT in .gltf, "
+                 ".glb, .obj, .ply or .stl\n%s",
+                 ConvertUsage);
+    return UsageStatus;
+  }
+  std::string Error;
+  if (!OutputWritable(O.Output, Error)) return Fail(OutputNotWrittenStatus, Error);
+  try {
+    TProgress Progress;
+    switch (Direction) {
+    case TDirection::IntoVyr:
+      return IntoVyr(O, Progress);
+    case TDirection::OutOfVyr:
+      return OutOfVyr(O, Progress);
+    default:
+      return VyrToVyr(O);
+    }
+  } catch (const std::exception& E) {
+    return Fail(OutputNotWrittenStatus, E.what());
+  }
+}

@@ -1,0 +1,393 @@
+#include "tools/vyr_convert/vyr_to_scene.h"
+
+#include "tools/vyr_convert/image_bytes.h"
+#include "tools/vyr_convert/image_search.h"
+
+#include <algorithm>
+#include <assimp/material.h>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+namespace fs = std::filesystem;
+
+namespace vyr {
+
+namespace {
+
+// Growable arrays of the scene, handed over as the library frees them (new[] of pointers).
+template <typename T> T** ArrayOf(std::vector<T*>& Items) {
+  if (Items.empty()) return nullptr;
+  T** Result = new T*[Items.size()];
+  std::copy(Items.begin(), Items.end(), Result);
+  Items.clear();
+  return Result;
+}
+
+bool IsUtf8(std::string_view S) {
+  for (std::size_t I = 0; I < S.size();) {
+    const unsigned char C = static_cast<unsigned char>(S[I]);
+    const std::size_t Length = C < 0x80         ? 1
+                               : (C >> 5) == 6  ? 2
+                               : (C >> 4) == 14 ? 3
+                               : (C >> 3) == 30 ? 4
+                                                : 0;
+    if (Length == 0 || I + Length > S.size()) return false;
+    for (std::size_t K = 1; K < Length; ++K)
+      if ((static_cast<unsigned char>(S[I + K]) >> 6) != 2) return false;
+    I += Length;
+  }
+  return true;
+}
+
+// The common formats name things in UTF-8; Vyr files hold 8-bit text, read here as Latin-1
+// unless it already is UTF-8.
+aiString NameOf(std::string_view Name) {
+  if (IsUtf8(Name)) return aiString(std::string(Name));
+  std::string Utf8;
+  for (char Ch : Name) {
+    const unsigned char C = static_cast<unsigned char>(Ch);
+    if (C < 0x80) {
+      Utf8 += Ch;
+    } else {
+      Utf8 += static_cast<char>(0xC0 | (C >> 6));
+      Utf8 += static_cast<char>(0x80 | (C & 0x3F));
+    }
+  }
+  return aiString(Utf8);
+}
+
+aiMatrix4x4 AiMatrix(const TMatrix4& M) {
+  aiMatrix4x4 R;
+  for (unsigned Row = 0; Row < 4; ++Row)
+    for (unsigned Col = 0; Col < 4; ++Col)
+      R[Row][Col] = M[4 * Col + Row];
+  return R;
+}
+
+aiMatrix4x4 Translation(long double X, long double Y, long double Z) {
+  aiMatrix4x4 T;
+  aiMatrix4x4::Translation(
+      aiVector3D(static_cast<float>(X), static_cast<float>(Y), static_cast<float>(Z)), T);
+  return T;
+}
+
+void AddFace(std::vector<aiFace>& Faces, std::size_t VertexCount, unsigned A, unsigned B,
+             unsigned C) {
+  if (A >= VertexCount || B >= VertexCount || C >= VertexCount) return;
+  aiFace F;
+  F.mNumIndices = 3;
+  F.mIndices = new unsigned[3]{A, B, C};
+  Faces.push_back(F);
+}
+
+// Triangles of every group: strips alternate their winding, fans turn about their first index.
+std::vector<aiFace> Triangles(const TDrovanVyrMesh& Mesh) {
+  std::vector<aiFace> Faces;
+  const std::size_t N = Mesh.Vertices.Length();
+  for (const auto& G : Mesh.Groups) {
+    const std::vector<uint16_t>& I = G->Indices;
+    if (G->PrimitiveType == PrimitiveStrip) {
+      for (std::size_t K = 0; K + 2 < I.size(); ++K)
+        if (K % 2 == 0)
+          AddFace(Faces, N, I[K], I[K + 1], I[K + 2]);
+        else
+          AddFace(Faces, N, I[K + 1], I[K], I[K + 2]);
+    } else if (G->PrimitiveType == PrimitiveFan) {
+      for (std::size_t K = 1; K + 1 < I.size(); ++K)
+        AddFace(Faces, N, I[0], I[K], I[K + 1]);
+    } else {
+      for (std::size_t K = 0; K + 2 < I.size(); K += 3)
+        AddFace(Faces, N, I[K], I[K + 1], I[K + 2]);
+    }
+  }
+  return Faces;
+}
+
+class TSceneBuilder {
+public:
+  TSceneBuilder(const TExportSettings& ASettings, TTextureFolder& ATextures, TExportCounts& ACounts,
+                std::vector<std::string>& AWarnings, std::string& AError)
+      : Settings(ASettings), Textures(ATextures), Counts(ACounts), Warnings(AWarnings),
+        Error(AError) {}
+
+  bool Model(const TDrovanVyrModel& M, aiNode& Parent);
+  void Finish(aiScene& Scene);
+
+private:
+  const TExportSettings& Settings;
+  TTextureFolder& Textures;
+  TExportCounts& Counts;
+  std::vector<std::string>& Warnings;
+  std::string& Error;
+
+  std::vector<aiMesh*> Meshes;
+  std::vector<aiMaterial*> Materials;
+  std::vector<aiTexture*> Images;
+  std::map<std::string, std::string> ImageOf; // image file -> texture path in the scene
+  int DefaultMaterial = -1;
+
+  bool Material(const TDrovanVyrMaterial& M);
+  std::optional<std::string> ScenePathOf(const std::string& File);
+  aiMesh* Mesh(const TDrovanVyrMesh& M, unsigned Material);
+  void Bones(const TDrovanVyrMesh& M, const TDrovanVyrModel& Model, aiMesh& Out,
+             std::map<std::string, aiNode*>& BoneNodes, aiNode& ModelNode);
+  unsigned DefaultMaterialIndex();
+};
+
+std::optional<std::string> TSceneBuilder::ScenePathOf(const std::string& File) {
+  if (auto Known = ImageOf.find(File); Known != ImageOf.end()) return Known->second;
+  std::optional<TImageBytes> Image = PngOrJpegOf(File);
+  if (!Image) {
+    Warnings.push_back("image '" + File + "' cannot be read; its material has no texture");
+    return std::string();
+  }
+  std::string Path;
+  if (Settings.Images == TExportImages::Embedded) {
+    auto* T = new aiTexture;
+    T->mHeight = 0;
+    T->mWidth = static_cast<unsigned>(Image->Bytes.size());
+    T->pcData = new aiTexel[(Image->Bytes.size() + sizeof(aiTexel) - 1) / sizeof(aiTexel)];
+    std::memcpy(T->pcData, Image->Bytes.data(), Image->Bytes.size());
+    std::strncpy(T->achFormatHint, Image->Extension.c_str(), HINTMAXTEXTURELEN - 1);
+    T->mFilename = aiString(fs::path(File).stem().string() + "." + Image->Extension);
+    Path = '*';
+    Path += std::to_string(Images.size());
+    Images.push_back(T);
+  } else {
+    const std::string Name = fs::path(File).stem().string() + "." + Image->Extension;
+    std::optional<std::string> Written = Textures.Write(Name, Image->Bytes, '/', Error);
+    if (!Written) return std::nullopt;
+    Path = *Written;
+  }
+  ++Counts.Images;
+  ImageOf[File] = Path;
+  return Path;
+}
+
+bool TSceneBuilder::Material(const TDrovanVyrMaterial& M) {
+  auto* Out = new aiMaterial;
+  Materials.push_back(Out);
+  const aiString Name = NameOf(M.Name);
+  Out->AddProperty(&Name, AI_MATKEY_NAME);
+  const aiColor4D Colour(static_cast<float>(M.DiffuseColor.X), static_cast<float>(M.DiffuseColor.Y),
+                         static_cast<float>(M.DiffuseColor.Z), 1);
+  Out->AddProperty(&Colour, 1, AI_MATKEY_COLOR_DIFFUSE);
+  Out->AddProperty(&Colour, 1, AI_MATKEY_BASE_COLOR);
+  if (Settings.Images != TExportImages::None && !M.Textures.empty()) {
+    const std::string& LayerName = M.Textures[0]->FileName;
+    const std::optional<std::string> File = FindLayerImage(Settings.InputFile, LayerName);
+    if (!File) {
+      Warnings.push_back("image '" + LayerName + "' of material '" + M.Name +
+                         "' not found; it has no texture");
+    } else {
+      const std::optional<std::string> Path = ScenePathOf(*File);
+      if (!Path) return false;
+      if (!Path->empty()) {
+        const aiString Texture(*Path);
+        Out->AddProperty(&Texture, AI_MATKEY_TEXTURE(aiTextureType_DIFFUSE, 0));
+        Out->AddProperty(&Texture, AI_MATKEY_TEXTURE(aiTextureType_BASE_COLOR, 0));
+      }
+    }
+  }
+  ++Counts.Materials;
+  return true;
+}
+
+unsigned TSceneBuilder::DefaultMaterialIndex() {
+  if (DefaultMaterial < 0) {
+    auto* Out = new aiMaterial;
+    const aiString Name("default");
+    Out->AddProperty(&Name, AI_MATKEY_NAME);
+    const aiColor4D White(1, 1, 1, 1);
+    Out->AddProperty(&White, 1, AI_MATKEY_COLOR_DIFFUSE);
+    DefaultMaterial = static_cast<int>(Materials.size());
+    Materials.push_back(Out);
+    ++Counts.Materials;
+  }
+  return static_cast<unsigned>(DefaultMaterial);
+}
+
+aiMesh* TSceneBuilder::Mesh(const TDrovanVyrMesh& M, unsigned Material) {
+  std::vector<aiFace> Faces = Triangles(M);
+  if (Faces.empty()) return nullptr;
+  const std::size_t N = M.Vertices.Length();
+  auto* Out = new aiMesh;
+  Out->mName = NameOf(M.Name);
+  Out->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
+  Out->mMaterialIndex = Material;
+  Out->mNumVertices = static_cast<unsigned>(N);
+  Out->mVertices = new aiVector3D[N];
+  Out->mNormals = new aiVector3D[N];
+  Out->mTextureCoords[0] = new aiVector3D[N];
+  Out->mNumUVComponents[0] = 2;
+  for (std::size_t I = 0; I < N; ++I) {
+    long double P[3], Normal[3];
+    M.Vertices.Read3(I, 1, P);
+    M.Vertices.Read3(I, 3, Normal);
+    Out->mVertices[I] =
+        aiVector3D(static_cast<float>(P[0]), static_cast<float>(P[1]), static_cast<float>(P[2]));
+    aiVector3D NormalOut(static_cast<float>(Normal[0]), static_cast<float>(Normal[1]),
+                         static_cast<float>(Normal[2]));
+    Out->mNormals[I] = NormalOut.SquareLength() > 0 ? NormalOut.Normalize() : aiVector3D(0, 0, 1);
+    float V = static_cast<float>(M.Vertices.Value(I, 2, 1));
+    if (Settings.FlipV) V = 1 - V;
+    Out->mTextureCoords[0][I] = aiVector3D(static_cast<float>(M.Vertices.Value(I, 2, 0)), V, 0);
+  }
+  Out->mNumFaces = static_cast<unsigned>(Faces.size());
+  Out->mFaces = new aiFace[Faces.size()];
+  for (std::size_t F = 0; F < Faces.size(); ++F) {
+    // Moved by hand: aiFace copies its indices.
+    Out->mFaces[F].mNumIndices = 3;
+    Out->mFaces[F].mIndices = Faces[F].mIndices;
+    Faces[F].mIndices = nullptr;
+    Faces[F].mNumIndices = 0;
+  }
+  ++Counts.Meshes;
+  Counts.Vertices += static_cast<int>(N);
+  Counts.Triangles += static_cast<int>(Faces.size());
+  return Out;
+}
+
+void TSceneBuilder::Bones(const TDrovanVyrMesh& M, const TDrovanVyrModel& Model, aiMesh& Out,
+                          std::map<std::string, aiNode*>& BoneNodes, aiNode& ModelNode) {
+  const auto& Pivots = M.LinkInfo->BonePivots;
+  std::vector<std::vector<aiVertexWeight>> Weights(Pivots.size());
+  for (std::size_t I = 0; I < M.Vertices.Length(); ++I)
+    for (const TDrovanVyrBoneWeight& W : M.Vertices.Weights(I).Influences)
+      if (W.BoneIndex >= 0 && static_cast<std::size_t>(W.BoneIndex) < Pivots.size() &&
+          W.Weight != 0)
+        Weights[static_cast<std::size_t>(W.BoneIndex)].push_back(
+            aiVertexWeight(static_cast<unsigned>(I), W.Weight));
+  std::vector<aiBone*> Bones;
+  for (std::size_t B = 0; B < Pivots.size(); ++B) {
+    if (Weights[B].empty()) continue;
+    const TDrovanVyrBonePivot& Pivot = *Pivots[B];
+    // Bones stand where their pivot says in the model's space; vertices are centred, so the
+    // model's node carries the centre and each bone takes it off again.
+    const aiMatrix4x4 Place =
+        Translation(-Model.Center.X, -Model.Center.Y, -Model.Center.Z) * AiMatrix(Pivot.Pivot);
+    aiNode*& Node = BoneNodes[Pivot.Name];
+    if (Node == nullptr) {
+      Node = new aiNode();
+      Node->mName = NameOf(Pivot.Name);
+      Node->mTransformation = Place;
+      Node->mParent = &ModelNode;
+      ++Counts.Nodes;
+    }
+    auto* Bone = new aiBone;
+    Bone->mName = NameOf(Pivot.Name);
+    aiMatrix4x4 Offset = Place;
+    Bone->mOffsetMatrix = Offset.Inverse();
+    Bone->mNumWeights = static_cast<unsigned>(Weights[B].size());
+    Bone->mWeights = new aiVertexWeight[Weights[B].size()];
+    std::copy(Weights[B].begin(), Weights[B].end(), Bone->mWeights);
+    Bones.push_back(Bone);
+    ++Counts.Bones;
+  }
+  Out.mNumBones = static_cast<unsigned>(Bones.size());
+  Out.mBones = ArrayOf(Bones);
+}
+
+void AddChildren(aiNode& Parent, std::vector<aiNode*>& Children) {
+  if (Children.empty()) return;
+  Parent.mNumChildren = static_cast<unsigned>(Children.size());
+  Parent.mChildren = ArrayOf(Children);
+}
+
+bool TSceneBuilder::Model(const TDrovanVyrModel& M, aiNode& Parent) {
+  auto* Node = new aiNode();
+  Node->mName = NameOf(M.Name);
+  Node->mParent = &Parent;
+  Node->mTransformation = Translation(M.Center.X, M.Center.Y, M.Center.Z);
+  ++Counts.Nodes;
+  std::vector<aiNode*> Children;
+  // The node is the parent's before anything can fail, so that the scene frees it.
+  std::vector<aiNode*> Siblings(Parent.mChildren, Parent.mChildren + Parent.mNumChildren);
+  Siblings.push_back(Node);
+  delete[] Parent.mChildren;
+  Parent.mChildren = nullptr;
+  Parent.mNumChildren = 0;
+  AddChildren(Parent, Siblings);
+
+  const unsigned FirstMaterial = static_cast<unsigned>(Materials.size());
+  for (const auto& Mat : M.Materials)
+    if (!Material(*Mat)) return false;
+  std::vector<unsigned> MeshIndices;
+  std::map<std::string, aiNode*> BoneNodes;
+  for (const auto& Mesh : M.Meshes) {
+    const unsigned Mat = Mesh->MaterialRef < M.Materials.size() ? FirstMaterial + Mesh->MaterialRef
+                                                                : DefaultMaterialIndex();
+    aiMesh* Out = this->Mesh(*Mesh, Mat);
+    if (Out == nullptr) continue;
+    if (Mesh->LinkInfo && Mesh->LinkInfo->Skin) Bones(*Mesh, M, *Out, BoneNodes, *Node);
+    if (Out->mNumBones > 0) {
+      // A skin belongs to a node: the skinned mesh gets one of its own, beside the bones.
+      auto* Skinned = new aiNode();
+      Skinned->mName = NameOf(Mesh->Name);
+      Skinned->mParent = Node;
+      Skinned->mNumMeshes = 1;
+      Skinned->mMeshes = new unsigned[1]{static_cast<unsigned>(Meshes.size())};
+      Children.push_back(Skinned);
+      ++Counts.Nodes;
+    } else {
+      MeshIndices.push_back(static_cast<unsigned>(Meshes.size()));
+    }
+    Meshes.push_back(Out);
+  }
+  if (!MeshIndices.empty()) {
+    Node->mNumMeshes = static_cast<unsigned>(MeshIndices.size());
+    Node->mMeshes = new unsigned[MeshIndices.size()];
+    std::copy(MeshIndices.begin(), MeshIndices.end(), Node->mMeshes);
+  }
+  for (auto& [Name, Bone] : BoneNodes)
+    Children.push_back(Bone);
+  for (const auto& H : M.Helpers) {
+    auto* Helper = new aiNode();
+    Helper->mName = NameOf(H->Name);
+    Helper->mParent = Node;
+    Helper->mTransformation =
+        Translation(-M.Center.X, -M.Center.Y, -M.Center.Z) * AiMatrix(H->Pivot);
+    Children.push_back(Helper);
+    ++Counts.Nodes;
+  }
+  AddChildren(*Node, Children);
+  return true;
+}
+
+void TSceneBuilder::Finish(aiScene& Scene) {
+  if (Materials.empty()) DefaultMaterialIndex();
+  Scene.mNumMeshes = static_cast<unsigned>(Meshes.size());
+  Scene.mMeshes = ArrayOf(Meshes);
+  Scene.mNumMaterials = static_cast<unsigned>(Materials.size());
+  Scene.mMaterials = ArrayOf(Materials);
+  Scene.mNumTextures = static_cast<unsigned>(Images.size());
+  Scene.mTextures = ArrayOf(Images);
+}
+
+} // namespace
+
+std::unique_ptr<aiScene> VyrToScene(const TDrovanVyrFile& Document, const TExportSettings& Settings,
+                                    TTextureFolder& Textures, TExportCounts& Counts,
+                                    std::vector<std::string>& Warnings, std::string& Error) {
+  auto Scene = std::make_unique<aiScene>();
+  Scene->mRootNode = new aiNode();
+  Scene->mRootNode->mName = NameOf(fs::path(Settings.InputFile).stem().string());
+  // Z up to Y up, (x, y, z) to (x, z, -y), as the viewer draws; then the scale.
+  Scene->mRootNode->mTransformation = aiMatrix4x4(1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1) *
+                                      aiMatrix4x4(Settings.Scale, 0, 0, 0, 0, Settings.Scale, 0, 0,
+                                                  0, 0, Settings.Scale, 0, 0, 0, 0, 1);
+  ++Counts.Nodes;
+  TSceneBuilder Builder(Settings, Textures, Counts, Warnings, Error);
+  bool Built = true;
+  for (const auto& M : Document.Models)
+    if (!Builder.Model(*M, *Scene->mRootNode)) {
+      Built = false;
+      break;
+    }
+  Builder.Finish(*Scene);
+  if (!Built) return nullptr;
+  return Scene;
+}
+
+} // namespace vyr

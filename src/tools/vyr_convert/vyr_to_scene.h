@@ -1,0 +1,39 @@
+#pragma once
+// A loaded Vyr document as a scene for the Open Asset Import Library's exporters: a node per
+// model at its centre, a mesh per MESH with its material, strips and fans as triangles, each
+// material's first layer image as its base colour texture, helpers as empty nodes, a SKIN link
+// info's weights as bones. The scene is Y up.
+
+#include "model/vyr_file.h"
+#include "tools/vyr_convert/texture_folder.h"
+
+#include <assimp/scene.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vyr {
+
+enum class TExportImages {
+  Embedded, // inside the scene (glTF, GLB)
+  Files,    // copied as PNG or JPEG into the texture folder (OBJ)
+  None      // PLY, STL
+};
+
+struct TExportSettings {
+  std::string InputFile;
+  float Scale = 1;
+  bool FlipV = false;
+  TExportImages Images = TExportImages::Embedded;
+};
+
+struct TExportCounts {
+  int Meshes = 0, Vertices = 0, Triangles = 0, Materials = 0, Nodes = 0, Images = 0, Bones = 0;
+};
+
+// Nothing, with Error, when an image cannot be copied into Textures (as files).
+std::unique_ptr<aiScene> VyrToScene(const TDrovanVyrFile& Document, const TExportSettings& Settings,
+                                    TTextureFolder& Textures, TExportCounts& Counts,
+                                    std::vector<std::string>& Warnings, std::string& Error);
+
+} // namespace vyr
