@@ -21,6 +21,15 @@ const TDrovanVyrVertexWeights ResetWeights{{{{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}}
 
 } // namespace
 
+void TDrovanVyrVertexStore::SetLength(std::size_t N) {
+  if (N > 0 && Records() == 0) {
+    BonesReset.push_back(false);
+    Values.resize(Stride);
+    Counts.resize(static_cast<std::size_t>(CountedSlots));
+  }
+  RecordOf.resize(N, SharedRecord);
+}
+
 uint32_t TDrovanVyrVertexStore::Own(std::size_t I) {
   if (RecordOf[I] != SharedRecord) return RecordOf[I];
   const uint32_t R = static_cast<uint32_t>(Records());

@@ -69,7 +69,7 @@ public:
   bool Empty() const { return RecordOf.empty(); }
 
   // Keeps the first N vertices as they are; new vertices are zero, weights included.
-  void SetLength(std::size_t N) { RecordOf.resize(N, SharedRecord); }
+  void SetLength(std::size_t N);
   // Room for N more records, so that they are added without moving the store.
   void ReserveRecords(std::size_t N);
   // For reading vertex lines on several threads, where no record may be made. Whether any vertex
@@ -125,10 +125,11 @@ private:
   std::array<uint8_t, VertexSlotCount> SlotOffset{}; // first value of the slot in a record
   std::size_t Stride = 0;                            // values per record
   int CountedSlots = 0;                              // slots 1..CountedSlots keep a Count
-  // Per record; record 0 is the shared one.
+  // Per record; record 0 is the shared one, made with the first vertex, so that a store without
+  // vertices holds no memory.
   std::vector<TPackedExtended> Values{}; // Records * Stride
   std::vector<uint8_t> Counts{};         // Records * CountedSlots
-  std::vector<bool> BonesReset{false};   // Records: bones -1, weights 0 while WeightsOf is empty
+  std::vector<bool> BonesReset{};        // Records: bones -1, weights 0 while WeightsOf is empty
   std::vector<TDrovanVyrVertexWeights> WeightsOf{}; // Records, once a weight was written
 };
 

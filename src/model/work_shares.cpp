@@ -7,7 +7,8 @@
 namespace vyr {
 
 std::size_t ShareCount(std::size_t Count, std::size_t MinShare) {
-  const std::size_t Cores = std::max(1u, std::thread::hardware_concurrency());
+  // Asked once: the C library reads it from /sys every time.
+  static const std::size_t Cores = std::max(1u, std::thread::hardware_concurrency());
   return std::clamp<std::size_t>(Count / std::max<std::size_t>(MinShare, 1), 1, Cores);
 }
 

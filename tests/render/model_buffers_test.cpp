@@ -134,6 +134,7 @@ Strings BufferedPrimitives(const TRecordingGL& R, const Strings& Calls, bool Pla
 class TFixedTextures : public TModelTextureSource {
 public:
   TTextureHandle LoadTextureImage(const std::string&) override { return {}; }
+  void HoldTexture(uint32_t) override {}
   void ReleaseTexture(uint32_t) override {}
 };
 
