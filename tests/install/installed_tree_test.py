@@ -263,6 +263,21 @@ class InstalledTree(unittest.TestCase):
         for part in ("KEYS", "MOUSE", "TEXTURES", "--watch", "--textures", "F12", "Space"):
             self.assertIn(part, viewer)
 
+    def test_help_manual_and_completion_name_the_same_options(self):
+        def options(text):
+            return sorted(set(re.findall(r"(?<![\w-])--[a-z][a-z-]*", text)))
+
+        for c in COMMANDS:
+            with self.subTest(command=c):
+                help_text = run([os.path.join(self.bin, c), "--help"]).stdout
+                with open(self.path("share/man/man1/%s.1" % c)) as f:
+                    manual = re.sub(r"\\f[BIRP]", "", f.read()).replace("\\-", "-")
+                with open(self.path("share/bash-completion/completions", c)) as f:
+                    completion = f.read()
+                self.assertGreater(len(options(help_text)), 1, help_text)
+                self.assertEqual(options(manual), options(help_text), "manual page")
+                self.assertEqual(options(completion), options(help_text), "completion")
+
     def complete(self, command, words, folder):
         """COMPREPLY for the command line `words`, the last word being completed."""
         script = (
