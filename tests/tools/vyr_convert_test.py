@@ -144,7 +144,11 @@ class CommandLine(Workspace):
             with self.subTest(args=args):
                 code, out, err = run(*args)
                 self.assertEqual(code, 64)
-                self.assertIn("usage: vyr-convert", err)
+                # One line saying what is wrong, then where to look.
+                lines = err.splitlines()
+                self.assertEqual(len(lines), 2, err)
+                self.assertRegex(lines[0], r"^vyr-convert: \S")
+                self.assertEqual(lines[1], "try 'vyr-convert --help'")
                 self.assertEqual(out, "")
 
     def test_help_version_and_formats(self):

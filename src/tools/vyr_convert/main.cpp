@@ -203,6 +203,9 @@ int VyrToVyr(const TConvertOptions& O) {
   return Status;
 }
 
+// A usage error is one line and this, as the other tools have it.
+constexpr const char* TryHelp = "try 'vyr-convert --help'\n";
+
 } // namespace
 } // namespace vyr
 
@@ -212,7 +215,7 @@ int main(int argc, char** argv) {
       ParseConvertCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   const TConvertOptions& O = Line.Options;
   if (!Line.Error.empty()) {
-    std::fprintf(stderr, "vyr-convert: %s\n%s", Line.Error.c_str(), ConvertUsage);
+    std::fprintf(stderr, "vyr-convert: %s\n%s", Line.Error.c_str(), TryHelp);
     return UsageStatus;
   }
   if (O.Help) {
@@ -232,7 +235,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "vyr-convert: OUTPUT must end in .txt, or INPUT in .txt and OUTPUT in .gltf, "
                  ".glb, .obj, .ply or .stl\n%s",
-                 ConvertUsage);
+                 TryHelp);
     return UsageStatus;
   }
   std::string Error;
