@@ -36,6 +36,7 @@ int WriteThumbnail(const TThumbnailJob& Job, int& QtArgc, char** QtArgv) {
   Options.ClientHeight = Job.Size;
   Options.Offscreen = true;
   Options.Overlay = false;
+  Options.ProgramName = "vyr-thumbnailer";
   TFrmMain Window(Options);
   if (App.ErrorRaised) return 2;
   if (ModelFile == nullptr || !ModelFile->Loaded) return 1;

@@ -194,6 +194,10 @@ class InstalledTree(unittest.TestCase):
                     os.path.join(self.tmp, "missing.txt"), missing], env=without_display())
         self.assertEqual(done.returncode, 1)
         self.assertFalse(os.path.exists(missing))
+        # Its messages carry its own name.
+        self.assertIn("vyr-thumbnailer: %s: not opened: " % os.path.join(self.tmp, "missing.txt"),
+                      done.stderr)
+        self.assertNotIn("vyr-viewer:", done.stderr)
 
     def test_desktop_entry_and_thumbnailer_entry(self):
         entry = self.path("share/applications/vyr-viewer.desktop")
