@@ -412,6 +412,18 @@ class BadInput(Workspace):
                 self.assertFalse(os.path.exists(self.path("out.txt")))
                 self.assertFalse(os.path.exists(self.path("out_textures")))
 
+    def test_an_input_without_triangles_is_said_to_give_an_empty_model(self):
+        for name, text in [("points.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\np 1 2 3\n"),
+                           ("vertices.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n")]:
+            with self.subTest(name=name):
+                src = write(self.path(name), text)
+                _, err = self.convert(src, self.path("out.txt"))
+                self.assertTrue(info(self.path("out.txt"))["loaded"])
+                self.assertIn("vyr-convert: warning: no triangles: the model is empty", err)
+        src = write(self.path("triangle.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n")
+        _, err = self.convert(src, self.path("out.txt"))
+        self.assertNotIn("empty", err)
+
     def test_more_than_65536_vertices_split_into_meshes(self):
         # A strip of 35,000 quads: 70,002 distinct vertices, 70,000 triangles.
         lines = []

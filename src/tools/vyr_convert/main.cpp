@@ -134,6 +134,8 @@ int IntoVyr(const TConvertOptions& O, TProgress& Progress) {
   std::string Error;
   const bool Built =
       SceneToVyr(*Scene, Settings, Textures, Model, Counts, Warnings, Error, Progress);
+  // Written all the same, but an empty model must not pass for a converted one unsaid.
+  if (Built && Counts.Triangles == 0) Warnings.push_back("no triangles: the model is empty");
   PrintWarnings(Warnings);
   if (!Built) return Fail(OutputNotWrittenStatus, Error);
   Progress.Report("writing", -1);
