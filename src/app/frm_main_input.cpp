@@ -28,12 +28,14 @@ namespace {
 constexpr float DegreesPerPixel = 0.5f;
 constexpr float WheelStep = 120; // angle delta of one notch
 
-// The first local file among the dropped URLs; none for anything else.
+// The first local model file among the dropped URLs, named as the file dialog offers them
+// (*.txt); none for anything else, so that a dropped image does not replace the model.
 std::optional<std::string> DroppedFile(const QMimeData* Data) {
   if (Data == nullptr || !Data->hasUrls()) return std::nullopt;
   for (const QUrl& Url : Data->urls()) {
     if (!Url.isLocalFile()) continue;
     const QString Path = Url.toLocalFile();
+    if (!Path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) continue;
     if (!QFileInfo(Path).isFile()) continue;
     return QFile::encodeName(Path).toStdString();
   }
