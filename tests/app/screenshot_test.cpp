@@ -529,6 +529,19 @@ int main(int argc, char** argv) {
 
 // Without a display the picture is drawn offscreen through EGL: every pixel below the overlay,
 // and the model's name in it, as the window draws them; the same exit status.
+TEST_F(ViewerRun, WithoutADisplayOrEglTheFailureSaysWhy) {
+  QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+  Env.remove("DISPLAY");
+  Env.remove("WAYLAND_DISPLAY");
+  Env.insert("__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent/egl_vendor.json"); // no EGL driver
+  const TRun R = Run({"--screenshot", Shot().toStdString(), Sample("crate.txt")}, VYR_VIEWER, Env);
+  EXPECT_EQ(R.Code, 2);
+  EXPECT_NE(R.Err.find("vyr-viewer: no offscreen OpenGL: EGL on Mesa's surfaceless platform"),
+            std::string::npos)
+      << R.Err;
+  EXPECT_TRUE(R.Picture.isNull());
+}
+
 TEST_F(ViewerRun, WithoutADisplayThePictureIsTheWindowsOne) {
   QProcessEnvironment NoDisplay = QProcessEnvironment::systemEnvironment();
   NoDisplay.remove("DISPLAY");
