@@ -169,7 +169,12 @@ class InstalledTree(unittest.TestCase):
         done = run([os.path.join(self.bin, "vyr-info"), os.path.join(self.samples, "crate.txt")])
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertIn("Crate", done.stdout)
-        self.assertNotIn("not found", done.stdout)
+        # Each layer's line says where its image was found: in the installed tree.
+        layers = [line for line in done.stdout.splitlines() if line.strip().startswith("layer ")]
+        self.assertTrue(layers, done.stdout)
+        for line in layers:
+            self.assertIn("found at " + os.path.join(self.prefix, "lib", "vyr-viewer", ""), line)
+        self.assertNotIn("not loaded", done.stdout)
 
     def test_thumbnails_of_every_sample(self):
         samples = sorted(f for f in os.listdir(self.samples) if f.endswith(".txt"))
