@@ -504,6 +504,11 @@ class BadInput(Workspace):
             with self.subTest(args=args):
                 _, err = self.convert(*args, status=2)
                 self.assertIn("vyr-convert: ", err)
+        # The reason names what is wrong with the folder.
+        _, err = self.convert(src, self.path("no such folder", "out.gltf"), status=2)
+        self.assertIn("no such folder: no such folder", err)
+        _, err = self.convert(obj, os.path.join(blocker, "out.txt"), status=2)
+        self.assertIn(blocker + " is not a folder", err)
 
     def test_textures_elsewhere_are_named_from_the_folder_that_holds_both(self):
         out = self.path("models", "spider.txt")

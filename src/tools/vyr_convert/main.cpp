@@ -58,7 +58,8 @@ bool OutputWritable(const std::string& Output, std::string& Error) {
   const std::string Folder = FolderOf(Output);
   std::error_code E;
   if (!fs::is_directory(Folder, E)) {
-    Error = Output + ": cannot be written: " + Folder + " is not a folder";
+    Error = Output + ": cannot be written: " + Folder +
+            (fs::exists(Folder, E) ? " is not a folder" : ": no such folder");
     return false;
   }
   if (access(Folder.c_str(), W_OK) != 0) {
