@@ -44,6 +44,7 @@ const std::string Resources = VYR_SOURCE_DIR "/resources/";
 class TFixedTextures : public TModelTextureSource {
 public:
   TTextureHandle LoadTextureImage(const std::string&) override { return {}; }
+  void HoldTexture(uint32_t) override {}
   void ReleaseTexture(uint32_t) override {}
   TTextureHandle Hold(const TOGL_Texture& Texture) {
     return TTextureHandle(*this, Texture.GetIndex(), Texture.GetTextureID(), Texture.GetWidth(),

@@ -1,14 +1,17 @@
 #pragma once
 // What the block readers of one load share: the file's lines, the tokens of the line in hand, its
-// index, whether the load stopped, and the first report of a block that was not closed. The
+// index, whether the load stopped, the first report of a block that was not closed, and the layer
+// images already asked for. The
 // document makes one for each load and hands it to every reader.
 
+#include "model/texture_handle.h"
 #include "platform/line_list.h"
 #include "platform/token_list.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace vyr {
@@ -20,6 +23,11 @@ struct TLoadReport {
   std::string Message;
 };
 
+// The layer images asked for so far in one load, by the layer's file name: the first layer's hold
+// on the image, or none when it could not be read. Later layers naming it share that hold instead
+// of having the image resolved, read and uploaded again.
+using TLayerImageMemo = std::unordered_map<std::string, const TTextureHandle*>;
+
 struct TLoadState {
   explicit TLoadState(std::string Text) : Lines(std::move(Text)) {}
 
@@ -28,6 +36,7 @@ struct TLoadState {
   int32_t LineIndex = 0;
   bool Stop = false;
   TLoadReport Report;
+  TLayerImageMemo LayerImages;
 };
 
 // Keeps the first report of the load; later ones change nothing. Shows nothing to the user: the

@@ -36,7 +36,7 @@ void ReadModelBlock(TDrovanVyrModel& Model, TLoadState& State) {
     }
     return TBlockLine::Next;
   });
-  if (Closed && !State.Stop) CompleteModel(Model);
+  if (Closed && !State.Stop) CompleteModel(Model, State.LayerImages);
 }
 
 } // namespace vyr

@@ -21,9 +21,25 @@ void LoadLayerTexture(TDrovanVyrTexture& Layer) {
   Layer.Texture = Source != nullptr ? Source->LoadTextureImage(Layer.FileName) : TTextureHandle();
 }
 
+void LoadLayerTexture(TDrovanVyrTexture& Layer, TLayerImageMemo& Images) {
+  const auto [Seen, First] = Images.try_emplace(Layer.FileName, nullptr);
+  if (!First) {
+    Layer.Texture = Seen->second != nullptr ? Seen->second->Share() : TTextureHandle();
+    return;
+  }
+  LoadLayerTexture(Layer);
+  // Layers stay where they are until the document is cleared, which no load does.
+  if (Layer.Texture.Held()) Seen->second = &Layer.Texture;
+}
+
 void LoadMaterialTextures(TDrovanVyrMaterial& Material) {
   for (const auto& Layer : Material.Textures)
     if (!Layer->Texture.Held()) LoadLayerTexture(*Layer);
+}
+
+void LoadMaterialTextures(TDrovanVyrMaterial& Material, TLayerImageMemo& Images) {
+  for (const auto& Layer : Material.Textures)
+    if (!Layer->Texture.Held()) LoadLayerTexture(*Layer, Images);
 }
 
 void ResolveHelperBone(const TDrovanVyrModel& Model, std::string_view Name, int32_t& MeshIndex,
@@ -92,9 +108,9 @@ uint32_t MaterialTextureID(const TDrovanVyrMaterial& Material, uint16_t Layer) {
   return Material.Textures[Layer]->Texture.GetGLName();
 }
 
-void CompleteModel(TDrovanVyrModel& Model) {
+void CompleteModel(TDrovanVyrModel& Model, TLayerImageMemo& Images) {
   for (const auto& Material : Model.Materials)
-    LoadMaterialTextures(*Material);
+    LoadMaterialTextures(*Material, Images);
   for (const auto& Helper : Model.Helpers) {
     if (Helper->LinkInfo == nullptr || Helper->LinkInfo->BonePivots.empty()) continue;
     TDrovanVyrBonePivot& First = *Helper->LinkInfo->BonePivots[0];

@@ -2,6 +2,7 @@
 // What completes a model once its block has been read to END_OF_MODEL: texture images, helpers
 // bound to mesh bones, bounds and centre, centred vertices, alpha flags, the material table.
 
+#include "model/load_state.h"
 #include "model/object_graph.h"
 
 #include <cstdint>
@@ -9,12 +10,16 @@
 
 namespace vyr {
 
-// The steps, in their order.
-void CompleteModel(TDrovanVyrModel& Model);
+// The steps, in their order; Images is the load's memo of layer images.
+void CompleteModel(TDrovanVyrModel& Model, TLayerImageMemo& Images);
 
 // Loads the images of the layers that hold no texture yet, through the document's texture source.
+// With a memo, a name already in it is not asked for again: the layer shares the first layer's
+// hold, or stays without an image when that one got none.
 void LoadMaterialTextures(TDrovanVyrMaterial& Material);
+void LoadMaterialTextures(TDrovanVyrMaterial& Material, TLayerImageMemo& Images);
 void LoadLayerTexture(TDrovanVyrTexture& Layer);
+void LoadLayerTexture(TDrovanVyrTexture& Layer, TLayerImageMemo& Images);
 
 void ResolveHelperBone(const TDrovanVyrModel& Model, std::string_view Name, int32_t& MeshIndex,
                        int32_t& BoneIndex);

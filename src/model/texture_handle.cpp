@@ -22,6 +22,12 @@ TTextureHandle& TTextureHandle::operator=(TTextureHandle&& Other) noexcept {
   return *this;
 }
 
+TTextureHandle TTextureHandle::Share() const {
+  if (Source == nullptr) return {};
+  Source->HoldTexture(Id);
+  return TTextureHandle(*Source, Id, GLName, Width, Height);
+}
+
 void TTextureHandle::Release() {
   TModelTextureSource* Holder = std::exchange(Source, nullptr);
   if (Holder != nullptr) Holder->ReleaseTexture(Id);

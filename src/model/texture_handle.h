@@ -24,6 +24,8 @@ public:
 
   // Hands the hold back now; the handle is then empty.
   void Release();
+  // A further hold on the same texture, counted by its source; empty for an empty handle.
+  TTextureHandle Share() const;
 
   bool Held() const { return Source != nullptr; }
   const TModelTextureSource* GetSource() const { return Source; }

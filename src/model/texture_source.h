@@ -17,6 +17,9 @@ public:
   // folder), counting the caller as one more holder; an empty handle when the image cannot be
   // read.
   virtual TTextureHandle LoadTextureImage(const std::string& FileName) = 0;
+  // Counts one more holder of the texture whose id is Id, which a handle holds. Only handles call
+  // it.
+  virtual void HoldTexture(uint32_t Id) = 0;
   // Counts off the holder of the handle whose id is Id; the last one frees the texture. Only
   // handles call it.
   virtual void ReleaseTexture(uint32_t Id) = 0;

@@ -10,6 +10,15 @@ std::size_t SlotIndex(int S) {
 }
 } // namespace
 
+void TDrovanVyrVertexStore::SetLength(std::size_t N) {
+  if (N > 0 && WeightsOf.empty()) {
+    WeightsOf.emplace_back();
+    Values.resize(Stride);
+    Counts.resize(static_cast<std::size_t>(CountedSlots));
+  }
+  RecordOf.resize(N, SharedRecord);
+}
+
 uint32_t TDrovanVyrVertexStore::Own(std::size_t I) {
   if (RecordOf[I] != SharedRecord) return RecordOf[I];
   const uint32_t R = static_cast<uint32_t>(WeightsOf.size());

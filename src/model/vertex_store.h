@@ -46,7 +46,7 @@ public:
   bool Empty() const { return RecordOf.empty(); }
 
   // Keeps the first N vertices as they are; new vertices are zero, weights included.
-  void SetLength(std::size_t N) { RecordOf.resize(N, SharedRecord); }
+  void SetLength(std::size_t N);
 
   // Makes room for Components values in slot S (1..7) of every vertex, keeping what is stored.
   void ReserveSlot(int S, int Components);
@@ -94,10 +94,11 @@ private:
   std::array<uint8_t, VertexSlotCount> SlotOffset{}; // first value of the slot in a record
   std::size_t Stride = 0;                            // values per record
   int CountedSlots = 0;                              // slots 1..CountedSlots keep a Count
-  // Per record; record 0 is the shared one.
-  std::vector<long double> Values{}; // Records * Stride
-  std::vector<uint8_t> Counts{};     // Records * CountedSlots
-  std::vector<TDrovanVyrVertexWeights> WeightsOf{TDrovanVyrVertexWeights{}}; // Records
+  // Per record; record 0 is the shared one, made with the first vertex, so that a store without
+  // vertices holds no memory.
+  std::vector<long double> Values{};                // Records * Stride
+  std::vector<uint8_t> Counts{};                    // Records * CountedSlots
+  std::vector<TDrovanVyrVertexWeights> WeightsOf{}; // Records
 };
 
 } // namespace vyr

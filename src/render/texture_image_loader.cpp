@@ -134,6 +134,10 @@ TTextureHandle TRegistryTextureSource::LoadTextureImage(const std::string& FileN
   return {};
 }
 
+void TRegistryTextureSource::HoldTexture(uint32_t Id) {
+  TextureSystem.HoldTexture(Id);
+}
+
 void TRegistryTextureSource::ReleaseTexture(uint32_t Id) {
   if (Id < TextureSystem.Items.size())
     TextureSystem.ReleaseTexture(TextureSystem.Items[Id].Texture.get());

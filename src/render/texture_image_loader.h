@@ -45,6 +45,7 @@ public:
   void BeginLoad(const std::string& ModelPath);
 
   TTextureHandle LoadTextureImage(const std::string& FileName) override;
+  void HoldTexture(uint32_t Id) override;
   void ReleaseTexture(uint32_t Id) override;
 
   std::vector<std::string> Roots;   // the executable's folder, then the roots given

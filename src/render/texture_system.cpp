@@ -64,18 +64,12 @@ TOGL_TextureSystem::~TOGL_TextureSystem() {
 }
 
 int32_t TOGL_TextureSystem::FindByName(const std::string& Name) const {
-  for (std::size_t I = 0; I < Items.size(); ++I) {
-    const TTSItem& Item = Items[I];
-    if (Item.Texture && !Item.Unique && SameTextAscii(Item.Name, Name))
-      return static_cast<int32_t>(I);
-  }
-  return -1;
+  const auto Found = SharedByName.find(AsciiLowerCase(Name));
+  return Found == SharedByName.end() ? -1 : static_cast<int32_t>(Found->second);
 }
 
 int32_t TOGL_TextureSystem::FindFreeSlot() const {
-  for (std::size_t I = 0; I < Items.size(); ++I)
-    if (!Items[I].Texture && Items[I].RefCount == 0) return static_cast<int32_t>(I);
-  return -1;
+  return FreeSlots.empty() ? -1 : static_cast<int32_t>(*FreeSlots.begin());
 }
 
 TOGL_Texture* TOGL_TextureSystem::GetTexture(const std::string& Name, bool Unique) {
@@ -91,13 +85,21 @@ TOGL_Texture* TOGL_TextureSystem::GetTexture(const std::string& Name, bool Uniqu
   if (Slot < 0) {
     Items.emplace_back();
     Slot = static_cast<int32_t>(Items.size() - 1);
+  } else {
+    FreeSlots.erase(FreeSlots.begin());
   }
-  TTSItem& Item = Items[static_cast<std::size_t>(Slot)];
+  const uint32_t Index = static_cast<uint32_t>(Slot);
+  TTSItem& Item = Items[Index];
   Item.RefCount = 1;
   Item.Name = Name;
-  Item.Texture = std::make_unique<TOGL_Texture>(static_cast<uint32_t>(Slot));
+  Item.Texture = std::make_unique<TOGL_Texture>(Index);
   Item.Unique = Unique;
+  if (!Unique) SharedByName.emplace(AsciiLowerCase(Name), Index);
   return Item.Texture.get();
+}
+
+void TOGL_TextureSystem::HoldTexture(uint32_t Index) {
+  if (Index < Items.size() && Items[Index].Texture) ++Items[Index].RefCount;
 }
 
 void TOGL_TextureSystem::ReleaseTexture(TOGL_Texture* Texture) {
@@ -109,6 +111,8 @@ void TOGL_TextureSystem::ReleaseTexture(TOGL_Texture* Texture) {
   --Item.RefCount;
   if (Item.RefCount > 0) return;
   Item.Texture.reset();
+  if (!Item.Unique) SharedByName.erase(AsciiLowerCase(Item.Name));
+  FreeSlots.insert(Index);
 }
 
 } // namespace vyr

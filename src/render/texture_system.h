@@ -5,7 +5,9 @@
 #include <GL/gl.h>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vyr {
@@ -61,12 +63,22 @@ public:
   int32_t FindFreeSlot() const;
   // A texture for Name, shared or new, with the caller counted as a holder. Never none.
   TOGL_Texture* GetTexture(const std::string& Name, bool Unique);
+  // Counts one more holder of the live texture in slot Index; ignored for a slot beyond the table
+  // or one without a texture.
+  void HoldTexture(uint32_t Index);
   // Counts one holder off and frees the texture with the last one. Ignored for a slot beyond the
   // table or one that has no holder.
   void ReleaseTexture(TOGL_Texture* Texture);
 
   // Grows by one slot only when no slot is free; never shrinks, so slots never change number.
+  // Read it; only the registry's functions change it, since they keep the two indexes below.
   std::vector<TTSItem> Items;
+
+private:
+  // The slot of every live shared texture, by its name in lower case; and the free slots in
+  // order, so that the lowest is reused first.
+  std::unordered_map<std::string, uint32_t> SharedByName;
+  std::set<uint32_t> FreeSlots;
 };
 
 // The process's registry, living from start to end of the process.

@@ -35,6 +35,7 @@ public:
     }
     return {};
   }
+  void HoldTexture(uint32_t Id) override { ++Images.at(Id).Holders; }
   void ReleaseTexture(uint32_t Id) override { --Images.at(Id).Holders; }
 
   int32_t Holders(const std::string& FileName) const {
@@ -260,8 +261,8 @@ TEST_F(LayerTextures, LayersShareImagesAndHandThemBack) {
   TDrovanVyrFile F(&Source);
   test::LoadText(F, LayeredModel);
   ASSERT_TRUE(F.Loaded);
-  EXPECT_EQ(Source.Asked, (std::vector<std::string>{"maps\\hull.tga", "maps\\hull.tga",
-                                                    "missing.tga", "deck.png"}));
+  // Both spellings of the hull image are one name once normalised: asked for once.
+  EXPECT_EQ(Source.Asked, (std::vector<std::string>{"maps\\hull.tga", "missing.tga", "deck.png"}));
   EXPECT_EQ(Source.Holders("maps\\hull.tga"), 2);
   EXPECT_EQ(Source.Holders("deck.png"), 1);
 
@@ -284,9 +285,9 @@ TEST_F(LayerTextures, LayersShareImagesAndHandThemBack) {
   EXPECT_EQ(MaterialTextureID(*Mats[1], 0), 9u);
   EXPECT_EQ(MaterialTextureID(*Mats[2], 0), 0u);
 
-  // Only the layers without a texture are asked for again.
+  // Outside a load only the layers without a texture are asked for again.
   LoadMaterialTextures(*Mats[0]);
-  EXPECT_EQ(Source.Asked.size(), 5u);
+  EXPECT_EQ(Source.Asked.size(), 4u);
   EXPECT_EQ(Source.Asked.back(), "missing.tga");
   EXPECT_EQ(Source.Holders("maps\\hull.tga"), 2);
 
@@ -306,6 +307,36 @@ TEST_F(LayerTextures, FreeingTheDocumentHandsTheImagesBack) {
   EXPECT_EQ(Source.Holders("deck.png"), 0);
 }
 
+// Within one load every name is asked for once, across materials and models, whether the image
+// was read or not; each layer still counts as a holder. The next load asks afresh.
+TEST_F(LayerTextures, OneLoadAsksForEachNameOnce) {
+  std::string Text;
+  for (int M = 0; M < 3; ++M)
+    Text += LayeredModel;
+  TDrovanVyrFile F(&Source);
+  test::LoadText(F, Text);
+  ASSERT_TRUE(F.Loaded);
+  ASSERT_EQ(F.Models.size(), 3u);
+  EXPECT_EQ(Source.Asked, (std::vector<std::string>{"maps\\hull.tga", "missing.tga", "deck.png"}));
+  EXPECT_EQ(Source.Holders("maps\\hull.tga"), 6);
+  EXPECT_EQ(Source.Holders("deck.png"), 3);
+  for (const auto& Model : F.Models) {
+    const auto& Hull = Model->Materials[0]->Textures;
+    EXPECT_EQ(Hull[1]->Texture.GetGLName(), 7u);
+    EXPECT_EQ(Hull[1]->Texture.GetWidth(), 64);
+    EXPECT_EQ(Hull[1]->Texture.GetHeight(), 32);
+    EXPECT_FALSE(Hull[2]->Texture.Held());
+    EXPECT_EQ(Model->Materials[1]->Textures[0]->Texture.GetGLName(), 9u);
+  }
+
+  test::LoadText(F, LayeredModel);
+  EXPECT_EQ(Source.Asked.size(), 6u);
+  EXPECT_EQ(Source.Holders("maps\\hull.tga"), 8);
+  F.Clear();
+  EXPECT_EQ(Source.Holders("maps\\hull.tga"), 0);
+  EXPECT_EQ(Source.Holders("deck.png"), 0);
+}
+
 // Images are loaded when a model's block has ended properly, and only then.
 TEST_F(LayerTextures, AModelThatIsNotClosedLoadsNoImage) {
   TDrovanVyrFile F(&Source);
@@ -314,7 +345,7 @@ TEST_F(LayerTextures, AModelThatIsNotClosedLoadsNoImage) {
   EXPECT_FALSE(F.Loaded);
   ASSERT_EQ(F.Models.size(), 2u);
   EXPECT_FALSE(F.Models[1]->Materials[0]->Textures[0]->Texture.Held());
-  EXPECT_EQ(Source.Asked.size(), 4u); // the first model's layers only
+  EXPECT_EQ(Source.Asked.size(), 3u); // the first model's layers only
   EXPECT_EQ(Source.Holders("maps\\hull.tga"), 2);
   F.Clear();
   EXPECT_EQ(Source.Holders("maps\\hull.tga"), 0);

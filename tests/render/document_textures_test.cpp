@@ -46,9 +46,19 @@ TEST(DocumentTextures, ClearingTheDocumentReleasesEveryTexture) {
         ++Layers;
         Images.insert(AsciiLowerCase(Layer->FileName));
       }
-    // Every layer's image is uploaded, a shared one again into the same texture.
-    EXPECT_EQ(Recording.Filter("gluBuild2DMipmaps").size(), Layers);
+    // Within one load each image is read and uploaded once, however many layers name it.
+    EXPECT_EQ(Recording.Filter("gluBuild2DMipmaps").size(), Images.size());
     EXPECT_LT(Images.size(), Layers);
+
+    // Another load reads its images afresh, into the textures already held.
+    Recording.ClearCalls();
+    TDrovanVyrFile Again(&Source);
+    Again.LoadFromFile(std::string(VYR_BINARY_DIR) + "/bin/samples/showcase.txt");
+    ASSERT_TRUE(Again.Loaded);
+    EXPECT_EQ(Recording.Filter("gluBuild2DMipmaps").size(), Images.size());
+    EXPECT_TRUE(Recording.Filter("glGenTextures").empty());
+    EXPECT_EQ(Holders("samples\\textures\\detail.png"), 4u);
+    Again.Clear();
 
     Recording.ClearCalls();
     Document.Clear();

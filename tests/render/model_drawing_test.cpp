@@ -17,6 +17,7 @@ using Strings = std::vector<std::string>;
 class TFixedTextures : public TModelTextureSource {
 public:
   TTextureHandle LoadTextureImage(const std::string&) override { return {}; }
+  void HoldTexture(uint32_t) override {}
   void ReleaseTexture(uint32_t) override {}
   TTextureHandle Hold(uint32_t GLName) { return TTextureHandle(*this, 0, GLName, 1, 1); }
 };

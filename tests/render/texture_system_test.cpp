@@ -1,4 +1,5 @@
 #include "gl_support/gl_recording.h"
+#include "platform/ascii_text.h"
 #include "render/texture_system.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,71 @@ TEST_F(TextureSystemTest, NewTexturesTakeTheLowestFreeSlotBeforeTheTableGrows) {
   for (TOGL_Texture* Texture : {Held[0], Held[3], E, F, G})
     Registry.ReleaseTexture(Texture);
   EXPECT_EQ(Registry.Items.size(), 5u) << "the table never shrinks";
+}
+
+TEST_F(TextureSystemTest, HoldTextureCountsOneMoreHolderOfALiveSlotOnly) {
+  TOGL_Texture* Texture = Registry.GetTexture("a", false);
+  Registry.HoldTexture(0);
+  EXPECT_EQ(Registry.Items[0].RefCount, 2u);
+  Registry.ReleaseTexture(Texture);
+  Registry.ReleaseTexture(Texture);
+  EXPECT_EQ(Registry.Items[0].Texture, nullptr);
+  Registry.HoldTexture(0);
+  Registry.HoldTexture(7);
+  EXPECT_EQ(Registry.Items[0].RefCount, 0u);
+  EXPECT_EQ(Registry.FindFreeSlot(), 0);
+}
+
+// Many names taken and released in a scrambled order, checked step by step against a plain walk
+// over the slots: the name index and the free slots never drift from the table.
+TEST_F(TextureSystemTest, IndexesAgreeWithTheSlotsThroughChurn) {
+  const auto WalkByName = [&](const std::string& Name) {
+    for (std::size_t I = 0; I < Registry.Items.size(); ++I) {
+      const TTSItem& Item = Registry.Items[I];
+      if (Item.Texture && !Item.Unique && AsciiLowerCase(Item.Name) == AsciiLowerCase(Name))
+        return static_cast<int32_t>(I);
+    }
+    return -1;
+  };
+  const auto WalkFree = [&] {
+    for (std::size_t I = 0; I < Registry.Items.size(); ++I)
+      if (!Registry.Items[I].Texture && Registry.Items[I].RefCount == 0)
+        return static_cast<int32_t>(I);
+    return -1;
+  };
+  std::vector<TOGL_Texture*> Held;
+  uint32_t Seed = 12345;
+  const auto Next = [&Seed](uint32_t Below) {
+    Seed = Seed * 1103515245u + 12345u;
+    return (Seed >> 8) % Below;
+  };
+  for (int Step = 0; Step < 4000; ++Step) {
+    const std::string Name = (Next(2) ? "Tex" : "tex") + std::to_string(Next(60));
+    if (Held.empty() || Next(3) != 0) {
+      const int32_t Before = WalkByName(Name);
+      const int32_t Free = WalkFree();
+      const bool Unique = Next(8) == 0;
+      TOGL_Texture* T = Registry.GetTexture(Name, Unique);
+      Held.push_back(T);
+      if (!Unique && Before >= 0)
+        ASSERT_EQ(T->GetIndex(), static_cast<uint32_t>(Before));
+      else if (Free >= 0)
+        ASSERT_EQ(T->GetIndex(), static_cast<uint32_t>(Free));
+      else
+        ASSERT_EQ(T->GetIndex(), Registry.Items.size() - 1);
+    } else {
+      const std::size_t K = Next(static_cast<uint32_t>(Held.size()));
+      Registry.ReleaseTexture(Held[K]);
+      Held.erase(Held.begin() + static_cast<std::ptrdiff_t>(K));
+    }
+    ASSERT_EQ(Registry.FindFreeSlot(), WalkFree()) << Step;
+    ASSERT_EQ(Registry.FindByName(Name), WalkByName(Name)) << Step;
+  }
+  for (TOGL_Texture* T : Held)
+    Registry.ReleaseTexture(T);
+  for (int N = 0; N < 60; ++N)
+    EXPECT_EQ(Registry.FindByName("tex" + std::to_string(N)), -1);
+  EXPECT_EQ(Registry.FindFreeSlot(), 0);
 }
 
 TEST_F(TextureSystemTest, ReleasesBeyondTheTableOrAtCountZeroAreIgnored) {

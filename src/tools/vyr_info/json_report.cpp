@@ -297,7 +297,7 @@ void JsonStop(TJsonFields& F, const TLoadReport& Stop) {
 
 } // namespace
 
-void WriteJsonReport(const TFileReport& Report, bool Full, std::string& Out) {
+void WriteJsonReport(const TFileReport& Report, bool Full, TReportOutput& Out) {
   const TDrovanVyrFile& D = *Report.Document;
   const auto Model = [Full, &Report](TJsonFields& G, const TDrovanVyrModel& Item) {
     JsonModel(G, Item, Full, Report.ImagePaths);
@@ -320,7 +320,7 @@ void WriteJsonReport(const TFileReport& Report, bool Full, std::string& Out) {
     }
     F.Objects("models", D.Models, Model);
   });
-  Out += '\n';
+  Out.Text += '\n';
 }
 
 } // namespace vyr

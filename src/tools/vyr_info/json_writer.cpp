@@ -6,6 +6,7 @@
 namespace vyr {
 
 void TJsonWriter::NewLine() {
+  Output.HandOn();
   Out.push_back('\n');
   Out.append(2 * Levels.size(), ' ');
 }

@@ -2,6 +2,8 @@
 // A small streaming JSON writer: pretty-printed objects and arrays, with short arrays (vectors,
 // matrices) kept on one line. Numbers are written without any locale.
 
+#include "tools/vyr_info/report_output.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,7 +15,8 @@ bool IsValidUtf8(std::string_view Bytes);
 
 class TJsonWriter {
 public:
-  explicit TJsonWriter(std::string& AOut) : Out(AOut) {}
+  // Appends to Output's text, handing it on at line ends.
+  explicit TJsonWriter(TReportOutput& AOutput) : Output(AOutput), Out(AOutput.Text) {}
 
   void BeginObject();
   void EndObject();
@@ -46,6 +49,7 @@ private:
   void NewLine();
   void Raw(std::string_view S) { Out.append(S); }
 
+  TReportOutput& Output;
   std::string& Out;
   std::vector<TLevel> Levels;
   bool AfterKey = false;

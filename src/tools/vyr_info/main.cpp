@@ -80,16 +80,16 @@ int main(int argc, char** argv) {
     Textures.BeginLoad(Path);
     vyr::TFileReport Report = vyr::LoadForReport(Path, Document);
     Report.ImagePaths = Textures.FoundAt;
-    std::string Out;
+    vyr::TReportOutput Out(stdout);
     if (Json)
       vyr::WriteJsonReport(Report, Full, Out);
     else
       vyr::WriteTreeReport(Report, Full, Out);
     if (JsonArray && I + 1 < Files.size()) {
-      Out.pop_back(); // the object's line break comes after the comma
-      Out += ",\n";
+      Out.Text.pop_back(); // the object's line break comes after the comma
+      Out.Text += ",\n";
     }
-    std::fwrite(Out.data(), 1, Out.size(), stdout);
+    Out.Flush();
     Status = std::max(Status, vyr::ExitStatusOf(Report.Outcome));
   }
   if (JsonArray) std::fputs("]\n", stdout);

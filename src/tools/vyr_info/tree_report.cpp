@@ -34,7 +34,9 @@ std::string VectorText(const TVector3Ext& V) {
 
 // Names are bytes of the file: shown as Latin-1 characters, control bytes as \xNN.
 std::string Quoted(std::string_view S) {
-  std::string R = "\"";
+  std::string R;
+  R.reserve(S.size() + 2);
+  R += '"';
   for (const char C : S) {
     const unsigned char B = static_cast<unsigned char>(C);
     if (B < 0x20) {
@@ -49,23 +51,28 @@ std::string Quoted(std::string_view S) {
       R += static_cast<char>(0x80 | (B & 0x3F));
     }
   }
-  return R + "\"";
+  R += '"';
+  return R;
 }
 
 std::string TranslationText(const TMatrix4& M) {
   return VectorText({M[12], M[13], M[14]});
 }
 
-void AppendLine(std::string& Out, int Depth, std::string_view Text) {
-  Out.append(2 * static_cast<std::size_t>(Depth), ' ');
-  Out.append(Text);
-  Out += '\n';
+// One line of the pieces, appended where they are (names can be as long as the file), then
+// handed on.
+template <typename... T> void AppendLine(TReportOutput& Out, int Depth, const T&... Pieces) {
+  const std::size_t Indent = 2 * static_cast<std::size_t>(Depth);
+  Out.Text.reserve(Out.Text.size() + Indent + (std::string_view(Pieces).size() + ...) + 1);
+  Out.Text.append(Indent, ' ');
+  (Out.Text.append(std::string_view(Pieces)), ...);
+  Out.Text += '\n';
+  Out.HandOn();
 }
 
-void TreeLinkInfo(std::string& Out, int Depth, const TDrovanVyrLinkInfo& L) {
-  AppendLine(Out, Depth,
-             Joined("link info", L.Skin ? " (skin)" : "", ", ", NumberText(L.BonePivots.size()),
-                    " bones"));
+void TreeLinkInfo(TReportOutput& Out, int Depth, const TDrovanVyrLinkInfo& L) {
+  AppendLine(Out, Depth, "link info", L.Skin ? " (skin)" : "", ", ",
+             NumberText(L.BonePivots.size()), " bones");
   for (std::size_t I = 0; I < L.BonePivots.size(); ++I) {
     const TDrovanVyrBonePivot& B = *L.BonePivots[I];
     std::string S =
@@ -76,21 +83,18 @@ void TreeLinkInfo(std::string& Out, int Depth, const TDrovanVyrLinkInfo& L) {
   }
 }
 
-void TreeMesh(std::string& Out, int Depth, std::size_t Position, const TDrovanVyrMesh& M,
+void TreeMesh(TReportOutput& Out, int Depth, std::size_t Position, const TDrovanVyrMesh& M,
               bool Full) {
-  AppendLine(Out, Depth,
-             Joined("mesh ", NumberText(Position), " ", Quoted(M.Name), ": ",
-                    NumberText(M.Vertices.Length()), " vertices, ", NumberText(M.Groups.size()),
-                    " groups, material ", NumberText(static_cast<std::size_t>(M.MaterialRef)),
-                    M.HasAlpha ? ", blended" : ""));
-  AppendLine(Out, Depth + 1,
-             Joined("bounds ", VectorText(M.BoundsMin), " to ", VectorText(M.BoundsMax)));
+  AppendLine(Out, Depth, "mesh ", NumberText(Position), " ", Quoted(M.Name), ": ",
+             NumberText(M.Vertices.Length()), " vertices, ", NumberText(M.Groups.size()),
+             " groups, material ", NumberText(static_cast<std::size_t>(M.MaterialRef)),
+             M.HasAlpha ? ", blended" : "");
+  AppendLine(Out, Depth + 1, "bounds ", VectorText(M.BoundsMin), " to ", VectorText(M.BoundsMax));
   static const char* const Kinds[] = {"list", "strip", "fan"};
   for (const auto& G : M.Groups)
-    AppendLine(Out, Depth + 1,
-               Joined("group ", NumberText(static_cast<std::size_t>(G->Id)), " ",
-                      G->PrimitiveType < 3 ? Kinds[G->PrimitiveType] : "?", ", ",
-                      NumberText(G->Indices.size()), " indices"));
+    AppendLine(Out, Depth + 1, "group ", NumberText(static_cast<std::size_t>(G->Id)), " ",
+               G->PrimitiveType < 3 ? Kinds[G->PrimitiveType] : "?", ", ",
+               NumberText(G->Indices.size()), " indices");
   if (M.LinkInfo) TreeLinkInfo(Out, Depth + 1, *M.LinkInfo);
   if (!Full) return;
   for (std::size_t I = 0; I < M.Vertices.Length(); ++I) {
@@ -98,10 +102,9 @@ void TreeMesh(std::string& Out, int Depth, std::size_t Position, const TDrovanVy
     M.Vertices.Read3(I, 1, P);
     M.Vertices.Read3(I, 2, T);
     M.Vertices.Read3(I, 3, N);
-    AppendLine(Out, Depth + 1,
-               Joined("vertex ", NumberText(I), " ", VectorText({P[0], P[1], P[2]}), " uv (",
-                      NumberText(T[0]), ", ", NumberText(T[1]), ") normal ",
-                      VectorText({N[0], N[1], N[2]})));
+    AppendLine(Out, Depth + 1, "vertex ", NumberText(I), " ", VectorText({P[0], P[1], P[2]}),
+               " uv (", NumberText(T[0]), ", ", NumberText(T[1]), ") normal ",
+               VectorText({N[0], N[1], N[2]}));
   }
 }
 
@@ -116,29 +119,25 @@ std::string LayerImageText(const TDrovanVyrTexture& T, const TImagePaths& Paths)
                 Found != Paths.end() ? ", found at " + Found->second : std::string());
 }
 
-void TreeMaterial(std::string& Out, std::size_t Position, const TDrovanVyrMaterial& Mat,
+void TreeMaterial(TReportOutput& Out, std::size_t Position, const TDrovanVyrMaterial& Mat,
                   const TImagePaths& Paths) {
-  AppendLine(Out, 2,
-             Joined("material ", NumberText(Position), " ", Quoted(Mat.Name), " number ",
-                    NumberText(static_cast<std::size_t>(Mat.Index)), ", diffuse ",
-                    VectorText(Mat.DiffuseColor), Mat.HasAlpha ? ", blended" : ""));
+  AppendLine(Out, 2, "material ", NumberText(Position), " ", Quoted(Mat.Name), " number ",
+             NumberText(static_cast<std::size_t>(Mat.Index)), ", diffuse ",
+             VectorText(Mat.DiffuseColor), Mat.HasAlpha ? ", blended" : "");
   for (std::size_t K = 0; K < Mat.Textures.size(); ++K) {
     const TDrovanVyrTexture& T = *Mat.Textures[K];
-    AppendLine(Out, 3,
-               Joined("layer ", NumberText(K), " ", Quoted(T.FileName), " mode ",
-                      NumberText(static_cast<std::size_t>(T.Mode)), T.AlphaMode ? ", alpha" : "",
-                      LayerImageText(T, Paths)));
+    AppendLine(Out, 3, "layer ", NumberText(K), " ", Quoted(T.FileName), " mode ",
+               NumberText(static_cast<std::size_t>(T.Mode)), T.AlphaMode ? ", alpha" : "",
+               LayerImageText(T, Paths));
   }
 }
 
-void TreeModel(std::string& Out, std::size_t Position, const TDrovanVyrModel& M, bool Full,
+void TreeModel(TReportOutput& Out, std::size_t Position, const TDrovanVyrModel& M, bool Full,
                const TImagePaths& Paths) {
-  AppendLine(Out, 1,
-             Joined("model ", NumberText(Position), " ", Quoted(M.Name), ", source ",
-                    Quoted(M.SourceFile), ", export version ", NumberText(M.ExportVersion)));
-  AppendLine(Out, 2,
-             Joined("center ", VectorText(M.Center), ", placed at ", TranslationText(M.Placement)));
-  AppendLine(Out, 2, Joined("bounds ", VectorText(M.BoundsMin), " to ", VectorText(M.BoundsMax)));
+  AppendLine(Out, 1, "model ", NumberText(Position), " ", Quoted(M.Name), ", source ",
+             Quoted(M.SourceFile), ", export version ", NumberText(M.ExportVersion));
+  AppendLine(Out, 2, "center ", VectorText(M.Center), ", placed at ", TranslationText(M.Placement));
+  AppendLine(Out, 2, "bounds ", VectorText(M.BoundsMin), " to ", VectorText(M.BoundsMax));
   for (std::size_t I = 0; I < M.Materials.size(); ++I)
     TreeMaterial(Out, I, *M.Materials[I], Paths);
   if (M.MaterialTable) {
@@ -152,20 +151,19 @@ void TreeModel(std::string& Out, std::size_t Position, const TDrovanVyrModel& M,
     TreeMesh(Out, 2, I, *M.Meshes[I], Full);
   for (std::size_t I = 0; I < M.Helpers.size(); ++I) {
     const TDrovanVyrHelper& H = *M.Helpers[I];
-    AppendLine(
-        Out, 2,
-        Joined("helper ", NumberText(I), " ", Quoted(H.Name), " at ", TranslationText(H.Pivot)));
+    AppendLine(Out, 2, "helper ", NumberText(I), " ", Quoted(H.Name), " at ",
+               TranslationText(H.Pivot));
     if (H.LinkInfo) TreeLinkInfo(Out, 3, *H.LinkInfo);
   }
 }
 
 } // namespace
 
-void WriteTreeReport(const TFileReport& Report, bool Full, std::string& Out) {
+void WriteTreeReport(const TFileReport& Report, bool Full, TReportOutput& Out) {
   const TDrovanVyrFile& D = *Report.Document;
   // The first line in the words that the viewer says it in too.
-  Out += Joined(DescribeOutcome(Report.Path, ResultOf(Report), D), ", ",
-                NumberText(D.Models.size()), D.Models.size() == 1 ? " model\n" : " models\n");
+  Out.Text += Joined(DescribeOutcome(Report.Path, ResultOf(Report), D), ", ",
+                     NumberText(D.Models.size()), D.Models.size() == 1 ? " model\n" : " models\n");
   for (std::size_t I = 0; I < D.Models.size(); ++I)
     TreeModel(Out, I, *D.Models[I], Full, Report.ImagePaths);
 }
