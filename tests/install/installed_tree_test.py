@@ -286,6 +286,9 @@ class InstalledTree(unittest.TestCase):
                 self.assertGreater(len(options(help_text)), 1, help_text)
                 self.assertEqual(options(manual), options(help_text), "manual page")
                 self.assertEqual(options(completion), options(help_text), "completion")
+                version = run([os.path.join(self.bin, c), "--version"]).stdout.split()[-1]
+                self.assertRegex(manual.splitlines()[0],
+                                 r'^\.TH \S+ 1 "\d+" "Vyr Viewer %s"' % re.escape(version))
 
     def complete(self, command, words, folder):
         """COMPREPLY for the command line `words`, the last word being completed."""
