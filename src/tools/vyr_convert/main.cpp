@@ -4,6 +4,7 @@
 #include "model/vyr_file.h"
 #include "model/vyr_writer.h"
 #include "platform/files.h"
+#include "tools/vyr_convert/checked_io_system.h"
 #include "tools/vyr_convert/command_line.h"
 #include "tools/vyr_convert/formats.h"
 #include "tools/vyr_convert/progress.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -176,6 +178,8 @@ int OutOfVyr(const TConvertOptions& O, TProgress& Progress) {
   if (!Scene) return Fail(OutputNotWrittenStatus, Error);
   Progress.Report("writing", -1);
   Assimp::Exporter Exporter;
+  const auto WriteFailure = std::make_shared<std::string>();
+  Exporter.SetIOHandler(new TCheckedIOSystem(WriteFailure));
   // PLY and STL hold no nodes: their vertices are placed before they are written.
   const unsigned Steps =
       Extension == "ply" || Extension == "stl" ? unsigned{aiProcess_PreTransformVertices} : 0u;
@@ -183,6 +187,13 @@ int OutOfVyr(const TConvertOptions& O, TProgress& Progress) {
   Progress.Finish();
   if (Result != AI_SUCCESS)
     return Fail(OutputNotWrittenStatus, O.Output + ": not written: " + Exporter.GetErrorString());
+  if (!WriteFailure->empty()) {
+    // The file that failed is named when it is one beside the output (.mtl, .bin).
+    const std::string Own = O.Output + ": ";
+    const bool Output = WriteFailure->rfind(Own, 0) == 0;
+    return Fail(OutputNotWrittenStatus,
+                O.Output + ": not written: " + WriteFailure->substr(Output ? Own.size() : 0));
+  }
   std::printf("%s: %d meshes, %d vertices, %d triangles, %d materials, %d nodes, %d bones, "
               "%d images\n",
               O.Output.c_str(), Counts.Meshes, Counts.Vertices, Counts.Triangles, Counts.Materials,
