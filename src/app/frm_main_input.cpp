@@ -4,6 +4,7 @@
 #include "app/frame_file_name.h"
 #include "app/frm_main.h"
 #include "app/key_table.h"
+#include "app/png_file.h"
 #include "model/vyr_file.h"
 #include "render/ogl_helper.h"
 
@@ -197,10 +198,11 @@ void TFrmMain::SaveFrame() {
   if (!GLReady()) return;
   const QImage Picture = ReadFrame();
   const std::string Path = NextFrameFileName(CurrentPath);
-  if (Picture.save(QString::fromLocal8Bit(Path.c_str()), "PNG"))
+  std::string WriteError;
+  if (WritePngFile(Picture, Path, WriteError))
     std::fprintf(stderr, "vyr-viewer: saved the frame to %s\n", Path.c_str());
   else
-    std::fprintf(stderr, "vyr-viewer: cannot write %s\n", Path.c_str());
+    std::fprintf(stderr, "vyr-viewer: cannot write %s: %s\n", Path.c_str(), WriteError.c_str());
   std::fflush(stderr);
 }
 

@@ -529,6 +529,20 @@ int main(int argc, char** argv) {
 
 // Without a display the picture is drawn offscreen through EGL: every pixel below the overlay,
 // and the model's name in it, as the window draws them; the same exit status.
+// A small picture fits in the stream's buffer: a full disk shows only when the file is closed.
+TEST_F(ViewerRun, APictureThatCannotBeWrittenIsAnError) {
+  const QString Full = Dir.filePath("full.png");
+  ASSERT_TRUE(QFile::link("/dev/full", Full));
+  for (const char* Size : {"16x16", "400x300"}) {
+    const TRun R = Run({"--screenshot", Full.toStdString(), "--size", Size, Sample("crate.txt")});
+    EXPECT_EQ(R.Code, 2) << Size;
+    EXPECT_NE(
+        R.Err.find("vyr-viewer: cannot write " + Full.toStdString() + ": No space left on device"),
+        std::string::npos)
+        << Size << ": " << R.Err;
+  }
+}
+
 TEST_F(ViewerRun, WithoutADisplayOrEglTheFailureSaysWhy) {
   QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
   Env.remove("DISPLAY");

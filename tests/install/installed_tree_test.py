@@ -199,6 +199,16 @@ class InstalledTree(unittest.TestCase):
                     os.path.join(self.tmp, "missing.txt"), missing], env=without_display())
         self.assertEqual(done.returncode, 1)
         self.assertFalse(os.path.exists(missing))
+        # A full disk is an error, however small the picture.
+        full = os.path.join(self.tmp, "full.png")
+        os.symlink("/dev/full", full)
+        done = run([os.path.join(self.bin, "vyr-thumbnailer"), "-s", "16",
+                    os.path.join(self.samples, "crate.txt"), full], env=without_display())
+        self.assertEqual(done.returncode, 2, done.stderr)
+        self.assertIn("vyr-thumbnailer: cannot write %s: No space left on device" % full,
+                      done.stderr)
+        done = run([os.path.join(self.bin, "vyr-thumbnailer"), "-s", "96",
+                    os.path.join(self.tmp, "missing.txt"), missing], env=without_display())
         # Its messages carry its own name.
         self.assertIn("vyr-thumbnailer: %s: not opened: " % os.path.join(self.tmp, "missing.txt"),
                       done.stderr)
