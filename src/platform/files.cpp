@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -27,40 +28,29 @@ std::string ReadExeFolder() {
   return Path;
 }
 
-// Closes the descriptor on every way out.
-class TFileHandle {
-public:
-  explicit TFileHandle(int Descriptor) : Fd(Descriptor) {}
-  TFileHandle(const TFileHandle&) = delete;
-  TFileHandle& operator=(const TFileHandle&) = delete;
-  ~TFileHandle() {
-    if (Fd >= 0) close(Fd);
-  }
-  int Get() const { return Fd; }
-
-private:
-  int Fd;
-};
-
+// Without O_NONBLOCK, opening a FIFO waits for a writer that may never come; the flag is cleared
+// once the file is known to be regular, where it means nothing for reads anyway.
 int OpenForReading(const std::string& Path) {
   int Fd;
   do {
-    Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+    Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   } while (Fd < 0 && errno == EINTR);
   return Fd;
 }
 
-// A folder opens on Linux; the callers want it refused like any file that cannot be read.
-bool CheckOpened(const TFileHandle& Handle, struct stat& Info, int& Error) {
-  if (Handle.Get() < 0 || fstat(Handle.Get(), &Info) != 0) {
-    Error = errno;
-    return false;
-  }
-  if (S_ISDIR(Info.st_mode)) {
-    Error = EISDIR;
-    return false;
-  }
-  return true;
+// The errno a file of this kind is refused with. A folder opens on Linux and a FIFO or a device
+// opens without blocking here; the callers want each refused like a file that cannot be opened.
+int RefusalForKind(mode_t Mode) {
+  if (S_ISREG(Mode)) return 0;
+  if (S_ISDIR(Mode)) return EISDIR;
+  return ENOTSUP;
+}
+
+// How many bytes to read from a regular file: its size when opened, so that a file that grows
+// meanwhile is not followed. Files of /proc report no size and get a small fixed budget.
+std::size_t ReadBudget(uint64_t Size) {
+  if (Size == 0) return ZeroSizeFileBudget;
+  return static_cast<std::size_t>(Size);
 }
 
 // Reads until Size bytes are in or the file ends, across interrupted and short reads; returns
@@ -79,29 +69,18 @@ ssize_t ReadFully(int Fd, char* Buffer, std::size_t Size) {
   return static_cast<ssize_t>(Done);
 }
 
-bool ReadToEnd(int Fd, std::size_t Expected, std::string& Contents, int& Error) {
-  // One byte more than expected, so that a file that grew or reports no size (pipes,
-  // /proc) is still read to its end.
-  std::size_t Capacity = Expected + 1;
-  Contents.clear();
-  for (;;) {
-    const std::size_t Done = Contents.size();
-    Contents.resize(Capacity);
-    const ssize_t Got = ReadFully(Fd, Contents.data() + Done, Capacity - Done);
-    if (Got < 0) {
-      Error = errno;
-      Contents.clear();
-      return false;
-    }
-    Contents.resize(Done + static_cast<std::size_t>(Got));
-    if (Contents.size() < Capacity) return true;
-    if (Contents.size() > MaxTextFileSize) {
-      Error = EFBIG;
-      Contents.clear();
-      return false;
-    }
-    Capacity = std::min(Capacity * 2, MaxTextFileSize + 1);
+// Reads up to Count bytes into Bytes, fewer when the file ends first (it shrank meanwhile).
+bool ReadAtMost(int Fd, std::size_t Count, std::string& Bytes, int& Error) {
+  Bytes.resize(Count);
+  const ssize_t Got = ReadFully(Fd, Bytes.data(), Count);
+  if (Got < 0) {
+    Error = errno;
+    Bytes.clear();
+    return false;
   }
+  Bytes.resize(static_cast<std::size_t>(Got));
+  Error = 0;
+  return true;
 }
 
 bool IsAbsoluteName(std::string_view Name) {
@@ -158,6 +137,21 @@ std::optional<std::string> FindEntry(const std::string& Folder, std::string_view
   return Found;
 }
 
+std::optional<std::string> RealPath(const std::string& Path) {
+  char* Real = realpath(Path.empty() ? "/" : Path.c_str(), nullptr);
+  if (Real == nullptr) return std::nullopt;
+  std::string Result(Real);
+  std::free(Real);
+  return Result;
+}
+
+// True when the real path Real is Root or lies below it.
+bool IsWithin(const std::string& Real, const std::string& Root) {
+  if (Root == "/") return true;
+  return Real.compare(0, Root.size(), Root) == 0 &&
+         (Real.size() == Root.size() || Real[Root.size()] == '/');
+}
+
 } // namespace
 
 const std::string& ExeFolder() {
@@ -170,36 +164,52 @@ bool FileExists(const std::string& Path) {
   return stat(Path.c_str(), &Info) == 0 && S_ISREG(Info.st_mode);
 }
 
+TRegularFile::TRegularFile(const std::string& Path) : Fd(OpenForReading(Path)) {
+  struct stat Info;
+  if (Fd < 0 || fstat(Fd, &Info) != 0) {
+    Fail(errno);
+    return;
+  }
+  if (const int Refusal = RefusalForKind(Info.st_mode); Refusal != 0) {
+    Fail(Refusal);
+    return;
+  }
+  const int Flags = fcntl(Fd, F_GETFL);
+  if (Flags < 0 || fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK) != 0) {
+    Fail(errno);
+    return;
+  }
+  Size = Info.st_size > 0 ? static_cast<uint64_t>(Info.st_size) : 0;
+}
+
+TRegularFile::~TRegularFile() {
+  if (Fd >= 0) close(Fd);
+}
+
+void TRegularFile::Fail(int AError) {
+  Error = AError;
+  if (Fd >= 0) close(Fd);
+  Fd = -1;
+}
+
 bool ReadFirstBytes(const std::string& Path, std::size_t Count, std::string& Bytes, int& Error) {
   Bytes.clear();
-  TFileHandle Handle(OpenForReading(Path));
-  struct stat Info;
-  if (!CheckOpened(Handle, Info, Error)) return false;
-  Bytes.resize(Count);
-  const ssize_t Got = ReadFully(Handle.Get(), Bytes.data(), Count);
-  if (Got < 0) {
-    Error = errno;
-    Bytes.clear();
-    return false;
-  }
-  Bytes.resize(static_cast<std::size_t>(Got));
-  Error = 0;
-  return true;
+  const TRegularFile File(Path);
+  Error = File.Error;
+  if (!File.IsOpen()) return false;
+  return ReadAtMost(File.Fd, std::min(Count, ReadBudget(File.Size)), Bytes, Error);
 }
 
 bool ReadWholeFile(const std::string& Path, std::string& Contents, int& Error) {
   Contents.clear();
-  TFileHandle Handle(OpenForReading(Path));
-  struct stat Info;
-  if (!CheckOpened(Handle, Info, Error)) return false;
-  if (Info.st_size < 0 || static_cast<unsigned long long>(Info.st_size) > MaxTextFileSize) {
+  const TRegularFile File(Path);
+  Error = File.Error;
+  if (!File.IsOpen()) return false;
+  if (File.Size > MaxTextFileSize) {
     Error = EFBIG;
     return false;
   }
-  if (!ReadToEnd(Handle.Get(), static_cast<std::size_t>(Info.st_size), Contents, Error))
-    return false;
-  Error = 0;
-  return true;
+  return ReadAtMost(File.Fd, ReadBudget(File.Size), Contents, Error);
 }
 
 std::string SystemErrorText(int Error) {
@@ -217,6 +227,8 @@ std::optional<std::string> ResolveRelativeName(const std::string& Folder, std::s
   if (IsAbsoluteName(Name)) return std::nullopt;
   const auto Components = NormalComponents(Name);
   if (!Components || Components->empty()) return std::nullopt;
+  const std::optional<std::string> Root = RealPath(Folder);
+  if (!Root) return std::nullopt;
   std::string Path = Folder;
   for (std::size_t I = 0; I < Components->size(); ++I) {
     const bool Last = I + 1 == Components->size();
@@ -224,6 +236,9 @@ std::optional<std::string> ResolveRelativeName(const std::string& Folder, std::s
     if (!Entry) return std::nullopt;
     Path += '/';
     Path += *Entry;
+    // A link may point anywhere; what it leads to must still lie below the folder.
+    const std::optional<std::string> Real = RealPath(Path);
+    if (!Real || !IsWithin(*Real, *Root)) return std::nullopt;
   }
   return Path;
 }

@@ -3,6 +3,7 @@
 // relative, backslash-separated, matched ignoring the case of A to Z.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,9 +17,36 @@ const std::string& ExeFolder();
 // True when Path names an existing regular file (or a link to one).
 bool FileExists(const std::string& Path);
 
+// Only regular files (or links to them) are read. Others are refused like a file that cannot be
+// opened, without waiting on them: a folder with EISDIR, a FIFO, a socket or a device with
+// ENOTSUP. A file is read up to the size it had when opened, never further, so a file that grows
+// meanwhile is not followed; one that reports no size (as those of /proc do) is read up to
+// ZeroSizeFileBudget bytes.
+inline constexpr std::size_t ZeroSizeFileBudget = 1 << 20;
+
+// A regular file open for reading, closed when destroyed. When Path cannot be opened or is not
+// a regular file, Fd is -1 and Error holds the errno it is refused with; else Error is 0 and
+// Size is the file's size when opened.
+class TRegularFile {
+public:
+  explicit TRegularFile(const std::string& Path);
+  ~TRegularFile();
+  TRegularFile(const TRegularFile&) = delete;
+  TRegularFile& operator=(const TRegularFile&) = delete;
+
+  bool IsOpen() const { return Fd >= 0; }
+
+  int Fd = -1;
+  int Error = 0;
+  uint64_t Size = 0;
+
+private:
+  void Fail(int AError);
+};
+
 // Opens Path for reading and reads up to Count bytes into Bytes (fewer when the file is shorter).
 // False when the file cannot be opened or read; Error then holds errno of the failed call, and 0
-// on success. A folder cannot be opened as a file (EISDIR).
+// on success.
 bool ReadFirstBytes(const std::string& Path, std::size_t Count, std::string& Bytes, int& Error);
 
 // Reads the whole file into Contents. False with Error (errno) when it cannot be opened or
@@ -36,7 +64,9 @@ std::string SystemErrorText(int Error);
 // anything is looked up. Every component but the last must be a folder; the last may be a file
 // or a folder. Gives nothing when Name is absolute (starts with a separator or a drive letter),
 // when ".." would climb above Folder, when no component is left, or when a component does not
-// exist. The result is Folder + "/" + the components as found on disk, joined with "/".
+// exist, or when a component is a symbolic link whose target lies outside Folder (links that stay
+// inside are followed). The result is Folder + "/" + the components as found on disk, joined with
+// "/".
 std::optional<std::string> ResolveRelativeName(const std::string& Folder, std::string_view Name);
 
 } // namespace vyr

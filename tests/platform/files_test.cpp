@@ -119,11 +119,39 @@ TEST_F(FilesTest, ReadWholeFileKeepsEveryByte) {
   EXPECT_EQ(Read, "");
 }
 
-TEST_F(FilesTest, ReadWholeFileReadsPastAReportedSizeOfZero) {
+TEST_F(FilesTest, ReadWholeFileReadsAFileThatReportsNoSizeWithinABudget) {
   std::string Read;
   int Error = -1;
   ASSERT_TRUE(ReadWholeFile("/proc/self/status", Read, Error));
   EXPECT_EQ(Read.rfind("Name:", 0), 0u);
+  EXPECT_LE(Read.size(), ZeroSizeFileBudget);
+}
+
+// Neither a FIFO without a writer nor a device is waited on or read: each is refused at once
+// like a file that cannot be opened, and so is a link to one.
+TEST_F(FilesTest, OnlyRegularFilesAreRead) {
+  const std::string Fifo = Root + "/fifo.txt";
+  ASSERT_EQ(mkfifo(Fifo.c_str(), 0600), 0) << std::strerror(errno);
+  fs::create_symlink(Fifo, Root + "/fifo-link.txt");
+  fs::create_symlink("/dev/zero", Root + "/zero-link.txt");
+  for (const std::string& Path :
+       {Fifo, Root + "/fifo-link.txt", std::string("/dev/zero"), Root + "/zero-link.txt",
+        std::string("/dev/null"), std::string("/dev/tty")}) {
+    std::string Bytes = "left over";
+    int Error = 0;
+    EXPECT_FALSE(ReadFirstBytes(Path, 4, Bytes, Error)) << Path;
+    EXPECT_NE(Error, 0) << Path;
+    EXPECT_EQ(Bytes, "");
+    Error = 0;
+    EXPECT_FALSE(ReadWholeFile(Path, Bytes, Error)) << Path;
+    EXPECT_NE(Error, 0) << Path;
+    EXPECT_FALSE(SystemErrorText(Error).empty());
+    EXPECT_EQ(Bytes, "");
+  }
+  int Error = 0;
+  std::string Bytes;
+  EXPECT_FALSE(ReadWholeFile(Fifo, Bytes, Error));
+  EXPECT_EQ(Error, ENOTSUP);
 }
 
 TEST_F(FilesTest, ReadWholeFileRefusesAFileOverTheLimit) {
@@ -198,6 +226,44 @@ TEST_F(FilesTest, ResolveRelativeNameFindsEntriesBelowTheFolder) {
       EXPECT_EQ(Found, std::nullopt) << Case.Name;
     else
       EXPECT_EQ(Found, Root + "/" + Case.Found) << Case.Name;
+  }
+}
+
+// Links inside the folder are followed; a link anywhere on the way that leads out of it makes the
+// name missing, as if the link were not there.
+TEST_F(FilesTest, ResolveRelativeNameKeepsLinksInsideTheFolder) {
+  const std::string Base = Folder("base");
+  Write("base/maps/wood.bmp");
+  Write("outside/secret.bmp");
+  fs::create_symlink(Base + "/maps/wood.bmp", Base + "/alias.bmp");
+  fs::create_symlink("maps", Base + "/Linked");
+  fs::create_symlink(Root + "/outside/secret.bmp", Base + "/secret.bmp");
+  fs::create_symlink("../outside", Base + "/out");
+  fs::create_symlink("/etc/passwd", Base + "/passwd");
+  fs::create_symlink("/etc", Base + "/etc");
+  fs::create_symlink(Root + "/base", Root + "/base-link"); // the folder itself through a link
+
+  const struct {
+    std::string Name;
+    const char* Found;
+  } Cases[] = {
+      {"alias.bmp", "alias.bmp"},
+      {"linked/WOOD.bmp", "Linked/wood.bmp"},
+      {"secret.bmp", nullptr},
+      {"out/secret.bmp", nullptr},
+      {"OUT", nullptr},
+      {"passwd", nullptr},
+      {"etc/passwd", nullptr},
+      {"out/../maps/wood.bmp", "maps/wood.bmp"}, // ".." is worked out by name first
+  };
+  for (const std::string& Folder : {Base, Root + "/base-link"}) {
+    for (const auto& Case : Cases) {
+      const std::optional<std::string> Found = ResolveRelativeName(Folder, Case.Name);
+      if (Case.Found == nullptr)
+        EXPECT_EQ(Found, std::nullopt) << Folder << " " << Case.Name;
+      else
+        EXPECT_EQ(Found, Folder + "/" + Case.Found) << Folder << " " << Case.Name;
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -227,6 +228,18 @@ TEST_F(GlslShaderTest, FolderIsRefusedLikeAFailedOpen) {
   EXPECT_EQ(Shader.ErrorText, std::strerror(EISDIR));
   EXPECT_EQ(Shader.Handle, -1);
   EXPECT_TRUE(Recording.Calls().empty());
+}
+
+// Neither a FIFO without a writer nor a device is waited on or read.
+TEST_F(GlslShaderTest, FifoAndDeviceAreRefusedLikeAFailedOpen) {
+  const std::string Fifo = (Dir / "fifo.glsl").string();
+  ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0) << std::strerror(errno);
+  for (const std::string& Path : {Fifo, std::string("/dev/zero")}) {
+    TGLSL_Shader Shader(Path, true);
+    EXPECT_EQ(Shader.ErrorText, std::strerror(ENOTSUP)) << Path;
+    EXPECT_EQ(Shader.Handle, -1);
+    EXPECT_TRUE(Recording.Calls().empty());
+  }
 }
 
 TEST_F(GlslShaderTest, AReadThatFailsAfterTheOpenIsAShortRead) {

@@ -1,4 +1,5 @@
 #include "gl_support/gl_recording.h"
+#include "hostile_images.h"
 #include "render/texture_image_loader.h"
 #include "render/texture_system.h"
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
+#include <sys/stat.h>
 #include <tuple>
 #include <vector>
 
@@ -215,6 +217,12 @@ TEST_F(TextureImageLoaderTest, RefusesWhatCannotBeReadWithoutTouchingTheRegistry
   WriteBytes(Folder + "/noise.tga", "hello");
   WriteBytes(Folder + "/notes.txt", "hello");
   fs::create_directories(Folder + "/folder.tga");
+  // 154 bytes that declare 27000 x 27000 pixels, and an image cut short in its pixels.
+  WriteBytes(Folder + "/huge.bmp", test::Bmp(27000, 27000, 24, 0, 0, 100));
+  Save("cut.bmp", FIF_BMP, FreeImage_Allocate(300, 200, 24));
+  fs::resize_file(Folder + "/cut.bmp", fs::file_size(Folder + "/cut.bmp") / 2);
+  fs::create_symlink(Root + "/outside.tga", Folder + "/link.tga");
+  ASSERT_EQ(mkfifo((Folder + "/fifo.tga").c_str(), 0600), 0);
   // Types with no 32-bit form in FreeImage; the float one has 32 bits a pixel all the same.
   Save("grey16.png", FIF_PNG, FreeImage_AllocateT(FIT_UINT16, 3, 2));
   Save("depth.pfm", FIF_PFM, FreeImage_AllocateT(FIT_FLOAT, 3, 2));
@@ -228,8 +236,10 @@ TEST_F(TextureImageLoaderTest, RefusesWhatCannotBeReadWithoutTouchingTheRegistry
        {std::string("textures\\missing.tga"), std::string("missing\\good.tga"),
         std::string("bad.png"), std::string("noise.tga"), std::string("notes.txt"),
         std::string("folder.tga"), std::string("grey16.png"), std::string("depth.pfm"),
-        std::string("..\\outside.tga"), std::string("textures\\..\\..\\outside.tga"),
-        Root + "/outside.tga", Folder + "/textures/good.tga", std::string("")}) {
+        std::string("huge.bmp"), std::string("cut.bmp"), std::string("link.tga"),
+        std::string("fifo.tga"), std::string("..\\outside.tga"),
+        std::string("textures\\..\\..\\outside.tga"), Root + "/outside.tga",
+        Folder + "/textures/good.tga", std::string("")}) {
     EXPECT_EQ(LoadTextureImage(Name, Folder), nullptr) << Name;
     EXPECT_EQ(RegistryState(), Loaded) << Name;
   }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace vyr {
@@ -172,6 +173,11 @@ TEST_F(FontTest, LoadImageUploadsThePictureInRedGreenBlueOrder) {
 TEST_F(FontTest, LoadImageThatFailsMakesNoCall) {
   EXPECT_FALSE(Font->LoadImage((Dir / "missing.fnt").string(), false));
   EXPECT_FALSE(Font->LoadImage(Dir.string(), false)) << "a folder";
+  const std::string Fifo = (Dir / "fifo.fnt").string();
+  ASSERT_EQ(mkfifo(Fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(Font->LoadImage(Fifo, false)) << "a FIFO is not waited on";
+  EXPECT_FALSE(Font->LoadFromFile(Fifo, false));
+  EXPECT_FALSE(Font->LoadImage("/dev/zero", false)) << "a device is not read";
   EXPECT_FALSE(Font->LoadImage(Write("f.fnt", TgaHeader(2, 2, 2, 24)), false));
   EXPECT_TRUE(Recording.Calls().empty());
   EXPECT_EQ(Font->TextureID, 0u);
