@@ -149,8 +149,8 @@ void TFrmMain::FormCreate() {
   const int Density = std::max(1, qRound(devicePixelRatio()));
   OverlayFont = FontManager->GetFont("Arial", OverlayPoints * Density, true, false);
   if (OverlayFont == nullptr)
-    std::fprintf(stderr, "vyr-viewer: no overlay font in %s: %s\n", FontManager->FontFolder.c_str(),
-                 FontManager->LastError.c_str());
+    std::fprintf(stderr, "%s: no overlay font in %s: %s\n", Options.ProgramName.c_str(),
+                 FontManager->FontFolder.c_str(), FontManager->LastError.c_str());
   Camera = std::make_unique<TCamera>();
   *Camera = Home;
   Zoom = ZoomRange(0, Home.Distance, GLHelper->FieldOfView, GLHelper->NearPlane); // no model yet
@@ -355,10 +355,12 @@ void TFrmMain::AfterLoad(const std::string& Path, const TLoadResult& Result) {
   if (!Loaded) {
     // On screen the name as the top line writes it; on standard error as given.
     StatusLine = DescribeOutcome(ExeRelativeName(Path), Result, *ModelFile);
-    std::fprintf(stderr, "vyr-viewer: %s\n", DescribeOutcome(Path, Result, *ModelFile).c_str());
+    std::fprintf(stderr, "%s: %s\n", Options.ProgramName.c_str(),
+                 DescribeOutcome(Path, Result, *ModelFile).c_str());
   }
   for (const std::string& Missing : DocumentTextureSource().Missing)
-    std::fprintf(stderr, "vyr-viewer: %s: texture not found: %s\n", Path.c_str(), Missing.c_str());
+    std::fprintf(stderr, "%s: %s: texture not found: %s\n", Options.ProgramName.c_str(),
+                 Path.c_str(), Missing.c_str());
   std::fflush(stderr);
   Stats = CountDocument(*ModelFile);
   Radius = Loaded ? DocumentRadius(*ModelFile) : 0;
