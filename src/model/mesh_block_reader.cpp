@@ -51,9 +51,13 @@ void ReadVertexLines(TDrovanVyrMesh& Mesh, TLoadState& State, bool Weighted) {
   if (!Weighted && ReadVertexLinesOnThreads(Mesh, State, N)) return;
   // Records for the lines that hold tokens, made room for at once.
   std::size_t Written = 0;
-  for (std::size_t I = 1; I <= Length; ++I)
-    Written += LineHasTokens(State.Lines[State.LineIndex + static_cast<int32_t>(I)]);
-  Store.ReserveRecords(Written);
+  std::size_t LineBytes = 0;
+  for (std::size_t I = 1; I <= Length; ++I) {
+    const std::string_view Line = State.Lines[State.LineIndex + static_cast<int32_t>(I)];
+    Written += LineHasTokens(Line);
+    LineBytes += Line.size();
+  }
+  Store.ReserveRecords(Store.RecordsInProportion(Written, LineBytes));
   for (int32_t I = 0; I < N; ++I) {
     TokenizeLine(State.Lines[++State.LineIndex], Tokens);
     ReadVertexLine(Mesh, Tokens, static_cast<std::size_t>(I));

@@ -49,8 +49,15 @@ bool ReadVertexLinesOnThreads(TDrovanVyrMesh& Mesh, TLoadState& State, int32_t N
   // The vertices whose lines hold tokens get their records in order, as one thread gives them.
   std::vector<uint32_t> Written;
   Written.reserve(static_cast<std::size_t>(N));
-  for (int32_t I = 0; I < N; ++I)
-    if (LineHasTokens(State.Lines[FirstLine + I])) Written.push_back(static_cast<uint32_t>(I));
+  std::size_t LineBytes = 0;
+  for (int32_t I = 0; I < N; ++I) {
+    const std::string_view Line = State.Lines[FirstLine + I];
+    LineBytes += Line.size();
+    if (LineHasTokens(Line)) Written.push_back(static_cast<uint32_t>(I));
+  }
+  // Every record is made before any line is converted: lines too short for the layout are read
+  // one by one, which stops at the first that fails.
+  if (Store.RecordsInProportion(Written.size(), LineBytes) < Written.size()) return false;
   Store.AddRecords(Written);
 
   std::vector<TFailure> Failures(Shares);

@@ -227,6 +227,14 @@ std::size_t TDrovanVyrVertexStore::BytesPerVertex() const {
   return Stride * sizeof(TPackedExtended) + static_cast<std::size_t>(CountedSlots);
 }
 
+std::size_t TDrovanVyrVertexStore::RecordsInProportion(std::size_t Written,
+                                                       std::size_t LineBytes) const {
+  constexpr std::size_t BytesPerLineByte = 8;
+  constexpr std::size_t Slack = std::size_t{1} << 20;
+  const std::size_t Record = std::max<std::size_t>(BytesPerVertex(), 1);
+  return std::min(Written, (BytesPerLineByte * LineBytes + Slack) / Record);
+}
+
 std::size_t TDrovanVyrVertexStore::HeldBytes() const {
   return RecordOf.capacity() * sizeof(uint32_t) + Values.capacity() * sizeof(TPackedExtended) +
          Counts.capacity() + BonesReset.capacity() / 8 +

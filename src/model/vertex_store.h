@@ -111,6 +111,10 @@ public:
   int Room(int S) const { return SlotRoom[static_cast<std::size_t>(S - 1)]; }
   std::size_t BytesPerVertex() const;
   std::size_t HeldBytes() const;
+  // How many of Written records to make room for at once, when their lines take LineBytes:
+  // a record has room for the whole layout, whatever its line holds, so short lines under a wide
+  // layout (a file that fails at its second vertex line) must not take memory ahead of them.
+  std::size_t RecordsInProportion(std::size_t Written, std::size_t LineBytes) const;
 
 private:
   static constexpr uint32_t SharedRecord = 0; // every vertex that no line wrote
