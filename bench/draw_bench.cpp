@@ -14,6 +14,7 @@
 #include "render/gl_null.h"
 #include "render/gl_real.h"
 #include "render/glsl_shader.h"
+#include "render/model_buffers.h"
 #include "render/model_drawing.h"
 #include "render/ogl_helper.h"
 #include "render/texture_system.h"
@@ -190,6 +191,7 @@ struct TScene {
   TFixedTextures Source;
   TDrovanVyrFile File;
   std::vector<GLuint> Buffers;
+  TModelBuffers Document; // the viewer's buffers of File
   bool Ready = false;
 };
 
@@ -239,6 +241,17 @@ void BM_DrawImmediate(benchmark::State& State) {
   RunFrames(State, [](TScene& S) { Draw(S.File); });
 }
 
+// As the viewer draws: the document's vertices put into buffers once, its groups drawn from them.
+// The buffers are made by the first frame, as in the viewer, which is not counted.
+void BM_DrawDocument(benchmark::State& State) {
+  TScene& S = Scene();
+  if (S.Ready) {
+    S.Document.Draw(S.File);
+    GL().glFinish();
+  }
+  RunFrames(State, [](TScene& Scene) { Scene.Document.Draw(Scene.File); });
+}
+
 void BM_DrawVertexBuffers(benchmark::State& State) {
   RunFrames(State, [](TScene& S) { S.DrawBuffers(); });
 }
@@ -261,6 +274,7 @@ void BM_DrawToNullGL(benchmark::State& State) {
 
 BENCHMARK(BM_DrawToNullGL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawImmediate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrawVertexBuffers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "render/gl_real.h"
 
 #include <EGL/eglext.h>
+#include <QCoreApplication>
 #include <QWindow>
+#include <cstdio>
 #include <vector>
 
 namespace vyr {
@@ -41,7 +43,15 @@ EGLint Attrib(EGLDisplay Display, EGLConfig Config, EGLint Name) {
 } // namespace
 
 TEglContextBinding::TEglContextBinding(const QWindow& AWindow)
-    : Window(AWindow), Display(OpenSurfacelessDisplay()) {}
+    : Window(AWindow), Display(OpenSurfacelessDisplay()) {
+  // The start-up then fails with "DC must not be 0", which alone does not say that EGL is missing.
+  if (Display == EGL_NO_DISPLAY)
+    std::fprintf(stderr,
+                 "%s: no offscreen OpenGL: EGL on Mesa's surfaceless platform cannot be opened "
+                 "(EGL error 0x%04x)\n",
+                 qPrintable(QCoreApplication::applicationName()),
+                 static_cast<unsigned>(eglGetError()));
+}
 
 TEglContextBinding::~TEglContextBinding() {
   DestroyContext();

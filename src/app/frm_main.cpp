@@ -12,7 +12,7 @@
 #include "render/camera.h"
 #include "render/glsl_shader.h"
 #include "render/marker_drawing.h"
-#include "render/model_drawing.h"
+#include "render/model_buffers.h"
 #include "render/ogl_helper.h"
 #include "render/texture_image_loader.h"
 #include "render/texture_system.h"
@@ -48,6 +48,9 @@ double TurnAccumulator = 0;
 namespace {
 
 const QSize OuterSize(860, 656);
+
+// The document's vertices reach GL once, not every frame.
+TModelBuffers ModelBuffers;
 constexpr float CameraDistance = 49.0f;
 constexpr int OverlayPoints = 8;
 const QString AppTitle = QStringLiteral("Vyr Viewer");
@@ -99,6 +102,7 @@ TFrmMain::~TFrmMain() {
 // here, newest first, while the window's context and the registry still exist.
 void TFrmMain::ReleaseServices() {
   Binding->MakeCurrent();
+  ModelBuffers.Reset();
   ModelFile.reset();
   PerPixelProgram.reset();
   Camera.reset();
@@ -145,8 +149,8 @@ void TFrmMain::FormCreate() {
   const int Density = std::max(1, qRound(devicePixelRatio()));
   OverlayFont = FontManager->GetFont("Arial", OverlayPoints * Density, true, false);
   if (OverlayFont == nullptr)
-    std::fprintf(stderr, "vyr-viewer: no overlay font in %s: %s\n", FontManager->FontFolder.c_str(),
-                 FontManager->LastError.c_str());
+    std::fprintf(stderr, "%s: no overlay font in %s: %s\n", Options.ProgramName.c_str(),
+                 FontManager->FontFolder.c_str(), FontManager->LastError.c_str());
   Camera = std::make_unique<TCamera>();
   *Camera = Home;
   Zoom = ZoomRange(0, Home.Distance, GLHelper->FieldOfView, GLHelper->NearPlane); // no model yet
@@ -262,7 +266,7 @@ void TFrmMain::DrawFrame(bool Turn) {
   if (Turn) TurntableStep(*Camera, TurnAccumulator, FrameTimer.FrameTime);
   Camera->Apply();
   const bool Shown = ModelFile != nullptr && ModelFile->Loaded;
-  if (Shown) Draw(*ModelFile, PerPixelProgram.get());
+  if (Shown) ModelBuffers.Draw(*ModelFile, PerPixelProgram.get());
   PerPixelProgram->Disable();
   DrawScene(Shown);
   BlankTexture->Begin2D(ClientWidth(), ClientHeight());
@@ -328,6 +332,7 @@ std::optional<std::string> TFrmMain::OpenModelFile() {
 // window has said in its own words what happened.
 void TFrmMain::LoadModelFile(const std::string& Path) {
   Binding->MakeCurrent(); // textures are uploaded while the document loads
+  ModelBuffers.Reset();
   TRegistryTextureSource& Source = DocumentTextureSource();
   Source.BeginLoad(Path);
   ModelFile = std::make_unique<TDrovanVyrFile>(&Source);
@@ -350,10 +355,12 @@ void TFrmMain::AfterLoad(const std::string& Path, const TLoadResult& Result) {
   if (!Loaded) {
     // On screen the name as the top line writes it; on standard error as given.
     StatusLine = DescribeOutcome(ExeRelativeName(Path), Result, *ModelFile);
-    std::fprintf(stderr, "vyr-viewer: %s\n", DescribeOutcome(Path, Result, *ModelFile).c_str());
+    std::fprintf(stderr, "%s: %s\n", Options.ProgramName.c_str(),
+                 DescribeOutcome(Path, Result, *ModelFile).c_str());
   }
   for (const std::string& Missing : DocumentTextureSource().Missing)
-    std::fprintf(stderr, "vyr-viewer: %s: texture not found: %s\n", Path.c_str(), Missing.c_str());
+    std::fprintf(stderr, "%s: %s: texture not found: %s\n", Options.ProgramName.c_str(),
+                 Path.c_str(), Missing.c_str());
   std::fflush(stderr);
   Stats = CountDocument(*ModelFile);
   Radius = Loaded ? DocumentRadius(*ModelFile) : 0;

@@ -40,7 +40,8 @@ struct TFrmMainOptions {
   bool Offscreen = false; // GL draws into a buffer of its own, not the window: no display needed
   bool Overlay = true;    // the model's name and the frame rate over the picture
   bool Watch = false;     // reload the file when it changes on disk
-  std::vector<std::string> TextureRoots; // looked in after the executable's folder
+  std::vector<std::string> TextureRoots;  // looked in after the executable's folder
+  std::string ProgramName = "vyr-viewer"; // what messages on standard error start with
 };
 
 // What the user set in the window besides the camera.

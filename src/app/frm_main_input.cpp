@@ -4,6 +4,7 @@
 #include "app/frame_file_name.h"
 #include "app/frm_main.h"
 #include "app/key_table.h"
+#include "app/png_file.h"
 #include "model/vyr_file.h"
 #include "render/ogl_helper.h"
 
@@ -28,12 +29,14 @@ namespace {
 constexpr float DegreesPerPixel = 0.5f;
 constexpr float WheelStep = 120; // angle delta of one notch
 
-// The first local file among the dropped URLs; none for anything else.
+// The first local model file among the dropped URLs, named as the file dialog offers them
+// (*.txt); none for anything else, so that a dropped image does not replace the model.
 std::optional<std::string> DroppedFile(const QMimeData* Data) {
   if (Data == nullptr || !Data->hasUrls()) return std::nullopt;
   for (const QUrl& Url : Data->urls()) {
     if (!Url.isLocalFile()) continue;
     const QString Path = Url.toLocalFile();
+    if (!Path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) continue;
     if (!QFileInfo(Path).isFile()) continue;
     return QFile::encodeName(Path).toStdString();
   }
@@ -195,10 +198,11 @@ void TFrmMain::SaveFrame() {
   if (!GLReady()) return;
   const QImage Picture = ReadFrame();
   const std::string Path = NextFrameFileName(CurrentPath);
-  if (Picture.save(QString::fromLocal8Bit(Path.c_str()), "PNG"))
+  std::string WriteError;
+  if (WritePngFile(Picture, Path, WriteError))
     std::fprintf(stderr, "vyr-viewer: saved the frame to %s\n", Path.c_str());
   else
-    std::fprintf(stderr, "vyr-viewer: cannot write %s\n", Path.c_str());
+    std::fprintf(stderr, "vyr-viewer: cannot write %s: %s\n", Path.c_str(), WriteError.c_str());
   std::fflush(stderr);
 }
 

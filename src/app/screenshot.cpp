@@ -1,6 +1,7 @@
 #include "app/screenshot.h"
 
 #include "app/frm_main.h"
+#include "app/png_file.h"
 #include "app/viewer_application.h"
 #include "model/vyr_file.h"
 #include "render/ogl_helper.h"
@@ -75,8 +76,9 @@ int RunScreenshot(const TCommandLine& Line, int& QtArgc, char** QtArgv) {
     if (!App.ErrorRaised) std::fprintf(stderr, "vyr-viewer: no OpenGL context to draw with\n");
     return 2;
   }
-  if (!Picture.save(QString::fromLocal8Bit(Line.ScreenshotFile.c_str()), "PNG"))
-    return Fail("cannot write", Line.ScreenshotFile);
+  std::string WriteError;
+  if (!WritePngFile(Picture, Line.ScreenshotFile, WriteError))
+    return Fail("cannot write", Line.ScreenshotFile + ": " + WriteError);
   if (App.ErrorRaised) return 2;
   return ModelFile != nullptr && ModelFile->Loaded ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "app/thumbnail.h"
 
 #include "app/frm_main.h"
+#include "app/png_file.h"
 #include "app/viewer_application.h"
 #include "model/vyr_file.h"
 #include "render/camera.h"
@@ -36,6 +37,7 @@ int WriteThumbnail(const TThumbnailJob& Job, int& QtArgc, char** QtArgv) {
   Options.ClientHeight = Job.Size;
   Options.Offscreen = true;
   Options.Overlay = false;
+  Options.ProgramName = "vyr-thumbnailer";
   TFrmMain Window(Options);
   if (App.ErrorRaised) return 2;
   if (ModelFile == nullptr || !ModelFile->Loaded) return 1;
@@ -46,9 +48,10 @@ int WriteThumbnail(const TThumbnailJob& Job, int& QtArgc, char** QtArgv) {
     std::fprintf(stderr, "vyr-thumbnailer: no OpenGL context to draw with\n");
     return 2;
   }
-  if (!Picture.convertToFormat(QImage::Format_RGB888)
-           .save(QString::fromLocal8Bit(Job.Output.c_str()), "PNG")) {
-    std::fprintf(stderr, "vyr-thumbnailer: cannot write %s\n", Job.Output.c_str());
+  std::string WriteError;
+  if (!WritePngFile(Picture.convertToFormat(QImage::Format_RGB888), Job.Output, WriteError)) {
+    std::fprintf(stderr, "vyr-thumbnailer: cannot write %s: %s\n", Job.Output.c_str(),
+                 WriteError.c_str());
     return 2;
   }
   return 0;

@@ -29,7 +29,8 @@ struct TLoadReport {
 using TLayerImageMemo = std::unordered_map<std::string, const TTextureHandle*>;
 
 struct TLoadState {
-  explicit TLoadState(std::string Text) : Lines(std::move(Text)) {}
+  explicit TLoadState(std::string_view Text) : Lines(Text) {}
+  explicit TLoadState(TByteBuffer Bytes) : Lines(std::move(Bytes)) {}
 
   const TLineList Lines;
   TTokenList Tokens;

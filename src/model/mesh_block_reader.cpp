@@ -2,6 +2,8 @@
 
 #include "model/block_protocol.h"
 #include "model/helper_block_reader.h"
+#include "model/index_lines_reader.h"
+#include "model/vertex_lines_reader.h"
 #include "platform/ascii_text.h"
 #include "platform/errors.h"
 #include "platform/number_conversion.h"
@@ -46,6 +48,16 @@ void ReadVertexLines(TDrovanVyrMesh& Mesh, TLoadState& State, bool Weighted) {
   const std::size_t Length =
       static_cast<std::size_t>(std::min<int64_t>(N, std::max<int64_t>(LinesLeft, 0)));
   Store.SetLength(Length);
+  if (!Weighted && ReadVertexLinesOnThreads(Mesh, State, N)) return;
+  // Records for the lines that hold tokens, made room for at once.
+  std::size_t Written = 0;
+  std::size_t LineBytes = 0;
+  for (std::size_t I = 1; I <= Length; ++I) {
+    const std::string_view Line = State.Lines[State.LineIndex + static_cast<int32_t>(I)];
+    Written += LineHasTokens(Line);
+    LineBytes += Line.size();
+  }
+  Store.ReserveRecords(Store.RecordsInProportion(Written, LineBytes));
   for (int32_t I = 0; I < N; ++I) {
     TokenizeLine(State.Lines[++State.LineIndex], Tokens);
     ReadVertexLine(Mesh, Tokens, static_cast<std::size_t>(I));
@@ -80,17 +92,20 @@ void ReadFixedVertexAttribs(TDrovanVyrMesh& Mesh, const TTokenList& Tokens) {
 
 void ReadVertexLine(TDrovanVyrMesh& Mesh, const TTokenList& Tokens, std::size_t Vertex) {
   if (Tokens.Empty()) return;
+  ConvertVertexLine(Mesh, Tokens, Vertex);
+  Mesh.Vertices.ResetBones(Vertex);
+}
+
+void ConvertVertexLine(TDrovanVyrMesh& Mesh, const TTokenList& Tokens, std::size_t Vertex) {
   int32_t T = 0;
   for (int S = 1; S <= SlotsRead(Mesh); ++S) {
     const int C = ComponentsRead(Mesh, S);
-    long double* Values = Mesh.Vertices.ResetSlot(Vertex, S, static_cast<uint8_t>(C));
+    TPackedExtended* Values = Mesh.Vertices.ResetSlot(Vertex, S, static_cast<uint8_t>(C));
     for (int E = 0; E < C; ++E)
       Values[E] = StrToFloat(Tokens[T++]);
   }
   if (ExportVersion5(Mesh))
     Mesh.Vertices.SetValue(Vertex, 2, 1, 1 - Mesh.Vertices.Value(Vertex, 2, 1));
-  for (TDrovanVyrBoneWeight& W : Mesh.Vertices.WritableWeights(Vertex).Influences)
-    W.BoneIndex = -1;
 }
 
 void ReadVertexWeights(TDrovanVyrMesh& Mesh, const TTokenList& Tokens, std::size_t Vertex) {
@@ -138,8 +153,23 @@ uint32_t PrimitiveGLMode(uint8_t PrimitiveType) {
 }
 
 void ReadIndexLine(TDrovanVyrGroup& Group, std::string_view Line) {
-  std::string Token;
   std::string_view Rest = TrimBlanks(Line);
+  // Without quotes the tokens are the runs of other bytes than blanks: read in place.
+  if (Rest.find('"') == std::string_view::npos) {
+    std::size_t I = 0;
+    while (I < Rest.size() && Group.IndexCount < Group.DeclaredCount) {
+      std::size_t End = I;
+      while (End < Rest.size() && !IsBlank(Rest[End]))
+        ++End;
+      if (End > I) {
+        Group.Indices.push_back(static_cast<uint16_t>(StrToInt(Rest.substr(I, End - I))));
+        ++Group.IndexCount;
+      }
+      I = End + 1;
+    }
+    return;
+  }
+  std::string Token;
   // Numbers beyond the declared count have no place and are not read.
   while (!Rest.empty() && Group.IndexCount < Group.DeclaredCount) {
     SplitFirstToken(Rest, Token, Rest);
@@ -165,9 +195,14 @@ void ReadGroupBlock(TDrovanVyrGroup& Group, TLoadState& State) {
   Group.Indices.clear();
   Group.Indices.reserve(std::min<uint32_t>(Group.DeclaredCount, 1u << 16));
   Group.IndexCount = 0;
-  do {
-    ReadIndexLine(Group, Lines[++LineIndex]);
-  } while (Group.IndexCount < Group.DeclaredCount);
+  if (!ReadIndexLinesOnThreads(Group, State)) {
+    do {
+      ReadIndexLine(Group, Lines[++LineIndex]);
+    } while (Group.IndexCount < Group.DeclaredCount);
+  }
+  // The indices are kept as long as the group: not an eighth more than they need.
+  if (Group.Indices.capacity() - Group.Indices.size() > Group.Indices.size() / 8)
+    Group.Indices.shrink_to_fit();
 
   bool Closed = false;
   for (;;) {
@@ -186,12 +221,11 @@ void ReadGroupBlock(TDrovanVyrGroup& Group, TLoadState& State) {
 
 void ComputeMeshBounds(TDrovanVyrMesh& Mesh) {
   ResetBounds(Mesh.BoundsMin, Mesh.BoundsMax);
-  long double P[3];
-  for (std::size_t I = 0; I < Mesh.Vertices.Length(); ++I) {
-    Mesh.Vertices.Read3(I, 1, P);
-    const TVector3Ext Point{P[0], P[1], P[2]};
-    ExtendBounds(Mesh.BoundsMin, Mesh.BoundsMax, Point, Point);
-  }
+  long double Min[3] = {Mesh.BoundsMin.X, Mesh.BoundsMin.Y, Mesh.BoundsMin.Z};
+  long double Max[3] = {Mesh.BoundsMax.X, Mesh.BoundsMax.Y, Mesh.BoundsMax.Z};
+  Mesh.Vertices.ExtendPositionBounds(Min, Max);
+  Mesh.BoundsMin = {Min[0], Min[1], Min[2]};
+  Mesh.BoundsMax = {Max[0], Max[1], Max[2]};
 }
 
 void ReadMeshBlock(TDrovanVyrMesh& Mesh, TLoadState& State) {

@@ -12,6 +12,8 @@ namespace vyr {
 
 void ReadMeshBlock(TDrovanVyrMesh& Mesh, TLoadState& State);
 void ReadVertexLine(TDrovanVyrMesh& Mesh, const TTokenList& Tokens, std::size_t Vertex);
+// ReadVertexLine of a line with tokens, but for the bones, for a vertex that holds its record.
+void ConvertVertexLine(TDrovanVyrMesh& Mesh, const TTokenList& Tokens, std::size_t Vertex);
 void ReadVertexWeights(TDrovanVyrMesh& Mesh, const TTokenList& Tokens, std::size_t Vertex);
 void ReadGroupBlock(TDrovanVyrGroup& Group, TLoadState& State);
 void ReadIndexLine(TDrovanVyrGroup& Group, std::string_view Line);

@@ -17,22 +17,32 @@ void SplitFirstToken(std::string_view Line, std::string& Token, std::string_view
   Token.clear();
   Rest = {};
   bool Quoted = false;
-  for (std::size_t I = 0; I < Line.size(); ++I) {
-    const char C = Line[I];
-    if (IsBlank(C) && !Quoted) {
-      Rest = Line.substr(I + 1);
+  std::size_t I = 0;
+  const std::size_t N = Line.size();
+  // Runs between quotes are appended whole.
+  for (;;) {
+    std::size_t Run = I;
+    if (Quoted)
+      while (Run < N && Line[Run] != '"')
+        ++Run;
+    else
+      while (Run < N && Line[Run] != '"' && !IsBlank(Line[Run]))
+        ++Run;
+    Token.append(Line.data() + I, Run - I);
+    if (Run == N) return;
+    if (Line[Run] != '"') {
+      Rest = Line.substr(Run + 1);
       return;
     }
-    if (C == '"')
-      Quoted = !Quoted;
-    else
-      Token.push_back(C);
+    Quoted = !Quoted;
+    I = Run + 1;
   }
 }
 
 // One pass that gives the same tokens as splitting the first token off again and again: a token
 // can only end at a blank outside quotes, so every split starts unquoted. Runs of ordinary
-// characters are appended whole: this runs for every line of every model file.
+// characters are handed over whole, and a token of one run stays a view of the line: this runs
+// for every line of every model file.
 void TokenizeLine(std::string_view Line, TTokenList& Tokens) {
   const std::string_view Text = TrimBlanks(Line);
   Tokens.Clear();
@@ -47,7 +57,7 @@ void TokenizeLine(std::string_view Line, TTokenList& Tokens) {
     else
       while (Run < N && Text[Run] != '"' && !IsBlank(Text[Run]))
         ++Run;
-    Tokens.Append(Text.substr(I, Run - I));
+    Tokens.AppendView(Text.substr(I, Run - I));
     if (Run == N) break;
     if (Text[Run] == '"')
       Quoted = !Quoted;
@@ -56,6 +66,17 @@ void TokenizeLine(std::string_view Line, TTokenList& Tokens) {
     I = Run + 1;
   }
   Tokens.EndToken();
+}
+
+bool LineHasTokens(std::string_view Line) {
+  bool Quoted = false;
+  for (const char C : TrimBlanks(Line)) {
+    if (C == '"')
+      Quoted = !Quoted;
+    else if (Quoted || !IsBlank(C))
+      return true;
+  }
+  return false;
 }
 
 bool IsKeyword(std::string_view Keyword, const TTokenList& Tokens) {

@@ -1,18 +1,29 @@
 #include "model/vertex_store.h"
 
+#include "model/work_shares.h"
+
 #include <algorithm>
+#include <cstring>
 
 namespace vyr {
 
 namespace {
+
 std::size_t SlotIndex(int S) {
   return static_cast<std::size_t>(S - 1);
 }
+
+// Below this many a walk over the vertices takes one thread.
+constexpr std::size_t VerticesPerShare = 32768;
+
+const TDrovanVyrVertexWeights NoWeights{};
+const TDrovanVyrVertexWeights ResetWeights{{{{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}}}};
+
 } // namespace
 
 void TDrovanVyrVertexStore::SetLength(std::size_t N) {
-  if (N > 0 && WeightsOf.empty()) {
-    WeightsOf.emplace_back();
+  if (N > 0 && Records() == 0) {
+    BonesReset.push_back(false);
     Values.resize(Stride);
     Counts.resize(static_cast<std::size_t>(CountedSlots));
   }
@@ -21,12 +32,71 @@ void TDrovanVyrVertexStore::SetLength(std::size_t N) {
 
 uint32_t TDrovanVyrVertexStore::Own(std::size_t I) {
   if (RecordOf[I] != SharedRecord) return RecordOf[I];
-  const uint32_t R = static_cast<uint32_t>(WeightsOf.size());
-  WeightsOf.emplace_back();
-  Values.resize(WeightsOf.size() * Stride);
-  Counts.resize(WeightsOf.size() * static_cast<std::size_t>(CountedSlots));
+  const uint32_t R = static_cast<uint32_t>(Records());
+  BonesReset.push_back(false);
+  if (!WeightsOf.empty()) WeightsOf.emplace_back();
+  Values.resize(Records() * Stride);
+  Counts.resize(Records() * static_cast<std::size_t>(CountedSlots));
   RecordOf[I] = R;
   return R;
+}
+
+void TDrovanVyrVertexStore::ReserveRecords(std::size_t N) {
+  const std::size_t Total = Records() + N;
+  Values.reserve(Total * Stride);
+  Counts.reserve(Total * static_cast<std::size_t>(CountedSlots));
+  BonesReset.reserve(Total);
+  if (!WeightsOf.empty()) WeightsOf.reserve(Total);
+}
+
+void TDrovanVyrVertexStore::AddRecords(const std::vector<uint32_t>& Vertices) {
+  uint32_t R = static_cast<uint32_t>(Records());
+  for (const uint32_t I : Vertices)
+    RecordOf[I] = R++;
+  // What Own and ResetBones give each: zero values and counts, bones -1.
+  BonesReset.resize(R, true);
+  if (!WeightsOf.empty()) WeightsOf.resize(R, ResetWeights);
+  Values.resize(R * Stride);
+  Counts.resize(R * static_cast<std::size_t>(CountedSlots));
+}
+
+void TDrovanVyrVertexStore::DropRecordsFrom(std::size_t First) {
+  std::size_t Kept = Records();
+  for (std::size_t I = First; I < RecordOf.size(); ++I)
+    if (RecordOf[I] != SharedRecord) {
+      Kept = std::min<std::size_t>(Kept, RecordOf[I]);
+      RecordOf[I] = SharedRecord;
+    }
+  BonesReset.resize(Kept);
+  if (!WeightsOf.empty()) WeightsOf.resize(Kept);
+  Values.resize(Kept * Stride);
+  Counts.resize(Kept * static_cast<std::size_t>(CountedSlots));
+}
+
+void TDrovanVyrVertexStore::ResetBones(std::size_t I) {
+  const uint32_t R = Own(I);
+  if (WeightsOf.empty()) {
+    BonesReset[R] = true;
+    return;
+  }
+  for (TDrovanVyrBoneWeight& W : WeightsOf[R].Influences)
+    W.BoneIndex = -1;
+}
+
+const TDrovanVyrVertexWeights& TDrovanVyrVertexStore::Weights(std::size_t I) const {
+  const uint32_t R = RecordOf[I];
+  if (!WeightsOf.empty()) return WeightsOf[R];
+  return BonesReset[R] ? ResetWeights : NoWeights;
+}
+
+TDrovanVyrVertexWeights& TDrovanVyrVertexStore::WritableWeights(std::size_t I) {
+  const uint32_t R = Own(I);
+  if (WeightsOf.empty()) {
+    WeightsOf.resize(Records());
+    for (std::size_t K = 0; K < Records(); ++K)
+      if (BonesReset[K]) WeightsOf[K] = ResetWeights;
+  }
+  return WeightsOf[R];
 }
 
 void TDrovanVyrVertexStore::ReserveSlot(int S, int Components) {
@@ -48,10 +118,10 @@ void TDrovanVyrVertexStore::Relayout(const std::array<uint8_t, VertexSlotCount>&
     NewStride += NewRoom[K];
     if (NewRoom[K] > 0) NewCounted = static_cast<int>(K) + 1;
   }
-  const std::size_t Records = WeightsOf.size();
+  const std::size_t Records = this->Records();
   const std::size_t OldCounted = static_cast<std::size_t>(CountedSlots);
   const std::size_t Counted = static_cast<std::size_t>(NewCounted);
-  std::vector<long double> NewValues(Records * NewStride);
+  std::vector<TPackedExtended> NewValues(Records * NewStride, TPackedExtended{});
   std::vector<uint8_t> NewCounts(Records * Counted);
   for (std::size_t R = 0; R < Records; ++R) {
     for (std::size_t K = 0; K < VertexSlotCount; ++K)
@@ -68,11 +138,11 @@ void TDrovanVyrVertexStore::Relayout(const std::array<uint8_t, VertexSlotCount>&
   CountedSlots = NewCounted;
 }
 
-long double* TDrovanVyrVertexStore::ResetSlot(std::size_t I, int S, uint8_t C) {
+TPackedExtended* TDrovanVyrVertexStore::ResetSlot(std::size_t I, int S, uint8_t C) {
   const std::size_t K = SlotIndex(S);
   const uint32_t R = Own(I);
-  long double* V = Values.data() + R * Stride + SlotOffset[K];
-  std::fill(V, V + SlotRoom[K], 0.0L);
+  TPackedExtended* V = Values.data() + R * Stride + SlotOffset[K];
+  std::memset(static_cast<void*>(V), 0, SlotRoom[K] * sizeof(TPackedExtended));
   if (SlotRoom[K] > 0)
     Counts[R * static_cast<std::size_t>(CountedSlots) + K] = std::min<uint8_t>(C, SlotRoom[K]);
   return V;
@@ -91,7 +161,7 @@ long double TDrovanVyrVertexStore::Value(std::size_t I, int S, int Component) co
 
 void TDrovanVyrVertexStore::Read3(std::size_t I, int S, long double Out[3]) const {
   const std::size_t K = SlotIndex(S);
-  const long double* V = Values.data() + RecordOf[I] * Stride + SlotOffset[K];
+  const TPackedExtended* V = Values.data() + RecordOf[I] * Stride + SlotOffset[K];
   for (int E = 0; E < 3; ++E)
     Out[E] = E < SlotRoom[K] ? V[E] : 0.0L;
 }
@@ -101,12 +171,45 @@ void TDrovanVyrVertexStore::SetValue(std::size_t I, int S, int Component, long d
   Values[Own(I) * Stride + SlotOffset[K] + static_cast<std::size_t>(Component)] = V;
 }
 
+// Shares of vertices are taken in on several threads; each keeps the first of equal values, as
+// the whole walk does, and they are joined in order, so that the box is that of one walk (down
+// to the sign of a zero).
+void TDrovanVyrVertexStore::ExtendPositionBounds(long double Min[3], long double Max[3]) const {
+  const std::size_t Room = std::min<std::size_t>(SlotRoom[0], 3);
+  struct TBox {
+    long double Min[3], Max[3];
+  };
+  const std::size_t Shares = ShareCount(RecordOf.size(), VerticesPerShare);
+  std::vector<TBox> Boxes(Shares, TBox{{Min[0], Min[1], Min[2]}, {Max[0], Max[1], Max[2]}});
+  RunShares(RecordOf.size(), Shares, [&](std::size_t Share, std::size_t Begin, std::size_t End) {
+    TBox& B = Boxes[Share];
+    for (std::size_t I = Begin; I < End; ++I) {
+      const TPackedExtended* V = Values.data() + RecordOf[I] * Stride + SlotOffset[0];
+      for (std::size_t A = 0; A < 3; ++A) {
+        const long double X = A < Room ? static_cast<long double>(V[A]) : 0.0L;
+        if (X > B.Max[A]) B.Max[A] = X;
+        if (X < B.Min[A]) B.Min[A] = X;
+      }
+    }
+  });
+  for (const TBox& B : Boxes)
+    for (std::size_t A = 0; A < 3; ++A) {
+      if (B.Max[A] > Max[A]) Max[A] = B.Max[A];
+      if (B.Min[A] < Min[A]) Min[A] = B.Min[A];
+    }
+}
+
 // Per record, not per vertex: the shared record moves once for every vertex that holds it.
 void TDrovanVyrVertexStore::MovePositions(const long double C[3]) {
   const std::size_t Room = std::min<std::size_t>(SlotRoom[0], 3);
-  for (std::size_t R = 0; R < WeightsOf.size(); ++R)
-    for (std::size_t A = 0; A < Room; ++A)
-      Values[R * Stride + SlotOffset[0] + A] -= C[A];
+  RunShares(Records(), ShareCount(Records(), VerticesPerShare),
+            [&](std::size_t, std::size_t Begin, std::size_t End) {
+              for (std::size_t R = Begin; R < End; ++R)
+                for (std::size_t A = 0; A < Room; ++A) {
+                  TPackedExtended& V = Values[R * Stride + SlotOffset[0] + A];
+                  V = V - C[A];
+                }
+            });
 }
 
 TDrovanVyrVertex TDrovanVyrVertexStore::Get(std::size_t I) const {
@@ -121,12 +224,21 @@ TDrovanVyrVertex TDrovanVyrVertexStore::Get(std::size_t I) const {
 }
 
 std::size_t TDrovanVyrVertexStore::BytesPerVertex() const {
-  return Stride * sizeof(long double) + static_cast<std::size_t>(CountedSlots);
+  return Stride * sizeof(TPackedExtended) + static_cast<std::size_t>(CountedSlots);
+}
+
+std::size_t TDrovanVyrVertexStore::RecordsInProportion(std::size_t Written,
+                                                       std::size_t LineBytes) const {
+  constexpr std::size_t BytesPerLineByte = 8;
+  constexpr std::size_t Slack = std::size_t{1} << 20;
+  const std::size_t Record = std::max<std::size_t>(BytesPerVertex(), 1);
+  return std::min(Written, (BytesPerLineByte * LineBytes + Slack) / Record);
 }
 
 std::size_t TDrovanVyrVertexStore::HeldBytes() const {
-  return RecordOf.capacity() * sizeof(uint32_t) + Values.capacity() * sizeof(long double) +
-         Counts.capacity() + WeightsOf.capacity() * sizeof(TDrovanVyrVertexWeights);
+  return RecordOf.capacity() * sizeof(uint32_t) + Values.capacity() * sizeof(TPackedExtended) +
+         Counts.capacity() + BonesReset.capacity() / 8 +
+         WeightsOf.capacity() * sizeof(TDrovanVyrVertexWeights);
 }
 
 } // namespace vyr

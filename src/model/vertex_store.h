@@ -7,13 +7,36 @@
 // A vertex that no line has written (a blank vertex line, or one past the end of an earlier
 // count) holds no record of its own: all of them share one, so that a file of blank lines costs
 // four bytes a vertex, not a whole record.
+//
+// Values are kept in the ten bytes that an 80-bit extended value has, not in the sixteen of its
+// aligned type; weight records exist only once a line has given a vertex a weight: until then a
+// written vertex's four bone positions are -1 and its weights 0, which one bit tells.
 
 #include <array>
+#include <cfloat>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace vyr {
+
+static_assert(LDBL_MANT_DIG == 64, "extended is the x87 80-bit format: ten significant bytes");
+
+// An extended value in its ten bytes, read and written as a long double.
+struct TPackedExtended {
+  unsigned char Bytes[10];
+  TPackedExtended& operator=(long double V) {
+    std::memcpy(Bytes, &V, sizeof Bytes);
+    return *this;
+  }
+  operator long double() const {
+    long double V = 0;
+    std::memcpy(&V, Bytes, sizeof Bytes);
+    return V;
+  }
+};
+static_assert(sizeof(TPackedExtended) == 10);
 
 inline constexpr int VertexSlotCount = 7;
 inline constexpr int SlotComponentCount = 4;
@@ -47,32 +70,39 @@ public:
 
   // Keeps the first N vertices as they are; new vertices are zero, weights included.
   void SetLength(std::size_t N);
+  // Room for N more records, so that they are added without moving the store.
+  void ReserveRecords(std::size_t N);
+  // For reading vertex lines on several threads, where no record may be made. Whether any vertex
+  // holds a record of its own; gives each of Vertices (ascending, none holding a record) one, in
+  // order, with its bones reset as ResetBones does; takes the records from vertex First on back,
+  // so that the vertices from First on share the common record again.
+  bool AnyRecord() const { return Records() > 1; }
+  void AddRecords(const std::vector<uint32_t>& Vertices);
+  void DropRecordsFrom(std::size_t First);
 
   // Makes room for Components values in slot S (1..7) of every vertex, keeping what is stored.
   void ReserveSlot(int S, int Components);
 
   // Starts slot S of vertex I afresh: Count := C (at most the room reserved), all values 0.
   // Returns where its C values go.
-  long double* ResetSlot(std::size_t I, int S, uint8_t C);
+  TPackedExtended* ResetSlot(std::size_t I, int S, uint8_t C);
+  // Gives vertex I its own record and sets its four bone positions to -1; weights stay.
+  void ResetBones(std::size_t I);
 
   uint8_t Count(std::size_t I, int S) const;
   long double Value(std::size_t I, int S, int Component) const;
   // Slot S values 0..2 of vertex I (what drawing and the bounds read), zero where unread.
   void Read3(std::size_t I, int S, long double Out[3]) const;
-  // The stored values of slot S of vertex I when the slot has room for at least Need of them,
-  // else nullptr. Drawing reads through this without copying.
-  const long double* Stored(std::size_t I, int S, int Need) const {
-    const std::size_t K = static_cast<std::size_t>(S - 1);
-    if (SlotRoom[K] < Need) return nullptr;
-    return Values.data() + RecordOf[I] * Stride + SlotOffset[K];
-  }
   // Changes a stored value; Component must lie within the room reserved for slot S.
   void SetValue(std::size_t I, int S, int Component, long double V);
+  // Widens Min and Max (strictly, in extended precision) to take in the position (slot 1 values
+  // 0..2) of every vertex, in order.
+  void ExtendPositionBounds(long double Min[3], long double Max[3]) const;
   // Takes C off the three position values (slot 1) of every vertex.
   void MovePositions(const long double C[3]);
 
-  const TDrovanVyrVertexWeights& Weights(std::size_t I) const { return WeightsOf[RecordOf[I]]; }
-  TDrovanVyrVertexWeights& WritableWeights(std::size_t I) { return WeightsOf[Own(I)]; }
+  const TDrovanVyrVertexWeights& Weights(std::size_t I) const;
+  TDrovanVyrVertexWeights& WritableWeights(std::size_t I);
 
   TDrovanVyrVertex Get(std::size_t I) const;
 
@@ -81,12 +111,17 @@ public:
   int Room(int S) const { return SlotRoom[static_cast<std::size_t>(S - 1)]; }
   std::size_t BytesPerVertex() const;
   std::size_t HeldBytes() const;
+  // How many of Written records to make room for at once, when their lines take LineBytes:
+  // a record has room for the whole layout, whatever its line holds, so short lines under a wide
+  // layout (a file that fails at its second vertex line) must not take memory ahead of them.
+  std::size_t RecordsInProportion(std::size_t Written, std::size_t LineBytes) const;
 
 private:
   static constexpr uint32_t SharedRecord = 0; // every vertex that no line wrote
 
   // The record of vertex I, made for it if it had none.
   uint32_t Own(std::size_t I);
+  std::size_t Records() const { return BonesReset.size(); }
   void Relayout(const std::array<uint8_t, VertexSlotCount>& NewRoom);
 
   std::vector<uint32_t> RecordOf;                    // per vertex
@@ -96,9 +131,10 @@ private:
   int CountedSlots = 0;                              // slots 1..CountedSlots keep a Count
   // Per record; record 0 is the shared one, made with the first vertex, so that a store without
   // vertices holds no memory.
-  std::vector<long double> Values{};                // Records * Stride
-  std::vector<uint8_t> Counts{};                    // Records * CountedSlots
-  std::vector<TDrovanVyrVertexWeights> WeightsOf{}; // Records
+  std::vector<TPackedExtended> Values{}; // Records * Stride
+  std::vector<uint8_t> Counts{};         // Records * CountedSlots
+  std::vector<bool> BonesReset{};        // Records: bones -1, weights 0 while WeightsOf is empty
+  std::vector<TDrovanVyrVertexWeights> WeightsOf{}; // Records, once a weight was written
 };
 
 } // namespace vyr

@@ -24,7 +24,7 @@ void TDrovanVyrFile::LoadFromFile(const std::string& AFileName) {
     BinaryRefused = true;
     return;
   }
-  std::string Text;
+  TByteBuffer Text;
   if (!ReadWholeFile(AFileName, Text, OpenError)) return;
 
   TLoadState State(std::move(Text));

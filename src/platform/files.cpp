@@ -69,16 +69,31 @@ ssize_t ReadFully(int Fd, char* Buffer, std::size_t Size) {
   return static_cast<ssize_t>(Done);
 }
 
+// The two kinds of contents: a string zeroes what it gains, a byte buffer does not.
+void SetSize(std::string& Contents, std::size_t N) {
+  Contents.resize(N);
+}
+void SetSize(TByteBuffer& Contents, std::size_t N) {
+  Contents.Resize(N);
+}
+char* BytesOf(std::string& Contents) {
+  return Contents.data();
+}
+char* BytesOf(TByteBuffer& Contents) {
+  return Contents.Data();
+}
+
 // Reads up to Count bytes into Bytes, fewer when the file ends first (it shrank meanwhile).
-bool ReadAtMost(int Fd, std::size_t Count, std::string& Bytes, int& Error) {
-  Bytes.resize(Count);
-  const ssize_t Got = ReadFully(Fd, Bytes.data(), Count);
+template <typename TContents>
+bool ReadAtMost(int Fd, std::size_t Count, TContents& Bytes, int& Error) {
+  SetSize(Bytes, Count);
+  const ssize_t Got = ReadFully(Fd, BytesOf(Bytes), Count);
   if (Got < 0) {
     Error = errno;
-    Bytes.clear();
+    SetSize(Bytes, 0);
     return false;
   }
-  Bytes.resize(static_cast<std::size_t>(Got));
+  SetSize(Bytes, static_cast<std::size_t>(Got));
   Error = 0;
   return true;
 }
@@ -152,6 +167,19 @@ bool IsWithin(const std::string& Real, const std::string& Root) {
          (Real.size() == Root.size() || Real[Root.size()] == '/');
 }
 
+template <typename TContents>
+bool ReadWholeFileInto(const std::string& Path, TContents& Contents, int& Error) {
+  SetSize(Contents, 0);
+  const TRegularFile File(Path);
+  Error = File.Error;
+  if (!File.IsOpen()) return false;
+  if (File.Size > MaxTextFileSize) {
+    Error = EFBIG;
+    return false;
+  }
+  return ReadAtMost(File.Fd, ReadBudget(File.Size), Contents, Error);
+}
+
 } // namespace
 
 const std::string& ExeFolder() {
@@ -201,15 +229,11 @@ bool ReadFirstBytes(const std::string& Path, std::size_t Count, std::string& Byt
 }
 
 bool ReadWholeFile(const std::string& Path, std::string& Contents, int& Error) {
-  Contents.clear();
-  const TRegularFile File(Path);
-  Error = File.Error;
-  if (!File.IsOpen()) return false;
-  if (File.Size > MaxTextFileSize) {
-    Error = EFBIG;
-    return false;
-  }
-  return ReadAtMost(File.Fd, ReadBudget(File.Size), Contents, Error);
+  return ReadWholeFileInto(Path, Contents, Error);
+}
+
+bool ReadWholeFile(const std::string& Path, TByteBuffer& Contents, int& Error) {
+  return ReadWholeFileInto(Path, Contents, Error);
 }
 
 std::string SystemErrorText(int Error) {

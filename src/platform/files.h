@@ -2,6 +2,8 @@
 // Files and paths as the loaders need them. Names in the model format are Windows-style:
 // relative, backslash-separated, matched ignoring the case of A to Z.
 
+#include "platform/byte_buffer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -52,6 +54,8 @@ bool ReadFirstBytes(const std::string& Path, std::size_t Count, std::string& Byt
 // Reads the whole file into Contents. False with Error (errno) when it cannot be opened or
 // read, or is larger than MaxTextFileSize (EFBIG); Error is 0 on success.
 bool ReadWholeFile(const std::string& Path, std::string& Contents, int& Error);
+// The same into storage that is not zeroed first, for large files.
+bool ReadWholeFile(const std::string& Path, TByteBuffer& Contents, int& Error);
 inline constexpr std::size_t MaxTextFileSize = 0x7FFFFFFF;
 
 // The system's text for an errno value.

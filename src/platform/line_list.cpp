@@ -3,31 +3,118 @@
 #include "platform/errors.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vyr {
 
-void TLineList::SetText(std::string Text) {
-  Buffer = std::move(Text);
-  Spans.clear();
-  // Nothing after a NUL byte is text.
-  const char* Data = Buffer.data();
-  const std::size_t Size = strnlen(Data, Buffer.size());
-  std::size_t Pos = 0;
-  while (Pos < Size) {
-    const std::size_t Begin = Pos;
-    // Data[Size] is a NUL (the first of the file, or the string's own), which ends the scan.
-    Pos += strcspn(Data + Pos, "\r\n");
-    Spans.push_back({static_cast<uint32_t>(Begin), static_cast<uint32_t>(Pos)});
-    if (Pos < Size && Data[Pos] == '\r') ++Pos;
-    if (Pos < Size && Data[Pos] == '\n') ++Pos;
+namespace {
+
+// Collects the lines from the positions of the break bytes, which arrive in order: the start of
+// every line, then where the text after the last break ends. A CR directly followed by LF is one
+// break: the LF that follows is then passed over.
+class TLineCollector {
+public:
+  TLineCollector(const char* Text, std::size_t Size, std::vector<uint32_t>& Out)
+      : Data(Text), Length(Size), Starts(Out) {}
+
+  void Break(std::size_t Pos) {
+    if (Pos == SkipLF) return;
+    Starts.push_back(static_cast<uint32_t>(Begin));
+    Begin = Pos + 1;
+    if (Data[Pos] == '\r' && Pos + 1 < Length && Data[Pos + 1] == '\n') {
+      SkipLF = Pos + 1;
+      Begin = Pos + 2;
+    }
   }
+  // Returns whether the last line runs to the end of the text without a break.
+  bool Finish() {
+    const bool Open = Begin < Length;
+    if (Open) Starts.push_back(static_cast<uint32_t>(Begin));
+    Starts.push_back(static_cast<uint32_t>(Open ? Length : Begin));
+    return Open;
+  }
+
+private:
+  const char* Data;
+  std::size_t Length;
+  std::vector<uint32_t>& Starts;
+  std::size_t Begin = 0;
+  std::size_t SkipLF = SIZE_MAX;
+};
+
+bool IsBreak(char C) {
+  return C == '\n' || C == '\r';
+}
+
+// One pass over the whole text, sixteen bytes at a time: a line costs one bit test, not a call.
+void FindBreaks(const char* Data, std::size_t Size, TLineCollector& Lines) {
+  std::size_t Pos = 0;
+#if defined(__SSE2__)
+  const __m128i LF = _mm_set1_epi8('\n'), CR = _mm_set1_epi8('\r');
+  for (; Pos + 16 <= Size; Pos += 16) {
+    const __m128i Block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + Pos));
+    const __m128i Hits = _mm_or_si128(_mm_cmpeq_epi8(Block, LF), _mm_cmpeq_epi8(Block, CR));
+    unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(Hits));
+    while (Mask != 0) {
+      Lines.Break(Pos + static_cast<unsigned>(__builtin_ctz(Mask)));
+      Mask &= Mask - 1;
+    }
+  }
+#endif
+  for (; Pos < Size; ++Pos)
+    if (IsBreak(Data[Pos])) Lines.Break(Pos);
+}
+
+} // namespace
+
+void TLineList::SetText(std::string_view Text) {
+  TByteBuffer Bytes;
+  Bytes.Resize(Text.size());
+  if (!Text.empty()) std::memcpy(Bytes.Data(), Text.data(), Text.size());
+  SetText(std::move(Bytes));
+}
+
+void TLineList::SetText(TByteBuffer Bytes) {
+  Buffer = std::move(Bytes);
+  Split();
+}
+
+void TLineList::Split() {
+  Starts.clear();
+  LastOpen = false;
+  // Nothing after a NUL byte is text.
+  const char* Data = Buffer.Data();
+  std::size_t Size = Buffer.Size();
+  if (Size == 0) return;
+  if (const void* Nul = std::memchr(Data, 0, Size))
+    Size = static_cast<std::size_t>(static_cast<const char*>(Nul) - Data);
+  // Model files run to some thirty bytes a line and more: one allocation in the usual case, and
+  // pages of the reserve that are never written are never taken.
+  Starts.reserve(Size / 24 + 2);
+  TLineCollector Lines(Data, Size, Starts);
+  FindBreaks(Data, Size, Lines);
+  LastOpen = Lines.Finish();
+  if (Starts.size() == 1) Starts.clear(); // no line at all
 }
 
 std::string_view TLineList::operator[](int32_t Index) const {
   Last = Index;
+  return Peek(Index);
+}
+
+std::string_view TLineList::Peek(int32_t Index) const {
   if (Index < 0 || Index >= Count()) RaiseListIndexError(Index);
-  const TSpan S = Spans[static_cast<std::size_t>(Index)];
-  return std::string_view(Buffer.data() + S.Begin, S.End - S.Begin);
+  const std::size_t I = static_cast<std::size_t>(Index);
+  const uint32_t Begin = Starts[I], Next = Starts[I + 1];
+  if (LastOpen && I + 2 == Starts.size()) return {Buffer.Data() + Begin, Next - Begin};
+  // The line ends at the break before the next one: CR LF, or a single CR or LF. A line holds no
+  // CR, so a CR before the LF belongs to the break.
+  const char* Data = Buffer.Data();
+  uint32_t End = Next - 1;
+  if (Data[End] == '\n' && End > Begin && Data[End - 1] == '\r') --End;
+  return {Data + Begin, End - Begin};
 }
 
 } // namespace vyr

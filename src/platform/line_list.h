@@ -2,6 +2,8 @@
 // A text file as a list of lines over one buffer. Lines end at CR, LF or CR LF; a NUL byte ends
 // the text. Indexed access outside the list raises "List index out of bounds (%d)".
 
+#include "platform/byte_buffer.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,25 +14,32 @@ namespace vyr {
 class TLineList {
 public:
   TLineList() = default;
-  explicit TLineList(std::string Text) { SetText(std::move(Text)); }
+  explicit TLineList(std::string_view Text) { SetText(Text); }
+  explicit TLineList(TByteBuffer Bytes) { SetText(std::move(Bytes)); }
 
   // Takes the bytes of a file and splits them into lines.
-  void SetText(std::string Text);
+  void SetText(TByteBuffer Bytes);
+  void SetText(std::string_view Text);
 
-  int32_t Count() const { return static_cast<int32_t>(Spans.size()); }
+  int32_t Count() const { return Starts.empty() ? 0 : static_cast<int32_t>(Starts.size() - 1); }
 
   // Line Index without its line break; raises EListError outside 0..Count()-1.
   std::string_view operator[](int32_t Index) const;
 
   // The index last asked for, in the list or not; -1 before the first. Errors name this line.
   int32_t LastIndex() const { return Last; }
+  // Line Index as operator[] gives it, without being the last asked for: for threads that read
+  // lines side by side, while the reading thread asks for the lines that it reads itself.
+  std::string_view Peek(int32_t Index) const;
 
 private:
-  struct TSpan {
-    uint32_t Begin, End;
-  };
-  std::string Buffer;
-  std::vector<TSpan> Spans;
+  void Split();
+
+  TByteBuffer Buffer;
+  // Where each line starts in Buffer, then where the text after the last break ends: a line ends
+  // at the break before the next start, four bytes a line.
+  std::vector<uint32_t> Starts;
+  bool LastOpen = false; // the last line ends at the end of the text, without a break
   mutable int32_t Last = -1;
 };
 

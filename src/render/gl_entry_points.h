@@ -10,7 +10,7 @@
 //     An entry point linked from libGL or libGLU.
 //   VYR_GL_EXTENSION_ENTRY(Result, Name, (Parameters), (Arguments), Empty, Extension, LookUpName)
 //     An entry point looked up as LookUpName when the real interface is made. Extension groups
-//     the entries that are only of use all together (Multitexture, ShaderObjects).
+//     the entries that are only of use all together (Multitexture, ShaderObjects, VertexBuffers).
 //
 // Empty is the body of the null interface's entry, run too where a looked-up entry is missing
 // and where a linked one answers a null pointer: queries answer zeros and "", so that callers
@@ -66,6 +66,37 @@ VYR_GL_ENTRY(void, glColor4f, (GLfloat Red, GLfloat Green, GLfloat Blue, GLfloat
 VYR_GL_ENTRY(void, glTexCoord2f, (GLfloat S, GLfloat T), (S, T), {})
 VYR_GL_EXTENSION_ENTRY(void, glMultiTexCoord2f, (GLenum Unit, GLfloat S, GLfloat T), (Unit, S, T),
                        {}, Multitexture, glMultiTexCoord2fARB)
+
+// Vertex arrays from buffer objects
+VYR_GL_ENTRY(void, glEnableClientState, (GLenum Array), (Array), {})
+VYR_GL_ENTRY(void, glDisableClientState, (GLenum Array), (Array), {})
+VYR_GL_ENTRY(void, glVertexPointer, (GLint Size, GLenum Type, GLsizei Stride, const void* Pointer),
+             (Size, Type, Stride, Pointer), {})
+VYR_GL_ENTRY(void, glNormalPointer, (GLenum Type, GLsizei Stride, const void* Pointer),
+             (Type, Stride, Pointer), {})
+VYR_GL_ENTRY(void, glTexCoordPointer,
+             (GLint Size, GLenum Type, GLsizei Stride, const void* Pointer),
+             (Size, Type, Stride, Pointer), {})
+VYR_GL_ENTRY(void, glDrawArrays, (GLenum Mode, GLint First, GLsizei Count), (Mode, First, Count),
+             {})
+VYR_GL_ENTRY(void, glDrawElements, (GLenum Mode, GLsizei Count, GLenum Type, const void* Indices),
+             (Mode, Count, Type, Indices), {})
+VYR_GL_EXTENSION_ENTRY(void, glClientActiveTexture, (GLenum Unit), (Unit), {}, Multitexture,
+                       glClientActiveTextureARB)
+VYR_GL_EXTENSION_ENTRY(
+    void, glGenBuffers, (GLsizei N, GLuint* Buffers), (N, Buffers),
+    {
+      for (GLsizei I = 0; I < N; ++I)
+        Buffers[I] = 0;
+    },
+    VertexBuffers, glGenBuffersARB)
+VYR_GL_EXTENSION_ENTRY(void, glDeleteBuffers, (GLsizei N, const GLuint* Buffers), (N, Buffers), {},
+                       VertexBuffers, glDeleteBuffersARB)
+VYR_GL_EXTENSION_ENTRY(void, glBindBuffer, (GLenum Target, GLuint Buffer), (Target, Buffer), {},
+                       VertexBuffers, glBindBufferARB)
+VYR_GL_EXTENSION_ENTRY(void, glBufferData,
+                       (GLenum Target, GLsizeiptr Size, const void* Data, GLenum Usage),
+                       (Target, Size, Data, Usage), {}, VertexBuffers, glBufferDataARB)
 
 // Textures
 VYR_GL_ENTRY(void, glGenTextures, (GLsizei N, GLuint* Textures), (N, Textures), {

@@ -1,7 +1,7 @@
 #pragma once
 // The GL interface over libGL and libGLU, in whatever context is current on the calling thread.
-// OpenGL 1.x and GLU are linked; the ARB multitexture and shader-object entries are looked up
-// once, when the interface is made, through the loader it is given. A missing entry never
+// OpenGL 1.x and GLU are linked; the ARB multitexture, shader-object and buffer entries are looked
+// up once, when the interface is made, through the loader it is given. A missing entry never
 // crashes: its call does nothing, and a query through it answers 0 (a zero handle, parameters
 // and info-log lengths of 0, an empty info log). glGetString answers "" where GL gives nothing.
 
@@ -13,7 +13,7 @@ namespace vyr {
 using TGetProcAddress = void* (*)(const char* Name);
 
 // The groups of looked-up entries that are only of use all together.
-enum class TGLExtension { Multitexture, ShaderObjects };
+enum class TGLExtension { Multitexture, ShaderObjects, VertexBuffers };
 
 class TRealGL : public TGLInterface {
 public:

@@ -21,14 +21,6 @@ constexpr uint16_t MaxTextureUnits = 32;
 // it in place of the vertex keeps the group's primitives in step for every other vertex.
 constexpr long double MissingVertex[3] = {0, 0, 0};
 
-bool HasNormals(const TDrovanVyrMesh& Mesh) {
-  return Mesh.FixedVertexAttribs[NormalCountByte] != 0;
-}
-
-GLenum LayerUnit(std::size_t Layer) {
-  return TextureUnit(static_cast<uint16_t>(std::min<std::size_t>(Layer, 0xFFFF)));
-}
-
 const TDrovanVyrMaterial* MeshMaterial(const TDrovanVyrModel& Model, const TDrovanVyrMesh& Mesh) {
   if (Mesh.MaterialRef >= Model.Materials.size()) return nullptr;
   return Model.Materials[Mesh.MaterialRef].get();
@@ -75,49 +67,23 @@ void UnbindLayers(TGLInterface& G, const TDrovanVyrMaterial& Material) {
   }
 }
 
-// The first Need values of a slot of vertex I: read in place where the slot has room for them,
-// else copied into Out with zeros for what was never read; zeros for a vertex the mesh lacks.
-const long double* ReadSlot(const TDrovanVyrVertexStore& Vertices, std::size_t I, bool Present,
-                            int Slot, int Need, long double Out[3]) {
-  if (!Present) return MissingVertex;
-  if (const long double* Stored = Vertices.Stored(I, Slot, Need)) return Stored;
+// Values 0..2 of a slot of vertex I, zeros for what was never read and for a vertex the mesh
+// lacks.
+void ReadSlot(const TDrovanVyrVertexStore& Vertices, std::size_t I, bool Present, int Slot,
+              long double Out[3]) {
+  if (!Present) {
+    std::copy_n(MissingVertex, 3, Out);
+    return;
+  }
   Vertices.Read3(I, Slot, Out);
-  return Out;
 }
 
-// The groups in immediate mode. Layers is the number of texture layers: 0 sends one set of
-// texture coordinates, more send the same pair to every layer's unit.
-void SendGroups(TGLInterface& G, const TDrovanVyrMesh& Mesh, float Scale, std::size_t Layers) {
-  const TDrovanVyrVertexStore& Vertices = Mesh.Vertices;
-  const std::size_t Count = Vertices.Length();
-  const bool Normals = HasNormals(Mesh);
-  const long double S = Scale;
-  long double Position[3], TexCoord[3], Normal[3];
-  for (const auto& Group : Mesh.Groups) {
-    G.glBegin(PrimitiveGLMode(Group->PrimitiveType));
-    for (const uint16_t Index : Group->Indices) {
-      const bool Present = Index < Count;
-      const long double* T = ReadSlot(Vertices, Index, Present, TexCoordSlot, 2, TexCoord);
-      const auto U = static_cast<GLfloat>(T[0]);
-      const auto V = static_cast<GLfloat>(T[1]);
-      if (Layers == 0)
-        G.glTexCoord2f(U, V);
-      else
-        for (std::size_t K = 0; K < Layers; ++K)
-          G.glMultiTexCoord2f(LayerUnit(K), U, V);
-      // Model space has Z up, drawing space Y up.
-      if (Normals) {
-        const long double* N = ReadSlot(Vertices, Index, Present, NormalSlot, 3, Normal);
-        G.glNormal3f(static_cast<GLfloat>(N[0]), static_cast<GLfloat>(N[2]),
-                     static_cast<GLfloat>(-N[1]));
-      }
-      const long double* P = ReadSlot(Vertices, Index, Present, PositionSlot, 3, Position);
-      G.glVertex3f(static_cast<GLfloat>(P[0] / S), static_cast<GLfloat>(P[2] / S),
-                   static_cast<GLfloat>(-P[1] / S));
-    }
-    G.glEnd();
+class TImmediateSender : public TGroupSender {
+public:
+  void SendGroups(const TDrovanVyrMesh& Mesh, float Scale, std::size_t Layers) override {
+    SendGroupsImmediate(Mesh, Scale, Layers);
   }
-}
+};
 
 // Lighting follows the mesh: meshes without normals are drawn unlit, by the program too.
 void SwitchLighting(TGLInterface& G, const TDrovanVyrMesh& Mesh, bool& LightingOff,
@@ -135,8 +101,11 @@ void SwitchLighting(TGLInterface& G, const TDrovanVyrMesh& Mesh, bool& LightingO
   }
 }
 
+void DrawMeshWith(const TDrovanVyrFile& File, const TDrovanVyrModel& Model,
+                  const TDrovanVyrMesh& Mesh, TGroupSender& Sender);
+
 void DrawPass(TGLInterface& G, const TDrovanVyrFile& File, bool Blended, float InvScale,
-              bool& LightingOff, TGLSL_Program* Program) {
+              bool& LightingOff, TGroupSender& Sender, TGLSL_Program* Program) {
   for (const auto& Model : File.Models) {
     G.glPushMatrix();
     const TMatrix4 Placement = ScaleTranslation(Model->Placement, InvScale);
@@ -144,7 +113,7 @@ void DrawPass(TGLInterface& G, const TDrovanVyrFile& File, bool Blended, float I
     for (const auto& Mesh : Model->Meshes) {
       if (Mesh->HasAlpha != Blended) continue;
       SwitchLighting(G, *Mesh, LightingOff, Program);
-      DrawMesh(File, *Model, *Mesh);
+      DrawMeshWith(File, *Model, *Mesh, Sender);
     }
     G.glPopMatrix();
   }
@@ -186,8 +155,10 @@ uint32_t TexGenModeToGL(uint8_t Code) {
   }
 }
 
-void DrawMesh(const TDrovanVyrFile& File, const TDrovanVyrModel& Model,
-              const TDrovanVyrMesh& Mesh) {
+namespace {
+
+void DrawMeshWith(const TDrovanVyrFile& File, const TDrovanVyrModel& Model,
+                  const TDrovanVyrMesh& Mesh, TGroupSender& Sender) {
   if (Mesh.Groups.empty() || Mesh.Vertices.Empty()) return;
   TGLInterface& G = GL();
   const TDrovanVyrMaterial* Material = MeshMaterial(Model, Mesh);
@@ -200,14 +171,77 @@ void DrawMesh(const TDrovanVyrFile& File, const TDrovanVyrModel& Model,
     BindLayers(G, *Material, Mesh);
   }
   G.glActiveTextureARB(GL_TEXTURE0);
-  SendGroups(G, Mesh, File.Scale, Layers);
+  Sender.SendGroups(Mesh, File.Scale, Layers);
   if (Layers > 0) UnbindLayers(G, *Material);
   G.glActiveTextureARB(GL_TEXTURE0);
   G.glEnable(GL_TEXTURE_2D);
   G.glColor3f(1, 1, 1);
 }
 
+} // namespace
+
+bool HasNormals(const TDrovanVyrMesh& Mesh) {
+  return Mesh.FixedVertexAttribs[NormalCountByte] != 0;
+}
+
+uint32_t LayerUnit(std::size_t Layer) {
+  return TextureUnit(static_cast<uint16_t>(std::min<std::size_t>(Layer, 0xFFFF)));
+}
+
+TDrawnVertex DrawnVertex(const TDrovanVyrMesh& Mesh, std::size_t Index, float Scale) {
+  const TDrovanVyrVertexStore& Vertices = Mesh.Vertices;
+  const bool Present = Index < Vertices.Length();
+  const long double S = Scale;
+  long double P[3], T[3], N[3];
+  TDrawnVertex V{};
+  ReadSlot(Vertices, Index, Present, TexCoordSlot, T);
+  V.TexCoord[0] = static_cast<GLfloat>(T[0]);
+  V.TexCoord[1] = static_cast<GLfloat>(T[1]);
+  // Model space has Z up, drawing space Y up.
+  if (HasNormals(Mesh)) {
+    ReadSlot(Vertices, Index, Present, NormalSlot, N);
+    V.Normal[0] = static_cast<GLfloat>(N[0]);
+    V.Normal[1] = static_cast<GLfloat>(N[2]);
+    V.Normal[2] = static_cast<GLfloat>(-N[1]);
+  }
+  ReadSlot(Vertices, Index, Present, PositionSlot, P);
+  V.Position[0] = static_cast<GLfloat>(P[0] / S);
+  V.Position[1] = static_cast<GLfloat>(P[2] / S);
+  V.Position[2] = static_cast<GLfloat>(-P[1] / S);
+  return V;
+}
+
+void SendGroupsImmediate(const TDrovanVyrMesh& Mesh, float Scale, std::size_t Layers) {
+  TGLInterface& G = GL();
+  const bool Normals = HasNormals(Mesh);
+  for (const auto& Group : Mesh.Groups) {
+    G.glBegin(PrimitiveGLMode(Group->PrimitiveType));
+    for (const uint16_t Index : Group->Indices) {
+      const TDrawnVertex V = DrawnVertex(Mesh, Index, Scale);
+      if (Layers == 0)
+        G.glTexCoord2f(V.TexCoord[0], V.TexCoord[1]);
+      else
+        for (std::size_t K = 0; K < Layers; ++K)
+          G.glMultiTexCoord2f(LayerUnit(K), V.TexCoord[0], V.TexCoord[1]);
+      if (Normals) G.glNormal3f(V.Normal[0], V.Normal[1], V.Normal[2]);
+      G.glVertex3f(V.Position[0], V.Position[1], V.Position[2]);
+    }
+    G.glEnd();
+  }
+}
+
+void DrawMesh(const TDrovanVyrFile& File, const TDrovanVyrModel& Model,
+              const TDrovanVyrMesh& Mesh) {
+  TImmediateSender Immediate;
+  DrawMeshWith(File, Model, Mesh, Immediate);
+}
+
 void Draw(const TDrovanVyrFile& File, TGLSL_Program* Program) {
+  TImmediateSender Immediate;
+  Draw(File, Immediate, Program);
+}
+
+void Draw(const TDrovanVyrFile& File, TGroupSender& Sender, TGLSL_Program* Program) {
   TGLInterface& G = GL();
   // Light 0 and the material keep their initial values; the material does not follow the colour.
   G.glEnable(GL_LIGHTING);
@@ -215,10 +249,10 @@ void Draw(const TDrovanVyrFile& File, TGLSL_Program* Program) {
   // Positions are divided by the scale; matrices take its reciprocal as a Single.
   const float InvScale = 1.0f / File.Scale;
   bool LightingOff = false;
-  DrawPass(G, File, false, InvScale, LightingOff, Program);
+  DrawPass(G, File, false, InvScale, LightingOff, Sender, Program);
   G.glEnable(GL_BLEND);
   G.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  DrawPass(G, File, true, InvScale, LightingOff, Program);
+  DrawPass(G, File, true, InvScale, LightingOff, Sender, Program);
   G.glDisable(GL_BLEND);
   if (!LightingOff) {
     G.glDisable(GL_LIGHTING);

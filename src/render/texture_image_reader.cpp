@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "render/gl_interface.h"
+#include "render/image_header_reading.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -110,33 +111,6 @@ FREE_IMAGE_FORMAT ReadableFormat(TImageSource& Source, const std::string& Path) 
   return Format;
 }
 
-// A WBMP number: 7 bits a byte, high bit set on all bytes but the last; at most 32 bits.
-std::optional<uint32_t> ReadWbmpNumber(TImageSource& Source) {
-  uint64_t Value = 0;
-  for (int I = 0; I < 5; ++I) {
-    unsigned char Byte = 0;
-    if (ReadProc(&Byte, 1, 1, &Source) != 1) return std::nullopt;
-    Value = Value << 7 | (Byte & 0x7F);
-    if ((Byte & 0x80) == 0)
-      return Value <= UINT32_MAX ? std::optional(static_cast<uint32_t>(Value)) : std::nullopt;
-  }
-  return std::nullopt;
-}
-
-// FreeImage decodes a WBMP whole even when asked for its header; its header is read here
-// instead: type 0, a fixed header byte without extension headers, width, height.
-std::optional<TImageHeader> ReadWbmpHeader(TImageSource& Source) {
-  Source.Position = 0;
-  unsigned char Fixed = 0;
-  const std::optional<uint32_t> Type = ReadWbmpNumber(Source);
-  if (!Type || *Type != 0 || ReadProc(&Fixed, 1, 1, &Source) != 1 || (Fixed & 0x80) != 0)
-    return std::nullopt;
-  const std::optional<uint32_t> Width = ReadWbmpNumber(Source);
-  const std::optional<uint32_t> Height = ReadWbmpNumber(Source);
-  if (!Width || !Height) return std::nullopt;
-  return TImageHeader{FIF_WBMP, FIT_BITMAP, *Width, *Height, 1};
-}
-
 TImageHeader HeaderOf(FREE_IMAGE_FORMAT Format, FIBITMAP* Image) {
   return {Format, FreeImage_GetImageType(Image), FreeImage_GetWidth(Image),
           FreeImage_GetHeight(Image), FreeImage_GetBPP(Image)};
@@ -163,10 +137,11 @@ bool TgaHeaderIsSound(const TImageSource& Source) {
          Height > 0;
 }
 
-// The header alone; nothing for formats that FreeImage can only size by decoding them.
+// The header alone; nothing for formats that FreeImage can only size by decoding them and that
+// have no header reader of our own.
 std::optional<TImageHeader> ReadHeader(TImageSource& Source, const std::string& Path) {
   const FREE_IMAGE_FORMAT Format = ReadableFormat(Source, Path);
-  if (Format == FIF_WBMP) return ReadWbmpHeader(Source);
+  if (HasOwnHeaderReader(Format)) return ReadOwnHeader(Format, Source.Fd, Source.Size);
   if (Format == FIF_TARGA && !TgaHeaderIsSound(Source)) return std::nullopt;
   if (Format == FIF_UNKNOWN || !FreeImage_FIFSupportsNoPixels(Format)) return std::nullopt;
   std::string Messages;
@@ -177,9 +152,10 @@ std::optional<TImageHeader> ReadHeader(TImageSource& Source, const std::string& 
 
 // Decoders that read ahead in blocks, so that one read running past the end is no sign of a
 // cut: JPEG's, and that of run-length TGA (image types 9 to 11). Once their data is used up they
-// keep asking for more, each read coming back short.
+// keep asking for more, each read coming back short. And that of 16-bit DDS, which reads past
+// its last row.
 bool ReadsAhead(const TImageSource& Source, FREE_IMAGE_FORMAT Format) {
-  if (Format == FIF_JPEG) return true;
+  if (Format == FIF_JPEG || ReadsPastItsPixels(Format, Source.Fd)) return true;
   unsigned char ImageType = 0;
   return Format == FIF_TARGA && pread(Source.Fd, &ImageType, 1, 2) == 1 && ImageType >= 9;
 }
@@ -238,7 +214,8 @@ uint32_t MaxTextureSide() {
 }
 
 uint64_t DecodedBytes(const TImageHeader& Header) {
-  return RowBytes(Header.Width, Header.BitsPerPixel) * Header.Height;
+  return RowBytes(Header.Width, std::max(Header.BitsPerPixel, Header.WorkingBitsPerPixel)) *
+         Header.Height;
 }
 
 uint64_t UploadBytes(const TImageHeader& Header) {
@@ -249,8 +226,8 @@ bool FitsBounds(const TImageHeader& Header, const TImageBounds& Bounds) {
   if (Header.Width == 0 || Header.Height == 0 || Header.BitsPerPixel == 0) return false;
   // Rows take under 2^40 bytes; the whole is compared without multiplying, which could wrap.
   const uint64_t MostRowBytes = Bounds.MaxBytes / Header.Height;
-  if (RowBytes(Header.Width, Header.BitsPerPixel) > MostRowBytes ||
-      UploadRowBytes(Header) > MostRowBytes)
+  const uint32_t DecodedBits = std::max(Header.BitsPerPixel, Header.WorkingBitsPerPixel);
+  if (RowBytes(Header.Width, DecodedBits) > MostRowBytes || UploadRowBytes(Header) > MostRowBytes)
     return false;
   const uint32_t Side = std::max(Header.Width, Header.Height);
   if (Bounds.MaxSide != 0) return Side <= Bounds.MaxSide;

@@ -40,6 +40,9 @@ struct TImageHeader {
   uint32_t Width = 0;
   uint32_t Height = 0;
   uint32_t BitsPerPixel = 0;
+  // Bits a pixel of a larger picture the decoder holds on the way to this one, if any (a DDS
+  // decoder reads 32 bits and hands back 24).
+  uint32_t WorkingBitsPerPixel = 0;
 };
 
 // Bytes of the pixels as FreeImage holds them (rows padded to 4 bytes), and after conversion for

@@ -529,6 +529,33 @@ int main(int argc, char** argv) {
 
 // Without a display the picture is drawn offscreen through EGL: every pixel below the overlay,
 // and the model's name in it, as the window draws them; the same exit status.
+// A small picture fits in the stream's buffer: a full disk shows only when the file is closed.
+TEST_F(ViewerRun, APictureThatCannotBeWrittenIsAnError) {
+  const QString Full = Dir.filePath("full.png");
+  ASSERT_TRUE(QFile::link("/dev/full", Full));
+  for (const char* Size : {"16x16", "400x300"}) {
+    const TRun R = Run({"--screenshot", Full.toStdString(), "--size", Size, Sample("crate.txt")});
+    EXPECT_EQ(R.Code, 2) << Size;
+    EXPECT_NE(
+        R.Err.find("vyr-viewer: cannot write " + Full.toStdString() + ": No space left on device"),
+        std::string::npos)
+        << Size << ": " << R.Err;
+  }
+}
+
+TEST_F(ViewerRun, WithoutADisplayOrEglTheFailureSaysWhy) {
+  QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+  Env.remove("DISPLAY");
+  Env.remove("WAYLAND_DISPLAY");
+  Env.insert("__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent/egl_vendor.json"); // no EGL driver
+  const TRun R = Run({"--screenshot", Shot().toStdString(), Sample("crate.txt")}, VYR_VIEWER, Env);
+  EXPECT_EQ(R.Code, 2);
+  EXPECT_NE(R.Err.find("vyr-viewer: no offscreen OpenGL: EGL on Mesa's surfaceless platform"),
+            std::string::npos)
+      << R.Err;
+  EXPECT_TRUE(R.Picture.isNull());
+}
+
 TEST_F(ViewerRun, WithoutADisplayThePictureIsTheWindowsOne) {
   QProcessEnvironment NoDisplay = QProcessEnvironment::systemEnvironment();
   NoDisplay.remove("DISPLAY");

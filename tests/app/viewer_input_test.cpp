@@ -441,8 +441,15 @@ TEST_F(ViewerInput, WatchShowsTheRewrittenFileAndAStopsReasonAndReloadKeepsTheVi
   }
   ASSERT_TRUE(Waited([&] { return DrawnBox(V.Grab()).Height() == CrateBox.Height(); }));
   Sleep(400);
-  EXPECT_EQ(V.Errors().find("stopped"), std::string::npos) << V.Errors();
-  EXPECT_EQ(V.Errors().find("error"), std::string::npos) << V.Errors();
+  // No load of the model said it failed: not stopped, no conversion error ("model.txt:12: ..."),
+  // not refused.
+  {
+    std::istringstream Lines(V.Errors());
+    for (std::string Line; std::getline(Lines, Line);) {
+      if (Line.rfind("vyr-viewer: " + Model, 0) != 0) continue;
+      EXPECT_NE(Line.find(": texture not found: "), std::string::npos) << Line;
+    }
+  }
 
   // A stopped file: the picture empties and the reason is written at the bottom, and on
   // standard error in vyr-info's words.

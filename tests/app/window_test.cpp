@@ -190,6 +190,8 @@ TEST(ViewerWindow, ClickOpensAnotherModel) {
   const TDrovanVyrFile* Before = ModelFile.get();
   EXPECT_FALSE(Drop({QUrl("https://example.org/crate.txt")}));
   EXPECT_FALSE(Drop({QUrl::fromLocalFile(VYR_TEST_BIN_DIR "/samples")})) << "a folder";
+  EXPECT_FALSE(Drop({QUrl::fromLocalFile(VYR_TEST_BIN_DIR "/samples/textures/checker.png")}))
+      << "an image";
   EXPECT_EQ(ModelFile.get(), Before);
   EXPECT_TRUE(Drop(
       {QUrl("https://example.org/x.txt"), QUrl::fromLocalFile(QString::fromStdString(Crate))}));

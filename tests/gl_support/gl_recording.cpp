@@ -124,6 +124,12 @@ constexpr TEnumName EnumNames[] = {
     VYR_ENUM(GL_CLAMP_TO_EDGE),
     VYR_ENUM(GL_MIRRORED_REPEAT),
     // Texture environment and its combiner
+    VYR_ENUM(GL_VERTEX_ARRAY),
+    VYR_ENUM(GL_NORMAL_ARRAY),
+    VYR_ENUM(GL_TEXTURE_COORD_ARRAY),
+    VYR_ENUM(GL_ARRAY_BUFFER),
+    VYR_ENUM(GL_ELEMENT_ARRAY_BUFFER),
+    VYR_ENUM(GL_STATIC_DRAW),
     VYR_ENUM(GL_TEXTURE_ENV),
     VYR_ENUM(GL_TEXTURE_ENV_MODE),
     VYR_ENUM(GL_TEXTURE_ENV_COLOR),
@@ -887,6 +893,70 @@ void TRecordingGL::glPixelStorei(GLenum Name, GLint Param) {
 void TRecordingGL::glReadPixels(GLint X, GLint Y, GLsizei Width, GLsizei Height, GLenum Format,
                                 GLenum Type, void* /*Pixels*/) {
   Log(Call("glReadPixels", {Num(X), Num(Y), Num(Width), Num(Height), Enum(Format), Enum(Type)}));
+}
+
+void TRecordingGL::glEnableClientState(GLenum Array) {
+  Log(Call("glEnableClientState", {Enum(Array)}));
+}
+
+void TRecordingGL::glDisableClientState(GLenum Array) {
+  Log(Call("glDisableClientState", {Enum(Array)}));
+}
+
+// Offsets into the bound buffer are printed as numbers.
+static std::string Offset(const void* Pointer) {
+  return Num(static_cast<long long>(reinterpret_cast<std::uintptr_t>(Pointer)));
+}
+
+void TRecordingGL::glVertexPointer(GLint Size, GLenum Type, GLsizei Stride, const void* Pointer) {
+  Log(Call("glVertexPointer", {Num(Size), Enum(Type), Num(Stride), Offset(Pointer)}));
+}
+
+void TRecordingGL::glNormalPointer(GLenum Type, GLsizei Stride, const void* Pointer) {
+  Log(Call("glNormalPointer", {Enum(Type), Num(Stride), Offset(Pointer)}));
+}
+
+void TRecordingGL::glTexCoordPointer(GLint Size, GLenum Type, GLsizei Stride, const void* Pointer) {
+  Log(Call("glTexCoordPointer", {Num(Size), Enum(Type), Num(Stride), Offset(Pointer)}));
+}
+
+void TRecordingGL::glDrawArrays(GLenum Mode, GLint First, GLsizei Count) {
+  Log(Call("glDrawArrays", {Primitive(Mode), Num(First), Num(Count)}));
+}
+
+void TRecordingGL::glDrawElements(GLenum Mode, GLsizei Count, GLenum Type, const void* Indices) {
+  Log(Call("glDrawElements", {Primitive(Mode), Num(Count), Enum(Type), Offset(Indices)}));
+}
+
+void TRecordingGL::glClientActiveTexture(GLenum Unit) {
+  Log(Call("glClientActiveTexture", {Enum(Unit)}));
+}
+
+void TRecordingGL::glGenBuffers(GLsizei N, GLuint* Buffers) {
+  Log(Call("glGenBuffers", {Num(N)}));
+  for (GLsizei I = 0; I < N; ++I) {
+    Buffers[I] = NextBufferName;
+    if (NextBufferName != 0) ++NextBufferName;
+  }
+}
+
+void TRecordingGL::glDeleteBuffers(GLsizei N, const GLuint* Buffers) {
+  std::string Text = "glDeleteBuffers(" + Num(N);
+  for (GLsizei I = 0; I < N; ++I)
+    Text += ", " + Num(Buffers[I]);
+  Log(Text + ")");
+}
+
+void TRecordingGL::glBindBuffer(GLenum Target, GLuint Buffer) {
+  Log(Call("glBindBuffer", {Enum(Target), Num(Buffer)}));
+  BoundBuffers[Target] = Buffer;
+}
+
+void TRecordingGL::glBufferData(GLenum Target, GLsizeiptr Size, const void* Data, GLenum Usage) {
+  Log(Call("glBufferData", {Enum(Target), Num(Size), Enum(Usage)}));
+  std::vector<unsigned char>& Contents = BufferContents[BoundBuffers[Target]];
+  Contents.assign(static_cast<std::size_t>(Size), 0);
+  if (Data != nullptr && Size > 0) std::memcpy(Contents.data(), Data, Contents.size());
 }
 
 void TRecordingGL::glFinish() {

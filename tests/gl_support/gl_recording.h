@@ -47,6 +47,9 @@ public:
   // Answers
   // glGenTextures hands out Name, Name + 1, ...; it starts at 1.
   void SetNextTextureName(GLuint Name) { NextTextureName = Name; }
+  // glGenBuffers hands out Name, Name + 1, ...; it starts at 1. From 0 it answers 0 every time,
+  // as a GL without buffer objects does.
+  void SetNextBufferName(GLuint Name) { NextBufferName = Name; }
   // glCreateShaderObjectARB and glCreateProgramObjectARB share one counter; it starts at 1.
   void SetNextHandle(GLhandleARB Handle) { NextHandle = Handle; }
   // What glGetObjectParameterivARB answers for Object and Name. Unset: 1 for the compile and link
@@ -78,6 +81,16 @@ public:
     GLenum Type = 0;
     std::vector<unsigned char> Pixels;
   };
+  // The bytes that glBufferData last gave buffer Name; empty before any.
+  std::vector<unsigned char> BufferData(GLuint Name) const {
+    const auto It = BufferContents.find(Name);
+    return It == BufferContents.end() ? std::vector<unsigned char>{} : It->second;
+  }
+  // The buffer bound to Target; 0 at start.
+  GLuint BoundBuffer(GLenum Target) const {
+    const auto It = BoundBuffers.find(Target);
+    return It == BoundBuffers.end() ? 0 : It->second;
+  }
   const TUpload& LastMipmapUpload() const { return LastMipmaps; }    // gluBuild2DMipmaps
   const TUpload& LastTexImageUpload() const { return LastTexImage; } // glTexImage2D
 
@@ -145,6 +158,9 @@ private:
   GLint UnpackAlignment = 4;
 
   GLuint NextTextureName = 1;
+  GLuint NextBufferName = 1;
+  std::map<GLuint, std::vector<unsigned char>> BufferContents;
+  std::map<GLenum, GLuint> BoundBuffers;
   GLhandleARB NextHandle = 1;
   std::map<std::pair<GLhandleARB, GLenum>, GLint> ObjectParameters;
   std::map<GLhandleARB, std::string> InfoLogs;

@@ -169,7 +169,12 @@ class InstalledTree(unittest.TestCase):
         done = run([os.path.join(self.bin, "vyr-info"), os.path.join(self.samples, "crate.txt")])
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertIn("Crate", done.stdout)
-        self.assertNotIn("not found", done.stdout)
+        # Each layer's line says where its image was found: in the installed tree.
+        layers = [line for line in done.stdout.splitlines() if line.strip().startswith("layer ")]
+        self.assertTrue(layers, done.stdout)
+        for line in layers:
+            self.assertIn("found at " + os.path.join(self.prefix, "lib", "vyr-viewer", ""), line)
+        self.assertNotIn("not loaded", done.stdout)
 
     def test_thumbnails_of_every_sample(self):
         samples = sorted(f for f in os.listdir(self.samples) if f.endswith(".txt"))
@@ -194,6 +199,20 @@ class InstalledTree(unittest.TestCase):
                     os.path.join(self.tmp, "missing.txt"), missing], env=without_display())
         self.assertEqual(done.returncode, 1)
         self.assertFalse(os.path.exists(missing))
+        # A full disk is an error, however small the picture.
+        full = os.path.join(self.tmp, "full.png")
+        os.symlink("/dev/full", full)
+        done = run([os.path.join(self.bin, "vyr-thumbnailer"), "-s", "16",
+                    os.path.join(self.samples, "crate.txt"), full], env=without_display())
+        self.assertEqual(done.returncode, 2, done.stderr)
+        self.assertIn("vyr-thumbnailer: cannot write %s: No space left on device" % full,
+                      done.stderr)
+        done = run([os.path.join(self.bin, "vyr-thumbnailer"), "-s", "96",
+                    os.path.join(self.tmp, "missing.txt"), missing], env=without_display())
+        # Its messages carry its own name.
+        self.assertIn("vyr-thumbnailer: %s: not opened: " % os.path.join(self.tmp, "missing.txt"),
+                      done.stderr)
+        self.assertNotIn("vyr-viewer:", done.stderr)
 
     def test_desktop_entry_and_thumbnailer_entry(self):
         entry = self.path("share/applications/vyr-viewer.desktop")
@@ -262,6 +281,24 @@ class InstalledTree(unittest.TestCase):
         viewer = plain(run(["man", "-l", self.path("share/man/man1/vyr-viewer.1")], env=env).stdout)
         for part in ("KEYS", "MOUSE", "TEXTURES", "--watch", "--textures", "F12", "Space"):
             self.assertIn(part, viewer)
+
+    def test_help_manual_and_completion_name_the_same_options(self):
+        def options(text):
+            return sorted(set(re.findall(r"(?<![\w-])--[a-z][a-z-]*", text)))
+
+        for c in COMMANDS:
+            with self.subTest(command=c):
+                help_text = run([os.path.join(self.bin, c), "--help"]).stdout
+                with open(self.path("share/man/man1/%s.1" % c)) as f:
+                    manual = re.sub(r"\\f[BIRP]", "", f.read()).replace("\\-", "-")
+                with open(self.path("share/bash-completion/completions", c)) as f:
+                    completion = f.read()
+                self.assertGreater(len(options(help_text)), 1, help_text)
+                self.assertEqual(options(manual), options(help_text), "manual page")
+                self.assertEqual(options(completion), options(help_text), "completion")
+                version = run([os.path.join(self.bin, c), "--version"]).stdout.split()[-1]
+                self.assertRegex(manual.splitlines()[0],
+                                 r'^\.TH \S+ 1 "\d+" "Vyr Viewer %s"' % re.escape(version))
 
     def complete(self, command, words, folder):
         """COMPREPLY for the command line `words`, the last word being completed."""

@@ -261,7 +261,8 @@ TEST(BadInput, BlankVertexLinesTakeNoRecordOfTheirOwn) {
   ASSERT_TRUE(F->Loaded);
   const TDrovanVyrVertexStore& V = F->Models[0]->Meshes[0]->Vertices;
   ASSERT_EQ(V.Length(), N);
-  EXPECT_EQ(V.BytesPerVertex(), 28 * sizeof(long double) + 7); // what a written vertex would take
+  EXPECT_EQ(V.BytesPerVertex(),
+            28 * sizeof(TPackedExtended) + 7); // what a written vertex would take
   EXPECT_LE(V.HeldBytes(), N * 2 * sizeof(uint32_t));
   EXPECT_EQ(V.Count(N - 1, 7), 0);
   EXPECT_EQ(V.Weights(N - 1).Influences[3].BoneIndex, 0);

@@ -2,6 +2,7 @@
 // list, nothing more, so that a file of many small blocks stays in proportion to its size.
 
 #include "load_text.h"
+#include "platform/errors.h"
 
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -27,6 +28,23 @@ TEST(BlockMemory, AnEmptyMeshHoldsNoVertexOrWeightStorage) {
     EXPECT_EQ(Mesh->LinkInfo, nullptr) << Mesh->Name;
   }
   EXPECT_EQ(F->Models[0]->MaterialTable, nullptr);
+}
+
+// Records have room for the whole layout whatever a line holds: lines far too short for a wide
+// layout must not have their records made before the first of them fails to convert.
+TEST(BlockMemory, ShortLinesUnderAWideLayoutTakeNoRecordsAhead) {
+  constexpr int Lines = 200000;
+  std::string Text = "MODEL m\nMESH a\nFIXED_VERTEX_ATTRIBS 7 4 4 4 4 4 4 4\nverts " +
+                     std::to_string(Lines) + "\n";
+  for (int I = 0; I < Lines; ++I)
+    Text += "x\n";
+  Text += "END_OF_MESH\nEND_OF_MODEL\n";
+  TDrovanVyrFile F;
+  EXPECT_THROW(test::LoadText(F, Text), EConvertError);
+  ASSERT_EQ(F.Models.size(), 1u);
+  ASSERT_EQ(F.Models[0]->Meshes.size(), 1u);
+  EXPECT_LE(F.Models[0]->Meshes[0]->Vertices.HeldBytes(),
+            32 * Text.size() + (std::size_t{1} << 20));
 }
 
 struct TBlockCase {

@@ -337,7 +337,7 @@ TEST(MeshReader, VertexStorageFollowsTheLayout) {
                                       "END_OF_MESH\n");
   ASSERT_FALSE(PositionsOnly->Stop);
   const TDrovanVyrVertexStore& V = PositionsOnly->Mesh->Vertices;
-  EXPECT_LE(V.BytesPerVertex(), 3 * sizeof(long double) + VertexSlotCount);
+  EXPECT_LE(V.BytesPerVertex(), 3 * sizeof(TPackedExtended) + VertexSlotCount);
   const TDrovanVyrVertex Record = V.Get(0);
   EXPECT_EQ(Record.Slot(1).Values[2], 3.0L);
   for (int S = 2; S <= 7; ++S) {

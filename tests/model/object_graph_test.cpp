@@ -2,6 +2,7 @@
 #include "model/object_graph.h"
 #include "model/vyr_file.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace vyr {
@@ -91,11 +92,11 @@ TEST(VertexStore, KeepsOnlyTheSlotsItWasAskedFor) {
   S.ReserveSlot(3, 3);
   S.SetLength(2);
   // The usual layout: eight extended values and three counts per vertex.
-  EXPECT_EQ(S.BytesPerVertex(), 8 * sizeof(long double) + 3);
+  EXPECT_EQ(S.BytesPerVertex(), 8 * sizeof(TPackedExtended) + 3);
 
-  long double* P = S.ResetSlot(1, 1, 3);
+  TPackedExtended* P = S.ResetSlot(1, 1, 3);
   P[0] = 1, P[1] = 2, P[2] = 3;
-  long double* T = S.ResetSlot(1, 2, 2);
+  TPackedExtended* T = S.ResetSlot(1, 2, 2);
   T[0] = 0.25L, T[1] = 0.75L;
 
   const TDrovanVyrVertex V = S.Get(1);
@@ -114,7 +115,7 @@ TEST(VertexStore, WideningALayoutKeepsWhatWasStored) {
   S.ReserveSlot(1, 3);
   S.SetLength(3);
   for (std::size_t I = 0; I < 3; ++I) {
-    long double* P = S.ResetSlot(I, 1, 3);
+    TPackedExtended* P = S.ResetSlot(I, 1, 3);
     P[0] = static_cast<long double>(I), P[1] = 10, P[2] = 20;
   }
   S.ReserveSlot(1, 4);
@@ -128,13 +129,41 @@ TEST(VertexStore, WideningALayoutKeepsWhatWasStored) {
     EXPECT_EQ(S.Count(I, 6), 0);
   }
   EXPECT_EQ(S.Count(3, 1), 0);
-  long double* W = S.ResetSlot(3, 6, 2);
+  TPackedExtended* W = S.ResetSlot(3, 6, 2);
   W[1] = 7;
   EXPECT_EQ(S.Count(3, 6), 2);
   EXPECT_EQ(S.Value(3, 6, 1), 7);
   S.SetLength(1); // shrinking keeps the first
   EXPECT_EQ(S.Length(), 1u);
   EXPECT_EQ(S.Value(0, 1, 2), 20);
+}
+
+// A large store takes in its positions on several threads: the box is that of one walk in
+// order, down to which of two equal zeros comes first.
+TEST(VertexStore, PositionBoundsOfALargeStoreAreThoseOfOneWalk) {
+  constexpr std::size_t N = 200000;
+  for (const bool NegativeFirst : {false, true}) {
+    TDrovanVyrVertexStore S;
+    S.ReserveSlot(1, 3);
+    S.SetLength(N);
+    for (std::size_t I = 0; I < N; ++I) {
+      TPackedExtended* P = S.ResetSlot(I, 1, 3);
+      P[0] = I == 3       ? (NegativeFirst ? -0.0L : 0.0L)
+             : I == N - 3 ? (NegativeFirst ? 0.0L : -0.0L)
+                          : 1;
+      P[1] = static_cast<long double>(I % 1000);
+      P[2] = 1000000 + static_cast<long double>(I);
+    }
+    long double Min[3] = {999999, 999999, 999999}, Max[3] = {-999999, -999999, -999999};
+    S.ExtendPositionBounds(Min, Max);
+    EXPECT_EQ(Min[0], 0);
+    EXPECT_EQ(std::signbit(Min[0]), NegativeFirst);
+    EXPECT_EQ(Max[0], 1);
+    EXPECT_EQ(Min[1], 0);
+    EXPECT_EQ(Max[1], 999);
+    EXPECT_EQ(Min[2], 999999); // the start values are limits
+    EXPECT_EQ(Max[2], 1000000 + static_cast<long double>(N - 1));
+  }
 }
 
 } // namespace

@@ -379,7 +379,7 @@ TEST(VyrWriter, PositionsWithTheCentreAddedBackAndSingleValuesWhenAsked) {
   TDrovanVyrMesh& Mesh = *Document.AddModel()->AddMesh();
   Mesh.Vertices.ReserveSlot(1, 3);
   Mesh.Vertices.SetLength(1);
-  long double* P = Mesh.Vertices.ResetSlot(0, 1, 3);
+  TPackedExtended* P = Mesh.Vertices.ResetSlot(0, 1, 3);
   P[0] = 0.1f;
   P[1] = 1.0f / 3;
   P[2] = -7;

@@ -37,10 +37,42 @@ TEST(LineList, SplitsAtEveryKindOfLineBreak) {
     EXPECT_EQ(LinesOf(C.Text), C.Lines) << C.Text;
 }
 
+// The scan takes sixteen bytes at a time: breaks at every place of a block and across the edge
+// between blocks (a CR LF split over two blocks is still one break), against a byte-by-byte
+// reading of the rule.
+TEST(LineList, BreaksAtEveryPlaceOfALongText) {
+  std::vector<std::string> Texts;
+  for (std::size_t At = 0; At < 40; ++At)
+    for (const char* Break : {"\n", "\r", "\r\n", "\n\r", "\r\r\n"}) {
+      std::string T(40, 'x');
+      T.insert(At, Break);
+      T.insert(0, At % 3, '\n');
+      Texts.push_back(T);
+    }
+  for (const std::string& T : Texts) {
+    std::vector<std::string> Expected;
+    std::string Line;
+    for (std::size_t I = 0; I < T.size(); ++I) {
+      if (T[I] != '\r' && T[I] != '\n') {
+        Line += T[I];
+        continue;
+      }
+      Expected.push_back(Line);
+      Line.clear();
+      if (T[I] == '\r' && I + 1 < T.size() && T[I + 1] == '\n') ++I;
+    }
+    if (!Line.empty()) Expected.push_back(Line);
+    EXPECT_EQ(LinesOf(T), Expected);
+  }
+}
+
 TEST(LineList, NulByteEndsTheText) {
   using namespace std::string_literals;
   EXPECT_EQ(LinesOf("a\nb\0c\nd"s), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(LinesOf("\0a"s), std::vector<std::string>{});
+  // Also when the NUL lies past the first blocks of sixteen bytes.
+  EXPECT_EQ(LinesOf(std::string(40, 'a') + "\r\0\nb"s),
+            std::vector<std::string>{std::string(40, 'a')});
 }
 
 TEST(LineList, BytesAbove127AreText) {

@@ -24,6 +24,32 @@ TEST(TokenList, BuildsTokensAndDropsEmptyOnes) {
   EXPECT_EQ(T[0], "x");
 }
 
+// A token of one handed-over piece refers to it; a piece appended to it after that, or a
+// character, makes it a copy, and tokens of either kind read the same after more are added.
+TEST(TokenList, ViewsAndCopiesMix) {
+  const std::string Line = "alpha beta gamma";
+  const std::string_view L = Line;
+  TTokenList T;
+  T.AppendView(L.substr(0, 5));
+  T.EndToken();
+  T.AppendView(L.substr(6, 2));
+  T.AppendView(L.substr(8, 2));
+  T.Append('!');
+  T.EndToken();
+  T.AppendView({});
+  T.EndToken(); // an empty piece makes no token
+  T.AppendView(L.substr(11, 5));
+  T.EndToken();
+  for (int I = 0; I < 100; ++I)
+    T.Add("filler that moves the copied characters");
+  ASSERT_EQ(T.Count(), 103);
+  EXPECT_EQ(T[0], "alpha");
+  EXPECT_EQ(T[0].data(), Line.data()); // not copied
+  EXPECT_EQ(T[1], "beta!");
+  EXPECT_EQ(T[2], "gamma");
+  EXPECT_EQ(T[102], "filler that moves the copied characters");
+}
+
 TEST(TokenList, IndexOutsideRaisesListError) {
   TTokenList T;
   T.Add("MODEL");

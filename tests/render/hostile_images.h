@@ -104,4 +104,67 @@ inline std::string WbmpHeader(uint32_t Width, uint32_t Height) {
   return std::string(2, '\0') + Number(Width) + Number(Height);
 }
 
+// A GIF with a logical screen of ScreenWidth x ScreenHeight, a two-colour global table and a
+// comment, whose first frame declares Width x Height and holds one pixel of data.
+inline std::string Gif(uint16_t ScreenWidth, uint16_t ScreenHeight, uint16_t Width,
+                       uint16_t Height) {
+  std::string B = "GIF89a";
+  PutLE(B, ScreenWidth, 2);
+  PutLE(B, ScreenHeight, 2);
+  B += std::string("\x80\0\0", 3);           // a global table of 2 entries
+  B += std::string("\0\0\0\xff\xff\xff", 6); // black, white
+  B += std::string("\x21\xfe\x03vyr\0", 7);  // a comment
+  B += '\x2c';                               // the frame
+  PutLE(B, 0, 4);
+  PutLE(B, Width, 2);
+  PutLE(B, Height, 2);
+  B += std::string("\0\x02\x02\x44\x01\0\x3b", 7); // codes: clear, colour 0, end; trailer
+  return B;
+}
+
+// A DDS header of Width x Height: uncompressed at Bits bits (alpha in the top byte when
+// Alpha is set), or compressed as FourCC when given; MipMaps levels after the first, six
+// cube faces when Cube is set, and the bytes a row takes when Pitch is given.
+inline std::string DdsHeader(uint32_t Width, uint32_t Height, uint32_t Bits, bool Alpha,
+                             const std::string& FourCC = "", uint32_t MipMaps = 0,
+                             bool Cube = false, uint32_t Pitch = 0) {
+  std::string B = "DDS ";
+  PutLE(B, 124, 4);
+  PutLE(B, 0x1007 | (MipMaps != 0 ? 0x20000 : 0) | (Pitch != 0 ? 0x8 : 0), 4);
+  PutLE(B, Height, 4);
+  PutLE(B, Width, 4);
+  PutLE(B, Pitch, 4);
+  PutLE(B, 0, 4);
+  PutLE(B, MipMaps, 4);
+  B += std::string(44, '\0');
+  PutLE(B, 32, 4);
+  PutLE(B, !FourCC.empty() ? 0x4 : 0x40 | (Alpha ? 0x1 : 0), 4);
+  B += FourCC.empty() ? std::string(4, '\0') : FourCC;
+  PutLE(B, FourCC.empty() ? Bits : 0, 4);
+  const bool Rgb565 = Bits == 16;
+  PutLE(B, Rgb565 ? 0xF800 : 0xFF0000, 4);
+  PutLE(B, Rgb565 ? 0x07E0 : 0x00FF00, 4);
+  PutLE(B, Rgb565 ? 0x001F : 0x0000FF, 4);
+  PutLE(B, Alpha ? 0xFF000000 : 0, 4);
+  PutLE(B, 0x1000 | (MipMaps != 0 || Cube ? 0x8 : 0) | (MipMaps != 0 ? 0x400000 : 0), 4);
+  PutLE(B, Cube ? 0xFE00 : 0, 4);
+  B += std::string(12, '\0');
+  return B;
+}
+
+// A 512-byte SGI header of Width x Height in Channels 8-bit channels, run-length or plain.
+inline std::string SgiHeader(uint16_t Width, uint16_t Height, uint16_t Channels, bool RunLength) {
+  std::string B;
+  PutBE(B, 474, 2);
+  B += static_cast<char>(RunLength ? 1 : 0);
+  B += '\1';
+  PutBE(B, 3, 2);
+  PutBE(B, Width, 2);
+  PutBE(B, Height, 2);
+  PutBE(B, Channels, 2);
+  PutBE(B, 0, 4);
+  PutBE(B, 255, 4);
+  return B + std::string(512 - B.size(), '\0');
+}
+
 } // namespace vyr::test

@@ -57,6 +57,9 @@ protected:
         Row[X] = static_cast<BYTE>(Seed >> 16);
       }
     }
+    RGBQUAD* Palette = FreeImage_GetPalette(Image);
+    for (unsigned I = 0; Palette != nullptr && I < FreeImage_GetColorsUsed(Image); ++I)
+      Palette[I] = {static_cast<BYTE>(I * 7), static_cast<BYTE>(I * 13), static_cast<BYTE>(I), 0};
     const std::string Path = Root + "/saved.tmp";
     EXPECT_TRUE(FreeImage_Save(Format, Image, Path.c_str(), Flags));
     FreeImage_Unload(Image);
@@ -85,6 +88,9 @@ const TFormatCase Formats[] = {
     {"a.tif", FIF_TIFF, 0, 24},
     {"a.ppm", FIF_PPM, PNM_SAVE_RAW, 24},
     {"a.wbmp", FIF_WBMP, 0, 1},
+    {"a.gif", FIF_GIF, 0, 8},
+    {"p.gif", FIF_GIF, 0, 4},
+    {"m.gif", FIF_GIF, 0, 1},
 };
 
 // Whole images load; the same cut short anywhere in their pixels are refused, never drawn from
@@ -126,6 +132,133 @@ TEST_F(TextureImageReaderTest, RunLengthTgaWithoutAllItsPixelsIsRefused) {
   EXPECT_EQ(ReadTextureImage(Write("cut.tga", Bytes), TImageBounds{}), nullptr);
 }
 
+// Count bytes of noise, the same for the same Seed.
+std::string Noise(std::size_t Count, uint32_t Seed) {
+  std::string Bytes(Count, '\0');
+  for (char& Byte : Bytes) {
+    Seed = Seed * 1103515245 + 12345;
+    Byte = static_cast<char>(Seed >> 16);
+  }
+  return Bytes;
+}
+
+// An SGI of Width x Height in Channels channels of noise; when run-length coded, each row is one
+// literal run (Width at most 127) and an end.
+std::string Sgi(uint16_t Width, uint16_t Height, uint16_t Channels, bool RunLength) {
+  std::string Bytes = test::SgiHeader(Width, Height, Channels, RunLength);
+  const std::string Pixels = Noise(std::size_t{Width} * Height * Channels, Channels);
+  if (!RunLength) return Bytes + Pixels;
+  const uint32_t Rows = uint32_t{Height} * Channels, Start = 512 + 8 * Rows;
+  for (uint32_t Row = 0; Row < Rows; ++Row)
+    test::PutBE(Bytes, Start + Row * (Width + 2u), 4);
+  for (uint32_t Row = 0; Row < Rows; ++Row)
+    test::PutBE(Bytes, Width + 2u, 4);
+  for (uint32_t Row = 0; Row < Rows; ++Row)
+    Bytes += static_cast<char>(0x80 | Width) + Pixels.substr(Row * Width, Width) + '\0';
+  return Bytes;
+}
+
+// The image at Path as FreeImage decodes it unchecked, in the layout of the upload: what was
+// uploaded before images were sized first.
+TImage Unchecked(const std::string& Path, FREE_IMAGE_FORMAT Format) {
+  TImage Image(FreeImage_Load(Format, Path.c_str(), 0));
+  if (!Image) return nullptr;
+  const unsigned Bpp = FreeImage_GetBPP(Image.get());
+  if (FreeImage_GetImageType(Image.get()) == FIT_BITMAP && (Bpp == 24 || Bpp == 32)) return Image;
+  return TImage(FreeImage_ConvertTo32Bits(Image.get()));
+}
+
+std::string PixelsOf(FIBITMAP* Image) {
+  std::string Bytes;
+  for (unsigned Y = 0; Y < FreeImage_GetHeight(Image); ++Y)
+    Bytes.append(reinterpret_cast<const char*>(FreeImage_GetScanLine(Image, static_cast<int>(Y))),
+                 FreeImage_GetLine(Image));
+  return Bytes;
+}
+
+// Formats that FreeImage sizes only by decoding, sized by our own header readers, load as
+// FreeImage decodes them, pixel for pixel: the first surface of a DDS with mipmaps or cube
+// faces, DXT sides rounded down to whole blocks, 32 bits without alpha handed on as 24; a GIF
+// frame on a larger screen; SGI in 1 to 4 channels. Cut anywhere in what the decoder reads,
+// each is refused.
+TEST_F(TextureImageReaderTest, FormatsSizedByOurOwnHeaderReadersLoadAsDecoded) {
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    unsigned Width, Height, Bpp;
+    std::size_t Read; // bytes the decoder reads; 0: all
+  } Cases[] = {
+      {"argb.dds", test::DdsHeader(13, 7, 32, true) + Noise(13 * 7 * 4, 1), 13, 7, 32, 0},
+      {"xrgb.dds", test::DdsHeader(13, 7, 32, false) + Noise(13 * 7 * 4, 2), 13, 7, 24, 0},
+      {"rgb.dds", test::DdsHeader(13, 7, 24, false) + Noise(13 * 7 * 3, 3), 13, 7, 24, 0},
+      {"grey.dds", test::DdsHeader(16, 8, 8, false) + Noise(16 * 8, 4), 16, 8, 32, 0},
+      // FreeImage reads each row of 16 bits at the length of 24 and steps back by the pitch.
+      {"565.dds", test::DdsHeader(13, 7, 16, false, "", 0, false, 26) + Noise(13 * 7 * 2, 8), 13, 7,
+       24, 0},
+      {"mip.dds", test::DdsHeader(16, 8, 0, false, "DXT1", 4) + Noise(64 + 5 * 8, 5), 16, 8, 32,
+       128 + 64},
+      {"cube.dds", test::DdsHeader(8, 8, 0, false, "DXT3", 0, true) + Noise(6 * 4 * 16, 6), 8, 8,
+       32, 128 + 64},
+      {"odd.dds", test::DdsHeader(10, 6, 0, false, "DXT5") + Noise(3 * 2 * 16, 7), 8, 4, 32,
+       128 + 2 * 16},
+      {"screen.gif", test::Gif(60000, 60000, 1, 1), 1, 1, 32, 0},
+      {"grey.sgi", Sgi(13, 7, 1, false), 13, 7, 32, 0},
+      {"ga.sgi", Sgi(13, 7, 2, true), 13, 7, 32, 0},
+      {"rgb.sgi", Sgi(13, 7, 3, false), 13, 7, 24, 0},
+      {"rgba.sgi", Sgi(13, 7, 4, true), 13, 7, 32, 0},
+  };
+  for (const auto& Case : Cases) {
+    const std::string Path = Write(Case.Name, Case.Bytes);
+    TImageHeader Header;
+    const TImage Image = ReadTextureImage(Path, TImageBounds{}, &Header);
+    EXPECT_NE(Image, nullptr) << Case.Name;
+    if (!Image) continue;
+    EXPECT_EQ(FreeImage_GetWidth(Image.get()), Case.Width) << Case.Name;
+    EXPECT_EQ(FreeImage_GetHeight(Image.get()), Case.Height) << Case.Name;
+    EXPECT_EQ(FreeImage_GetBPP(Image.get()), Case.Bpp) << Case.Name;
+    const TImage Expected = Unchecked(Path, Header.Format);
+    EXPECT_NE(Expected, nullptr) << Case.Name;
+    if (Expected) {
+      EXPECT_EQ(PixelsOf(Image.get()), PixelsOf(Expected.get())) << Case.Name;
+    }
+    const std::size_t Read = Case.Read != 0 ? Case.Read : Case.Bytes.size();
+    for (const std::size_t Kept : {Read * 3 / 4, Read / 2})
+      EXPECT_EQ(ReadTextureImage(Write(Case.Name, Case.Bytes.substr(0, Kept)), {}), nullptr)
+          << Case.Name << " cut to " << Kept << " of " << Read << " bytes";
+  }
+  // Without a pitch, FreeImage reads the rows of a 16-bit DDS a 24-bit row apart, half of them
+  // past the pixels: refused as cut short.
+  EXPECT_EQ(ReadTextureImage(
+                Write("nopitch.dds", test::DdsHeader(13, 7, 16, false) + Noise(13 * 7 * 2, 8)),
+                TImageBounds{}),
+            nullptr);
+}
+
+// Pixels in known colours, blue, green, red and alpha, the bottom row first: a DXT1 block of
+// red, the GIF's first global colour, an SGI's channel planes.
+TEST_F(TextureImageReaderTest, OwnHeaderFormatsKeepTheirColours) {
+  const std::string Red("\x00\xf8\x00\x00\x00\x00\x00\x00", 8);
+  std::string Planes = test::SgiHeader(2, 1, 3, false);
+  Planes += std::string("\x10\x11\x20\x21\x30\x31", 6); // red, green, blue planes
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    std::string FirstPixels;
+  } Cases[] = {
+      {"red.dds", test::DdsHeader(4, 4, 0, false, "DXT1") + Red,
+       std::string("\0\0\xff\xff\0\0\xff\xff", 8)},
+      {"black.gif", test::Gif(2, 2, 1, 1), std::string("\0\0\0\xff", 4)},
+      {"planes.sgi", Planes, "\x30\x20\x10\x31\x21\x11"},
+  };
+  for (const auto& Case : Cases) {
+    const TImage Image = ReadTextureImage(Write(Case.Name, Case.Bytes), TImageBounds{});
+    EXPECT_NE(Image, nullptr) << Case.Name;
+    if (Image) {
+      EXPECT_EQ(PixelsOf(Image.get()).substr(0, Case.FirstPixels.size()), Case.FirstPixels);
+    }
+  }
+}
+
 // The JPEG at Bytes with the frame's size changed to Width x Height.
 std::string WithJpegSize(std::string Bytes, uint16_t Width, uint16_t Height) {
   const std::size_t Frame = Bytes.find("\xFF\xC0");
@@ -152,6 +285,11 @@ TEST_F(TextureImageReaderTest, ImageBombsAreRefusedByTheirHeader) {
       {"wide.tga", test::TgaHeader(65535, 65535, 32), 65535, 65535},
       {"tall.wbmp", test::WbmpHeader(60000, 60000), 60000, 60000},
       {"big.jpg", WithJpegSize(Saved(FIF_JPEG, 0, 16, 16, 24), 65000, 65000), 65000, 65000},
+      {"big.gif", test::Gif(60000, 60000, 60000, 60000), 60000, 60000},
+      {"frame.gif", test::Gif(16, 16, 60000, 60000), 60000, 60000},
+      {"big.dds", test::DdsHeader(60000, 60000, 32, true), 60000, 60000},
+      {"mip.dds", test::DdsHeader(60000, 60000, 0, false, "DXT1", 15, true), 60000, 60000},
+      {"big.sgi", test::SgiHeader(60000, 60000, 4, true), 60000, 60000},
   };
   EXPECT_EQ(Bombs[0].Bytes.size(), 154u);
   // Sanitizers reserve terabytes of address space: the cap is for plain builds.
@@ -198,6 +336,9 @@ TEST(TextureImageBoundsTest, SidesAndBytesBothDecodedAndConverted) {
       {{FIF_EXR, FIT_RGBAF, 4096, 4096, 128}, true}, // 256 MiB decoded, 64 MiB converted
       {{FIF_EXR, FIT_RGBAF, 4096, 4097, 128}, false},
       {Bitmap(UINT32_MAX, UINT32_MAX, 32), false},
+      // A DDS read at 32 bits and handed back at 24.
+      {{FIF_DDS, FIT_BITMAP, 9000, 7000, 24, 32}, true},
+      {{FIF_DDS, FIT_BITMAP, 9000, 8000, 24, 32}, false}, // 216 MB handed back, 288 MB read
   };
   for (const auto& Case : Cases)
     EXPECT_EQ(FitsBounds(Case.Header, Bounds), Case.Fits)

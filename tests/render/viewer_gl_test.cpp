@@ -7,13 +7,16 @@
 #include "render/camera.h"
 #include "render/gl_real.h"
 #include "render/glsl_shader.h"
+#include "render/model_buffers.h"
 #include "render/model_drawing.h"
 #include "render/ogl_helper.h"
+#include "render/texture_image_loader.h"
 #include "render/texture_system.h"
 
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <numbers>
@@ -55,7 +58,7 @@ void AddQuad(TDrovanVyrModel& Model) {
   Mesh.Vertices.SetLength(4);
   for (std::size_t I = 0; I < 4; ++I) {
     std::copy_n(QuadCorners[I], 3, Mesh.Vertices.ResetSlot(I, 1, 3));
-    long double* T = Mesh.Vertices.ResetSlot(I, 2, 2);
+    TPackedExtended* T = Mesh.Vertices.ResetSlot(I, 2, 2);
     T[0] = I == 1 || I == 2;
     T[1] = I >= 2;
     Mesh.Vertices.ResetSlot(I, 3, 3)[1] = -1;
@@ -86,10 +89,13 @@ protected:
 
   // One frame of the main window without its overlay, left in the back buffer.
   void DrawFrame(TGLSL_Program* Program = nullptr) {
+    DrawFrameWith(Program, [this] { Draw(File); });
+  }
+  void DrawFrameWith(TGLSL_Program* Program, const std::function<void()>& Drawing) {
     Helper.BeginFrame();
     if (Program != nullptr) Program->Enable();
     Camera.Apply();
-    Draw(File);
+    Drawing();
     if (Program != nullptr) Program->Disable();
     GL().glFinish();
   }
@@ -226,6 +232,59 @@ TEST_F(ViewerGLTest, ShadersBuildOnThisGLAndLightLikeFixedFunction) {
       EXPECT_NEAR(Shaded[K], Fixed[K], 2) << K;
     }
   }
+}
+
+// The viewer draws the document from buffer objects: every sample, turned, with and without the
+// shaders, gives exactly the pixels of immediate drawing.
+TEST_F(ViewerGLTest, BuffersDrawThePixelsOfImmediateMode) {
+  TGLSL_Program Program(Resources + "ppVert.glsl", Resources + "ppFrag.glsl");
+  ASSERT_EQ(Program.ErrorText, "");
+  const std::string Bin = std::string(VYR_BINARY_DIR) + "/bin";
+  TRegistryTextureSource Registry(Bin);
+  TModelBuffers Buffers;
+  for (const char* Name :
+       {"showcase.txt", "crate.txt", "sampler.txt", "tentacle.txt", "pair.txt"}) {
+    SCOPED_TRACE(Name);
+    TDrovanVyrFile Document(&Registry);
+    Document.LoadFromFile(Bin + "/samples/" + Name);
+    ASSERT_TRUE(Document.Loaded);
+    // As the viewer scales it: the first model's largest extent 25 units long.
+    const TDrovanVyrModel& First = *Document.Models[0];
+    long double Extent = 0;
+    for (const long double D :
+         {First.BoundsMax.X - First.BoundsMin.X, First.BoundsMax.Y - First.BoundsMin.Y,
+          First.BoundsMax.Z - First.BoundsMin.Z})
+      Extent = std::max(Extent, D);
+    Document.Scale = static_cast<float>(Extent / 25);
+    for (TGLSL_Program* Shaders : {static_cast<TGLSL_Program*>(nullptr), &Program})
+      for (const float Turn : {0.0f, 75.0f, 200.0f}) {
+        SCOPED_TRACE(testing::Message()
+                     << (Shaders ? "shaders" : "fixed-function") << ", turned " << Turn);
+        Camera.Rotation = Vector2(15, Turn);
+        DrawFrameWith(Shaders, [&] { Draw(Document); });
+        const std::vector<unsigned char> Immediate = ReadFrame();
+        DrawFrameWith(Shaders, [&] { Buffers.Draw(Document); });
+        const std::vector<unsigned char> FromBuffers = ReadFrame();
+        int Covered = 0;
+        for (int Y = 0; Y < Height; ++Y)
+          for (int X = 0; X < Width; ++X)
+            Covered += At(Immediate, X, Y) != Background;
+        EXPECT_GT(Covered, Width * Height / 50);
+        EXPECT_TRUE(Immediate == FromBuffers);
+      }
+    Buffers.Reset(); // the next document may take this one's place
+  }
+  // Indices that count up by one are drawn straight from the vertices.
+  File.Models[0]->Meshes[0]->Groups[0]->Indices = {0, 1, 2, 3};
+  for (const uint8_t Type : {PrimitiveList, PrimitiveFan}) {
+    File.Models[0]->Meshes[0]->Groups[0]->PrimitiveType = Type;
+    Buffers.Reset();
+    DrawFrame();
+    const std::vector<unsigned char> Immediate = ReadFrame();
+    DrawFrameWith(nullptr, [&] { Buffers.Draw(File); });
+    EXPECT_TRUE(Immediate == ReadFrame()) << int{Type};
+  }
+  Buffers.Reset();
 }
 
 struct TState {

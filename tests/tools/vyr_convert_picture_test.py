@@ -121,16 +121,14 @@ def neighbourhood(grid, x, y):
 class Pictures(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="vyr-convert-picture-")
-        # The viewer finds texture names below its own folder: the converted model goes there,
-        # its images beside it.
-        self.stem = os.path.join(os.path.dirname(os.path.abspath(VIEWER)),
-                                 f"convert-picture-{os.getpid()}")
+        # Outside the viewer's folder, as a user's model is: its images are found only by the
+        # search below the model's own folder.
+        viewer_folder = os.path.dirname(os.path.abspath(VIEWER))
+        assert not os.path.abspath(self.dir).startswith(viewer_folder + os.sep)
+        self.stem = os.path.join(self.dir, "converted")
 
     def tearDown(self):
         shutil.rmtree(self.dir)
-        shutil.rmtree(self.stem + "_textures", ignore_errors=True)
-        if os.path.exists(self.stem + ".txt"):
-            os.remove(self.stem + ".txt")
 
     def screenshot(self, model, angle):
         shot = os.path.join(self.dir, "shot.png")

@@ -144,7 +144,11 @@ class CommandLine(Workspace):
             with self.subTest(args=args):
                 code, out, err = run(*args)
                 self.assertEqual(code, 64)
-                self.assertIn("usage: vyr-convert", err)
+                # One line saying what is wrong, then where to look.
+                lines = err.splitlines()
+                self.assertEqual(len(lines), 2, err)
+                self.assertRegex(lines[0], r"^vyr-convert: \S")
+                self.assertEqual(lines[1], "try 'vyr-convert --help'")
                 self.assertEqual(out, "")
 
     def test_help_version_and_formats(self):
@@ -408,6 +412,18 @@ class BadInput(Workspace):
                 self.assertFalse(os.path.exists(self.path("out.txt")))
                 self.assertFalse(os.path.exists(self.path("out_textures")))
 
+    def test_an_input_without_triangles_is_said_to_give_an_empty_model(self):
+        for name, text in [("points.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\np 1 2 3\n"),
+                           ("vertices.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n")]:
+            with self.subTest(name=name):
+                src = write(self.path(name), text)
+                _, err = self.convert(src, self.path("out.txt"))
+                self.assertTrue(info(self.path("out.txt"))["loaded"])
+                self.assertIn("vyr-convert: warning: no triangles: the model is empty", err)
+        src = write(self.path("triangle.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n")
+        _, err = self.convert(src, self.path("out.txt"))
+        self.assertNotIn("empty", err)
+
     def test_more_than_65536_vertices_split_into_meshes(self):
         # A strip of 35,000 quads: 70,002 distinct vertices, 70,000 triangles.
         lines = []
@@ -488,6 +504,22 @@ class BadInput(Workspace):
             with self.subTest(args=args):
                 _, err = self.convert(*args, status=2)
                 self.assertIn("vyr-convert: ", err)
+        # A full disk: every output format says so, even where the library's own writer does not
+        # look at what its writes return.
+        for ext in ["txt", "gltf", "glb", "obj", "ply", "stl"]:
+            with self.subTest(full=ext):
+                full = self.path("full." + ext)
+                os.symlink("/dev/full", full)
+                _, err = self.convert(obj if ext == "txt" else src, full, status=2)
+                self.assertIn("vyr-convert: ", err)
+        os.symlink("/dev/full", self.path("side.mtl"))  # the file beside the output
+        _, err = self.convert(src, self.path("side.obj"), status=2)
+        self.assertIn("side.mtl: No space left on device", err)
+        # The reason names what is wrong with the folder.
+        _, err = self.convert(src, self.path("no such folder", "out.gltf"), status=2)
+        self.assertIn("no such folder: no such folder", err)
+        _, err = self.convert(obj, os.path.join(blocker, "out.txt"), status=2)
+        self.assertIn(blocker + " is not a folder", err)
 
     def test_textures_elsewhere_are_named_from_the_folder_that_holds_both(self):
         out = self.path("models", "spider.txt")

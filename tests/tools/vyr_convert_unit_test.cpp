@@ -119,6 +119,24 @@ TEST_F(TextureFolderTest, ImagesNamedFromOtherMachinesAreFound) {
   }
 }
 
+// A Vyr model's images as the viewer finds them: below the model's folder and the folders that
+// hold it, not below a folder that a ".." in the model's path only passed through.
+TEST_F(TextureFolderTest, LayerImagesAreFoundBelowTheModelsFoldersAsTheViewerFindsThem) {
+  fs::create_directories(Root / "data" / "models");
+  fs::create_directories(Root / "data" / "textures");
+  fs::create_directories(Root / "data" / "other");
+  std::ofstream(Root / "data" / "textures" / "Hull.png") << "png";
+  std::ofstream(Root / "data" / "other" / "deck.png") << "png";
+  const std::string Model = (Root / "data" / "models" / "ship.txt").string();
+  const std::string Through = (Root / "data" / "other" / ".." / "models" / "ship.txt").string();
+  const std::optional<std::string> Hull = FindLayerImage(Model, "TEXTURES\\hull.png");
+  ASSERT_TRUE(Hull);
+  EXPECT_TRUE(fs::equivalent(*Hull, Root / "data" / "textures" / "Hull.png")) << *Hull;
+  EXPECT_TRUE(FindLayerImage(Through, "textures\\hull.png"));
+  EXPECT_FALSE(FindLayerImage(Through, "deck.png"));
+  EXPECT_FALSE(FindLayerImage(Model, "..\\other\\deck.png"));
+}
+
 TEST(ConvertFormats, DirectionFromTheFileNames) {
   EXPECT_EQ(DirectionOf("ship.GLB", "ship.txt"), TDirection::IntoVyr);
   EXPECT_EQ(DirectionOf("ship.txt", "ship.Gltf"), TDirection::OutOfVyr);

@@ -84,6 +84,14 @@ class Outcomes(unittest.TestCase):
         self.assertEqual(code, 2)
         self.assertEqual([d["outcome"] for d in docs], ["loaded", "binary", "error"])
 
+    def test_a_report_that_cannot_be_written_is_an_error(self):
+        for args in [[fixture("two_models.txt")], ["--json", "--full", fixture("two_models.txt")]]:
+            with self.subTest(args=args), open("/dev/full", "w") as full:
+                p = subprocess.run([VYR_INFO, *args], stdout=full, stderr=subprocess.PIPE)
+                self.assertEqual(p.returncode, 2)
+                self.assertIn(b"vyr-info: the report was not written: No space left on device",
+                              p.stderr)
+
     def test_one_file_prints_an_object_several_an_array(self):
         _, out, _ = run("--json", fixture("two_models.txt"))
         self.assertIsInstance(json.loads(out), dict)

@@ -107,7 +107,11 @@ std::string ThumbnailerUsage() {
          "Writes a SIZE x SIZE PNG picture of the Vyr model INPUT (a path or a file:// URI) to\n"
          "OUTPUT, for file managers: the model at a three-quarter view on the viewer's blue\n"
          "background, drawn offscreen. Exit status 0 written, 1 the model did not load (nothing\n"
-         "is written), 2 on an error, 64 for a usage error.\n";
+         "is written), 2 on an error, 64 for a usage error.\n"
+         "\n"
+         "  -s, --size SIZE  the width and height of the picture, 1 to 4096 pixels\n"
+         "  -h, --help       this text\n"
+         "  --version        the version\n";
 }
 
 } // namespace vyr

@@ -93,14 +93,14 @@ std::optional<std::string> FindInputImage(const std::string& InputFolder,
 std::optional<std::string> FindLayerImage(const std::string& ModelFile, const std::string& Name) {
   if (auto Found = ResolveRelativeName(ExeFolder(), Name); Found && IsRegularFile(*Found))
     return Found;
+  // The folders that hold the model, as the viewer walks them: up to, not including, the root.
   std::error_code E;
-  fs::path Folder = fs::absolute(ModelFile, E).parent_path();
-  for (;;) {
+  for (fs::path Folder = fs::absolute(ModelFile, E).lexically_normal().parent_path();
+       !Folder.empty() && Folder != Folder.root_path(); Folder = Folder.parent_path()) {
     if (auto Found = ResolveRelativeName(Folder.string(), Name); Found && IsRegularFile(*Found))
       return Found;
-    if (Folder == Folder.root_path() || !Folder.has_parent_path()) return std::nullopt;
-    Folder = Folder.parent_path();
   }
+  return std::nullopt;
 }
 
 } // namespace vyr

@@ -14,7 +14,7 @@ namespace vyr {
 std::optional<std::string> FindInputImage(const std::string& InputFolder, const std::string& Name);
 
 // A Vyr texture layer's image: below the executable's folder, then below the model file's folder
-// and each folder above it.
+// and each folder above it up to, but not including, the file system's root, as the viewer looks.
 std::optional<std::string> FindLayerImage(const std::string& ModelFile, const std::string& Name);
 
 } // namespace vyr

@@ -4,6 +4,7 @@
 #include "model/vyr_file.h"
 #include "model/vyr_writer.h"
 #include "platform/files.h"
+#include "tools/vyr_convert/checked_io_system.h"
 #include "tools/vyr_convert/command_line.h"
 #include "tools/vyr_convert/formats.h"
 #include "tools/vyr_convert/progress.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -58,7 +60,8 @@ bool OutputWritable(const std::string& Output, std::string& Error) {
   const std::string Folder = FolderOf(Output);
   std::error_code E;
   if (!fs::is_directory(Folder, E)) {
-    Error = Output + ": cannot be written: " + Folder + " is not a folder";
+    Error = Output + ": cannot be written: " + Folder +
+            (fs::exists(Folder, E) ? " is not a folder" : ": no such folder");
     return false;
   }
   if (access(Folder.c_str(), W_OK) != 0) {
@@ -134,6 +137,8 @@ int IntoVyr(const TConvertOptions& O, TProgress& Progress) {
   std::string Error;
   const bool Built =
       SceneToVyr(*Scene, Settings, Textures, Model, Counts, Warnings, Error, Progress);
+  // Written all the same, but an empty model must not pass for a converted one unsaid.
+  if (Built && Counts.Triangles == 0) Warnings.push_back("no triangles: the model is empty");
   PrintWarnings(Warnings);
   if (!Built) return Fail(OutputNotWrittenStatus, Error);
   Progress.Report("writing", -1);
@@ -173,6 +178,8 @@ int OutOfVyr(const TConvertOptions& O, TProgress& Progress) {
   if (!Scene) return Fail(OutputNotWrittenStatus, Error);
   Progress.Report("writing", -1);
   Assimp::Exporter Exporter;
+  const auto WriteFailure = std::make_shared<std::string>();
+  Exporter.SetIOHandler(new TCheckedIOSystem(WriteFailure));
   // PLY and STL hold no nodes: their vertices are placed before they are written.
   const unsigned Steps =
       Extension == "ply" || Extension == "stl" ? unsigned{aiProcess_PreTransformVertices} : 0u;
@@ -180,6 +187,13 @@ int OutOfVyr(const TConvertOptions& O, TProgress& Progress) {
   Progress.Finish();
   if (Result != AI_SUCCESS)
     return Fail(OutputNotWrittenStatus, O.Output + ": not written: " + Exporter.GetErrorString());
+  if (!WriteFailure->empty()) {
+    // The file that failed is named when it is one beside the output (.mtl, .bin).
+    const std::string Own = O.Output + ": ";
+    const bool Output = WriteFailure->rfind(Own, 0) == 0;
+    return Fail(OutputNotWrittenStatus,
+                O.Output + ": not written: " + WriteFailure->substr(Output ? Own.size() : 0));
+  }
   std::printf("%s: %d meshes, %d vertices, %d triangles, %d materials, %d nodes, %d bones, "
               "%d images\n",
               O.Output.c_str(), Counts.Meshes, Counts.Vertices, Counts.Triangles, Counts.Materials,
@@ -203,6 +217,9 @@ int VyrToVyr(const TConvertOptions& O) {
   return Status;
 }
 
+// A usage error is one line and this, as the other tools have it.
+constexpr const char* TryHelp = "try 'vyr-convert --help'\n";
+
 } // namespace
 } // namespace vyr
 
@@ -212,7 +229,7 @@ int main(int argc, char** argv) {
       ParseConvertCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   const TConvertOptions& O = Line.Options;
   if (!Line.Error.empty()) {
-    std::fprintf(stderr, "vyr-convert: %s\n%s", Line.Error.c_str(), ConvertUsage);
+    std::fprintf(stderr, "vyr-convert: %s\n%s", Line.Error.c_str(), TryHelp);
     return UsageStatus;
   }
   if (O.Help) {
@@ -232,7 +249,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "vyr-convert: OUTPUT must end in .txt, or INPUT in .txt and OUTPUT in .gltf, "
                  ".glb, .obj, .ply or .stl\n%s",
-                 ConvertUsage);
+                 TryHelp);
     return UsageStatus;
   }
   std::string Error;

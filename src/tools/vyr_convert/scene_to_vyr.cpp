@@ -65,12 +65,11 @@ void FillMesh(TDrovanVyrMesh& Mesh, const TChunk& Chunk) {
   static constexpr uint8_t Counts[] = {3, 2, 3};
   for (std::size_t I = 0; I < Chunk.Vertices.size(); ++I) {
     for (int S = 0; S < 3; ++S) {
-      long double* V = Store.ResetSlot(I, S + 1, Counts[S]);
+      TPackedExtended* V = Store.ResetSlot(I, S + 1, Counts[S]);
       for (int E = 0; E < Counts[S]; ++E)
         V[E] = Chunk.Vertices[I].Values[static_cast<std::size_t>(Offsets[S] + E)];
     }
-    for (TDrovanVyrBoneWeight& W : Store.WritableWeights(I).Influences)
-      W.BoneIndex = -1;
+    Store.ResetBones(I);
   }
   TDrovanVyrGroup& Group = *Mesh.AddGroup();
   Group.PrimitiveType = PrimitiveList;

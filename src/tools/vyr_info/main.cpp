@@ -8,6 +8,7 @@
 #include "tools/vyr_info/tree_report.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr int UsageStatus = 64;
+constexpr int NotWrittenStatus = 2;
 
 void PrintUsage(std::FILE* To) {
   std::fputs("usage: vyr-info [--json] [--full] [--textures DIR]... FILE...\n"
@@ -26,8 +28,8 @@ void PrintUsage(std::FILE* To) {
              "  --textures DIR  a further folder that texture names are relative to; images\n"
              "                  are looked for below the executables' folder, then below each\n"
              "                  DIR, then below the model's folder and each of its parents\n"
-             "exit status: 0 all loaded, 1 a load refused or stopped, 2 an error raised,\n"
-             "64 usage error\n",
+             "exit status: 0 all loaded, 1 a load refused or stopped, 2 an error raised or\n"
+             "the report not written, 64 usage error\n",
              To);
 }
 
@@ -93,5 +95,10 @@ int main(int argc, char** argv) {
     Status = std::max(Status, vyr::ExitStatusOf(Report.Outcome));
   }
   if (JsonArray) std::fputs("]\n", stdout);
+  // A report that did not reach its reader (a full disk, a closed pipe) is no success.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "vyr-info: the report was not written: %s\n", std::strerror(errno));
+    return NotWrittenStatus;
+  }
   return Status;
 }

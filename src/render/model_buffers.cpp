@@ -1,0 +1,188 @@
+#include "render/model_buffers.h"
+
+#include "model/mesh_block_reader.h"
+#include "model/work_shares.h"
+#include "render/gl_interface.h"
+
+#include <cstddef>
+
+namespace vyr {
+
+namespace {
+
+constexpr GLsizei Stride = sizeof(TDrawnVertex);
+// Below this many a mesh's vertices are turned into drawn ones on one thread.
+constexpr std::size_t VerticesPerShare = 16384;
+
+const void* At(std::size_t Offset) {
+  return reinterpret_cast<const void*>(Offset);
+}
+
+// The texture units whose coordinates a mesh with Layers layers sends, in order.
+std::vector<GLenum> TexCoordUnits(std::size_t Layers) {
+  std::vector<GLenum> Units;
+  if (Layers == 0) Units.push_back(GL_TEXTURE0);
+  for (std::size_t K = 0; K < Layers; ++K)
+    Units.push_back(LayerUnit(K));
+  return Units;
+}
+
+uint32_t NewBuffer(std::vector<uint32_t>& Names) {
+  GLuint Name = 0;
+  GL().glGenBuffers(1, &Name);
+  if (Name != 0) Names.push_back(Name);
+  return Name;
+}
+
+// Indices that count up by one need no buffer: the vertices are drawn as they lie.
+bool Consecutive(const std::vector<uint16_t>& Indices) {
+  for (std::size_t K = 1; K < Indices.size(); ++K)
+    if (Indices[K] != Indices[0] + K) return false;
+  return true;
+}
+
+bool IsDrawn(const TDrovanVyrMesh& Mesh) {
+  return !Mesh.Groups.empty() && !Mesh.Vertices.Empty();
+}
+
+} // namespace
+
+void TModelBuffers::Draw(const TDrovanVyrFile& File, TGLSL_Program* Program) {
+  if (Made != nullptr && (Made != &File || MadeScale != File.Scale)) Reset();
+  if (Made == nullptr) {
+    if (!Make(File)) {
+      Reset();
+      vyr::Draw(File, Program);
+      return;
+    }
+    Made = &File;
+    MadeScale = File.Scale;
+  }
+  vyr::Draw(File, *this, Program);
+}
+
+void TModelBuffers::Reset() {
+  if (!Names.empty()) GL().glDeleteBuffers(static_cast<GLsizei>(Names.size()), Names.data());
+  Names.clear();
+  Meshes.clear();
+  Made = nullptr;
+}
+
+bool TModelBuffers::Make(const TDrovanVyrFile& File) {
+  for (const auto& Model : File.Models)
+    for (const auto& Mesh : Model->Meshes)
+      if (IsDrawn(*Mesh) && !MakeMesh(*Mesh, File.Scale, Meshes[Mesh.get()])) return false;
+  TGLInterface& G = GL();
+  G.glBindBuffer(GL_ARRAY_BUFFER, 0);
+  G.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  return true;
+}
+
+bool TModelBuffers::MakeMesh(const TDrovanVyrMesh& Mesh, float Scale, TMeshBuffers& Out) {
+  TGLInterface& G = GL();
+  const std::size_t Count = Mesh.Vertices.Length();
+  // Indices past the last vertex draw a zero vertex at the origin: it follows the others.
+  bool Missing = false;
+  for (const auto& Group : Mesh.Groups)
+    for (const uint16_t Index : Group->Indices)
+      Missing |= Index >= Count;
+  std::vector<TDrawnVertex> Data(Count + (Missing ? 1 : 0));
+  RunShares(Data.size(), ShareCount(Data.size(), VerticesPerShare),
+            [&](std::size_t, std::size_t Begin, std::size_t End) {
+              for (std::size_t I = Begin; I < End; ++I)
+                Data[I] = DrawnVertex(Mesh, I, Scale);
+            });
+  Out.Vertices = NewBuffer(Names);
+  if (Out.Vertices == 0) return false;
+  G.glBindBuffer(GL_ARRAY_BUFFER, Out.Vertices);
+  G.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(Data.size() * sizeof(TDrawnVertex)),
+                 Data.data(), GL_STATIC_DRAW);
+
+  for (const auto& Group : Mesh.Groups) {
+    const std::vector<uint16_t>& Indices = Group->Indices;
+    TGroupBuffer B;
+    B.Mode = PrimitiveGLMode(Group->PrimitiveType);
+    B.Count = static_cast<int32_t>(Indices.size());
+    if (!Indices.empty() && Consecutive(Indices) && Indices.back() < Count) {
+      B.First = Indices[0];
+    } else if (!Indices.empty()) {
+      B.Elements = NewBuffer(Names);
+      if (B.Elements == 0) return false;
+      G.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, B.Elements);
+      if (!Missing) {
+        B.IndexType = GL_UNSIGNED_SHORT;
+        G.glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                       static_cast<GLsizeiptr>(Indices.size() * sizeof(uint16_t)), Indices.data(),
+                       GL_STATIC_DRAW);
+      } else {
+        // The zero vertex may lie past 65,535.
+        std::vector<uint32_t> Wide(Indices.size());
+        for (std::size_t K = 0; K < Indices.size(); ++K)
+          Wide[K] = Indices[K] < Count ? Indices[K] : static_cast<uint32_t>(Count);
+        B.IndexType = GL_UNSIGNED_INT;
+        G.glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                       static_cast<GLsizeiptr>(Wide.size() * sizeof(uint32_t)), Wide.data(),
+                       GL_STATIC_DRAW);
+      }
+    }
+    if (!Indices.empty()) {
+      Out.HasLast = true;
+      Out.Last = DrawnVertex(Mesh, Indices.back(), Scale);
+    }
+    Out.Groups.push_back(B);
+  }
+  return true;
+}
+
+void TModelBuffers::SendGroups(const TDrovanVyrMesh& Mesh, float Scale, std::size_t Layers) {
+  const auto Found = Meshes.find(&Mesh);
+  if (Found == Meshes.end()) {
+    SendGroupsImmediate(Mesh, Scale, Layers); // a mesh added since the buffers were made
+    return;
+  }
+  const TMeshBuffers& B = Found->second;
+  TGLInterface& G = GL();
+  const bool Normals = HasNormals(Mesh);
+  const std::vector<GLenum> Units = TexCoordUnits(Layers);
+
+  G.glBindBuffer(GL_ARRAY_BUFFER, B.Vertices);
+  G.glEnableClientState(GL_VERTEX_ARRAY);
+  G.glVertexPointer(3, GL_FLOAT, Stride, At(offsetof(TDrawnVertex, Position)));
+  if (Normals) {
+    G.glEnableClientState(GL_NORMAL_ARRAY);
+    G.glNormalPointer(GL_FLOAT, Stride, At(offsetof(TDrawnVertex, Normal)));
+  }
+  for (const GLenum Unit : Units) {
+    G.glClientActiveTexture(Unit);
+    G.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    G.glTexCoordPointer(2, GL_FLOAT, Stride, At(offsetof(TDrawnVertex, TexCoord)));
+  }
+  for (const TGroupBuffer& Group : B.Groups) {
+    if (Group.Count == 0) continue;
+    if (Group.Elements == 0) {
+      G.glDrawArrays(Group.Mode, Group.First, Group.Count);
+      continue;
+    }
+    G.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Group.Elements);
+    G.glDrawElements(Group.Mode, Group.Count, Group.IndexType, nullptr);
+  }
+  G.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  for (const GLenum Unit : Units) {
+    G.glClientActiveTexture(Unit);
+    G.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  }
+  G.glClientActiveTexture(GL_TEXTURE0);
+  if (Normals) G.glDisableClientState(GL_NORMAL_ARRAY);
+  G.glDisableClientState(GL_VERTEX_ARRAY);
+  G.glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+  // The current values that the last vertex sent in immediate mode leaves behind.
+  if (!B.HasLast) return;
+  const TDrawnVertex& V = B.Last;
+  if (Layers == 0) G.glTexCoord2f(V.TexCoord[0], V.TexCoord[1]);
+  for (std::size_t K = 0; K < Layers; ++K)
+    G.glMultiTexCoord2f(LayerUnit(K), V.TexCoord[0], V.TexCoord[1]);
+  if (Normals) G.glNormal3f(V.Normal[0], V.Normal[1], V.Normal[2]);
+}
+
+} // namespace vyr

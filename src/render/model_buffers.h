@@ -1,0 +1,59 @@
+#pragma once
+// The document's vertices in GL buffer objects, made once per document and scale, and each group
+// drawn from them by one call: indexed, or straight from the vertices where its indices count up
+// by one. Every other call is that of immediate drawing, and every
+// vertex holds the very Single values that immediate drawing sends, so the picture is the same;
+// GL transforms a vertex that several triangles share once instead of once per triangle.
+
+#include "model/vyr_file.h"
+#include "render/model_drawing.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace vyr {
+
+class TModelBuffers : private TGroupSender {
+public:
+  TModelBuffers() = default;
+  TModelBuffers(const TModelBuffers&) = delete;
+  TModelBuffers& operator=(const TModelBuffers&) = delete;
+  // The buffers go with their context; nothing is called here, where it may be gone.
+  ~TModelBuffers() override = default;
+
+  // Draws File from the buffers, making them first when there are none or they were made for
+  // another document or scale. Without buffer objects in GL, draws in immediate mode.
+  // Program, when given, is the per-pixel program in use, as for immediate drawing.
+  void Draw(const TDrovanVyrFile& File, TGLSL_Program* Program = nullptr);
+  // Deletes the buffers in the current context; the next Draw makes them anew. For a document
+  // that changed in place or was replaced by another at the same address.
+  void Reset();
+
+private:
+  struct TGroupBuffer {
+    uint32_t Elements = 0; // the buffer of indices; 0 for consecutive ones from First
+    int32_t First = 0;
+    int32_t Count = 0;
+    uint32_t IndexType = 0;
+    uint32_t Mode = 0;
+  };
+  struct TMeshBuffers {
+    uint32_t Vertices = 0;
+    std::vector<TGroupBuffer> Groups;
+    // What immediate drawing leaves as the current texture coordinates and normal.
+    bool HasLast = false;
+    TDrawnVertex Last{};
+  };
+
+  bool Make(const TDrovanVyrFile& File);
+  bool MakeMesh(const TDrovanVyrMesh& Mesh, float Scale, TMeshBuffers& Out);
+  void SendGroups(const TDrovanVyrMesh& Mesh, float Scale, std::size_t Layers) override;
+
+  std::unordered_map<const TDrovanVyrMesh*, TMeshBuffers> Meshes;
+  std::vector<uint32_t> Names; // every buffer made, for Reset
+  const TDrovanVyrFile* Made = nullptr;
+  float MadeScale = 0;
+};
+
+} // namespace vyr
