@@ -7,6 +7,7 @@
 
 #define GL_GLEXT_PROTOTYPES 1
 
+#include "gl_support/fixed_textures.h"
 #include "gl_support/glx_context_binding.h"
 #include "model/texture_source.h"
 #include "model/vyr_file.h"
@@ -40,18 +41,7 @@ constexpr int Width = 800;
 constexpr int Height = 600;
 const std::string Resources = VYR_SOURCE_DIR "/resources/";
 
-// Layers hold textures that the caller uploads and frees itself: the source loads nothing and
-// hands out holds that free nothing.
-class TFixedTextures : public TModelTextureSource {
-public:
-  TTextureHandle LoadTextureImage(const std::string&) override { return {}; }
-  void HoldTexture(uint32_t) override {}
-  void ReleaseTexture(uint32_t) override {}
-  TTextureHandle Hold(const TOGL_Texture& Texture) {
-    return TTextureHandle(*this, Texture.GetIndex(), Texture.GetTextureID(), Texture.GetWidth(),
-                          Texture.GetHeight());
-  }
-};
+using test::TFixedTextures;
 
 // Vertex K of mesh M: a corner of a triangle on a gently waved grid that faces the eye (model
 // space has Z up, and the eye looks along its Y axis), the 16 meshes tiled 4 x 4 over 100 x 100

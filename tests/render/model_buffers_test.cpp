@@ -2,6 +2,7 @@
 // buffers hold the very vertices that immediate drawing sends, in the same primitives; they are
 // made once per document and scale.
 
+#include "gl_support/fixed_textures.h"
 #include "gl_support/gl_recording.h"
 #include "model/texture_source.h"
 #include "model/vyr_file.h"
@@ -131,12 +132,7 @@ Strings BufferedPrimitives(const TRecordingGL& R, const Strings& Calls, bool Pla
   return Out;
 }
 
-class TFixedTextures : public TModelTextureSource {
-public:
-  TTextureHandle LoadTextureImage(const std::string&) override { return {}; }
-  void HoldTexture(uint32_t) override {}
-  void ReleaseTexture(uint32_t) override {}
-};
+using test::TFixedTextures;
 
 class ModelBuffersTest : public ::testing::Test {
 protected:

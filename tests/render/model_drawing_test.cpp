@@ -1,3 +1,4 @@
+#include "gl_support/fixed_textures.h"
 #include "gl_support/gl_recording.h"
 #include "model/texture_source.h"
 #include "render/model_drawing.h"
@@ -14,13 +15,7 @@ namespace {
 using Strings = std::vector<std::string>;
 
 // Layers hold 1x1 images with the OpenGL names the test wants; nothing is loaded or freed.
-class TFixedTextures : public TModelTextureSource {
-public:
-  TTextureHandle LoadTextureImage(const std::string&) override { return {}; }
-  void HoldTexture(uint32_t) override {}
-  void ReleaseTexture(uint32_t) override {}
-  TTextureHandle Hold(uint32_t GLName) { return TTextureHandle(*this, 0, GLName, 1, 1); }
-};
+using test::TFixedTextures;
 
 struct TVertexData {
   std::array<long double, 3> Position{};

@@ -1,6 +1,7 @@
 // The context helper, the shaders, the camera and the model drawing on a real GL (Mesa under
 // Xvfb). Skipped without a display.
 
+#include "gl_support/fixed_textures.h"
 #include "gl_support/glx_context_binding.h"
 #include "model/texture_source.h"
 #include "model/vyr_file.h"
@@ -33,18 +34,7 @@ constexpr int Height = 240;
 constexpr TRgb Background = {40, 111, 162};
 const std::string Resources = std::string(VYR_FIXTURES) + "/../../resources/";
 
-// Layers hold textures that the caller uploads and frees itself: the source loads nothing and
-// hands out holds that free nothing.
-class TFixedTextures : public TModelTextureSource {
-public:
-  TTextureHandle LoadTextureImage(const std::string&) override { return {}; }
-  void HoldTexture(uint32_t) override {}
-  void ReleaseTexture(uint32_t) override {}
-  TTextureHandle Hold(const TOGL_Texture& Texture) {
-    return TTextureHandle(*this, Texture.GetIndex(), Texture.GetTextureID(), Texture.GetWidth(),
-                          Texture.GetHeight());
-  }
-};
+using test::TFixedTextures;
 
 // A quad of 20 x 12 units in the model's x-z plane at y = -5, facing the eye (model space has
 // Z up; y = -5 comes 5 units nearer to the eye), as two triangles with normals (0, -1, 0).
