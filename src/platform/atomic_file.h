@@ -1,0 +1,21 @@
+#pragma once
+// Outputs that are whole or not there: a file is written beside its target under a fresh name,
+// flushed to the disk, then renamed over the target, so that a full disk, a kill or a crash in
+// the middle leaves the old output as it was and no part of a new one.
+
+#include <string>
+#include <string_view>
+
+namespace vyr {
+
+// Writes Bytes as the file Path. The target may be missing or a regular file, whose permissions
+// the new file keeps; anything else there (a folder, a FIFO, a device) is refused with EISDIR or
+// ENOTSUP before anything is written. A symbolic link at Path is replaced, never followed. False
+// with Error (errno of the failed call) when the file cannot be written; the temporary file is
+// then removed and whatever was at Path stays.
+bool WriteFileAtomically(const std::string& Path, std::string_view Bytes, int& Error);
+
+// The same with the failure as "PATH: the system's text" in Message.
+bool WriteFileAtomically(const std::string& Path, std::string_view Bytes, std::string& Message);
+
+} // namespace vyr
