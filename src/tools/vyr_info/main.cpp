@@ -1,11 +1,11 @@
 // vyr-info: loads model files as the viewer does, without a window, and prints what was read or
 // why the load did not succeed.
 
+#include "model/load_outcome.h"
 #include "platform/files.h"
 #include "render/texture_image_loader.h"
-#include "tools/vyr_info/json_report.h"
-#include "tools/vyr_info/load_outcome.h"
-#include "tools/vyr_info/tree_report.h"
+#include "report/json_report.h"
+#include "report/tree_report.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -80,19 +80,18 @@ int main(int argc, char** argv) {
     const std::string& Path = Files[I];
     vyr::TDrovanVyrFile Document(&Textures);
     Textures.BeginLoad(Path);
-    vyr::TFileReport Report = vyr::LoadForReport(Path, Document);
-    Report.ImagePaths = Textures.FoundAt;
+    const vyr::TLoadResult Result = vyr::LoadDocument(Path, Document);
     vyr::TReportOutput Out(stdout);
     if (Json)
-      vyr::WriteJsonReport(Report, Full, Out);
+      vyr::WriteJsonReport(Path, Result, Document, Textures.FoundAt, Full, Out);
     else
-      vyr::WriteTreeReport(Report, Full, Out);
+      vyr::WriteTreeReport(Path, Result, Document, Textures.FoundAt, Full, Out);
     if (JsonArray && I + 1 < Files.size()) {
       Out.Text.pop_back(); // the object's line break comes after the comma
       Out.Text += ",\n";
     }
     Out.Flush();
-    Status = std::max(Status, vyr::ExitStatusOf(Report.Outcome));
+    Status = std::max(Status, vyr::ExitStatusOf(Result.Outcome));
   }
   if (JsonArray) std::fputs("]\n", stdout);
   // A report that did not reach its reader (a full disk, a closed pipe) is no success.

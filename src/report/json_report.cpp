@@ -1,15 +1,12 @@
-#include "tools/vyr_info/json_report.h"
+#include "report/json_report.h"
 
-#include "tools/vyr_info/json_writer.h"
+#include "report/json_writer.h"
 
 #include <initializer_list>
-#include <map>
 
 namespace vyr {
 
 namespace {
-
-using TImagePaths = std::map<std::string, std::string>;
 
 void WriteVector(TJsonWriter& W, const TVector3Ext& V) {
   W.BeginArray(true);
@@ -297,28 +294,29 @@ void JsonStop(TJsonFields& F, const TLoadReport& Stop) {
 
 } // namespace
 
-void WriteJsonReport(const TFileReport& Report, bool Full, TReportOutput& Out) {
-  const TDrovanVyrFile& D = *Report.Document;
-  const auto Model = [Full, &Report](TJsonFields& G, const TDrovanVyrModel& Item) {
-    JsonModel(G, Item, Full, Report.ImagePaths);
+void WriteJsonReport(const std::string& Path, const TLoadResult& Result,
+                     const TDrovanVyrFile& Document, const TImagePaths& FoundAt, bool Full,
+                     TReportOutput& Out) {
+  const auto Model = [Full, &FoundAt](TJsonFields& G, const TDrovanVyrModel& Item) {
+    JsonModel(G, Item, Full, FoundAt);
   };
   TJsonWriter W(Out);
   TJsonFields F(W);
   Object(F, [&] {
-    F.Path("file", Report.Path);
-    F.String("outcome", OutcomeName(Report.Outcome));
-    F.Bool("loaded", D.Loaded);
-    F.Path("file_name", D.FileName);
-    if (Report.Outcome == TLoadOutcome::NotOpened) F.String("reason", Report.Reason);
-    if (Report.Outcome == TLoadOutcome::Stopped) JsonStop(F, D.LoadReport);
-    if (Report.Outcome == TLoadOutcome::Error) {
-      F.String("error", Report.Error);
-      if (Report.ErrorLine >= 0)
-        F.Int("error_line", Report.ErrorLine);
+    F.Path("file", Path);
+    F.String("outcome", OutcomeName(Result.Outcome));
+    F.Bool("loaded", Document.Loaded);
+    F.Path("file_name", Document.FileName);
+    if (Result.Outcome == TLoadOutcome::NotOpened) F.String("reason", Result.Reason);
+    if (Result.Outcome == TLoadOutcome::Stopped) JsonStop(F, Document.LoadReport);
+    if (Result.Outcome == TLoadOutcome::Error) {
+      F.String("error", Result.Error);
+      if (Result.ErrorLine >= 0)
+        F.Int("error_line", Result.ErrorLine);
       else
         F.Value("error_line").Null();
     }
-    F.Objects("models", D.Models, Model);
+    F.Objects("models", Document.Models, Model);
   });
   Out.Text += '\n';
 }

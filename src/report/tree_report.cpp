@@ -1,7 +1,6 @@
-#include "tools/vyr_info/tree_report.h"
+#include "report/tree_report.h"
 
 #include <charconv>
-#include <map>
 #include <string_view>
 
 namespace vyr {
@@ -108,8 +107,6 @@ void TreeMesh(TReportOutput& Out, int Depth, std::size_t Position, const TDrovan
   }
 }
 
-using TImagePaths = std::map<std::string, std::string>;
-
 // ", WxH, found at PATH" for a layer whose image was found, else why there is none.
 std::string LayerImageText(const TDrovanVyrTexture& T, const TImagePaths& Paths) {
   const TLayerImage Image = LayerImageOf(T);
@@ -159,13 +156,15 @@ void TreeModel(TReportOutput& Out, std::size_t Position, const TDrovanVyrModel& 
 
 } // namespace
 
-void WriteTreeReport(const TFileReport& Report, bool Full, TReportOutput& Out) {
-  const TDrovanVyrFile& D = *Report.Document;
+void WriteTreeReport(const std::string& Path, const TLoadResult& Result,
+                     const TDrovanVyrFile& Document, const TImagePaths& FoundAt, bool Full,
+                     TReportOutput& Out) {
   // The first line in the words that the viewer says it in too.
-  Out.Text += Joined(DescribeOutcome(Report.Path, ResultOf(Report), D), ", ",
-                     NumberText(D.Models.size()), D.Models.size() == 1 ? " model\n" : " models\n");
-  for (std::size_t I = 0; I < D.Models.size(); ++I)
-    TreeModel(Out, I, *D.Models[I], Full, Report.ImagePaths);
+  Out.Text +=
+      Joined(DescribeOutcome(Path, Result, Document), ", ", NumberText(Document.Models.size()),
+             Document.Models.size() == 1 ? " model\n" : " models\n");
+  for (std::size_t I = 0; I < Document.Models.size(); ++I)
+    TreeModel(Out, I, *Document.Models[I], Full, FoundAt);
 }
 
 } // namespace vyr

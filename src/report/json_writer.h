@@ -2,7 +2,7 @@
 // A small streaming JSON writer: pretty-printed objects and arrays, with short arrays (vectors,
 // matrices) kept on one line. Numbers are written without any locale.
 
-#include "tools/vyr_info/report_output.h"
+#include "report/report_output.h"
 
 #include <cstdint>
 #include <string>

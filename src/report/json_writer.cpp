@@ -1,4 +1,4 @@
-#include "tools/vyr_info/json_writer.h"
+#include "report/json_writer.h"
 
 #include <charconv>
 #include <cmath>
