@@ -182,16 +182,23 @@ class VyrToVyr(Workspace):
                     del doc["file"], doc["file_name"]
                 self.assertEqual(before, after)
 
-    def test_a_model_that_does_not_load_is_not_read(self):
-        _, err = self.convert(os.path.join(FIXTURES, "info", "unclosed.txt"), self.path("o.txt"),
-                              status=1)
-        self.assertIn("Missing", err)
-        _, err = self.convert(os.path.join(FIXTURES, "info", "binary.txt"), self.path("o.txt"),
-                              status=1)
-        self.assertIn("binary", err)
-        _, err = self.convert(self.path("missing.txt"), self.path("o.gltf"), status=1)
-        self.assertIn("No such file", err)
-        self.assertFalse(os.path.exists(self.path("o.gltf")))
+    def test_a_model_that_does_not_load_is_said_in_the_words_of_vyr_info(self):
+        # vyr-info's first line is the loader's own wording, then the count of models read.
+        bad_number = write(self.path("bad_number.txt"),
+                           "MODEL M\nexport_version x1\nEND_OF_MODEL\n")
+        for src, says in [(os.path.join(FIXTURES, "info", "unclosed.txt"), "stopped: "),
+                          (os.path.join(FIXTURES, "info", "binary.txt"), "binary"),
+                          (self.path("missing.txt"), "No such file"),
+                          (bad_number, "'x1' is not a valid integer value")]:
+            with self.subTest(src=os.path.basename(src)):
+                p = subprocess.run([INFO, src], capture_output=True)
+                first = p.stdout.decode("utf-8").splitlines()[0]
+                words = first[:first.rindex(", ")]
+                for out in ("o.txt", "o.gltf"):
+                    _, err = self.convert(src, self.path(out), status=1)
+                    self.assertEqual(err, "vyr-convert: " + words + "\n")
+                    self.assertIn(says, err)
+                    self.assertFalse(os.path.exists(self.path(out)))
 
 
 class OutOfVyr(Workspace):

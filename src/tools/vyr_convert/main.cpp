@@ -1,6 +1,7 @@
 // vyr-convert: brings models in from the formats that the Open Asset Import Library reads, and
 // takes Vyr models out to glTF 2.0, OBJ, PLY and STL.
 
+#include "model/load_outcome.h"
 #include "model/vyr_file.h"
 #include "model/vyr_writer.h"
 #include "platform/files.h"
@@ -81,25 +82,12 @@ std::string TextureFolderFor(const TConvertOptions& O) {
       .string();
 }
 
-// Loads a Vyr file as the viewer does, without images; false with the reason it did not load.
-bool LoadVyr(const std::string& Path, TDrovanVyrFile& Document, std::string& Reason) {
-  try {
-    Document.LoadFromFile(Path);
-  } catch (const std::exception& E) {
-    Reason = E.what();
-    return false;
-  }
-  if (Document.Loaded) return true;
-  if (Document.OpenError != 0)
-    Reason = SystemErrorText(Document.OpenError);
-  else if (Document.BinaryRefused)
-    Reason = "binary model files are not read";
-  else if (Document.LoadReport.Present)
-    Reason = "line " + std::to_string(Document.LoadReport.Line + 1) + ": " +
-             Document.LoadReport.Message + " (block opened on line " +
-             std::to_string(Document.LoadReport.StartLine + 1) + ")";
-  else
-    Reason = "not loaded";
+// Loads a Vyr file as the viewer does, without images; false with the line that vyr-info and the
+// viewer say the failed load in.
+bool LoadVyr(const std::string& Path, TDrovanVyrFile& Document, std::string& Failure) {
+  const TLoadResult Result = LoadDocument(Path, Document);
+  if (Result.Outcome == TLoadOutcome::Loaded) return true;
+  Failure = DescribeOutcome(Path, Result, Document);
   return false;
 }
 
@@ -157,8 +145,7 @@ int OutOfVyr(const TConvertOptions& O, TProgress& Progress) {
   TDrovanVyrFile Document;
   std::string Reason;
   Progress.Report("reading", -1);
-  if (!LoadVyr(O.Input, Document, Reason))
-    return Fail(InputNotReadStatus, O.Input + ": not read: " + Reason);
+  if (!LoadVyr(O.Input, Document, Reason)) return Fail(InputNotReadStatus, Reason);
   const std::string Extension = ExtensionOf(O.Output);
   TTextureFolder Textures(TextureFolderFor(O), FolderOf(O.Output));
   TExportSettings Settings;
@@ -205,8 +192,7 @@ int OutOfVyr(const TConvertOptions& O, TProgress& Progress) {
 int VyrToVyr(const TConvertOptions& O) {
   TDrovanVyrFile Document;
   std::string Reason;
-  if (!LoadVyr(O.Input, Document, Reason))
-    return Fail(InputNotReadStatus, O.Input + ": not read: " + Reason);
+  if (!LoadVyr(O.Input, Document, Reason)) return Fail(InputNotReadStatus, Reason);
   const int Status = WriteText(O.Output, WriteVyrText(Document.Models));
   if (Status == ConvertedStatus) {
     std::size_t Meshes = 0;
