@@ -4,6 +4,7 @@
 #include "model/number_text.h"
 #include "model/vyr_writer.h"
 #include "platform/number_conversion.h"
+#include "report_difference.h"
 
 #include <cmath>
 #include <cstring>
@@ -73,107 +74,48 @@ TEST(NumberText, TheUsersSeparatorAndNoValueTheReaderRefuses) {
   EXPECT_EQ(SingleText(NAN), "0");
 }
 
-// What a reader stores, compared field by field.
-void ExpectSameModels(const TDrovanVyrFile& A, const TDrovanVyrFile& B) {
-  ASSERT_EQ(A.Models.size(), B.Models.size());
-  for (std::size_t M = 0; M < A.Models.size(); ++M) {
-    const TDrovanVyrModel& X = *A.Models[M];
-    const TDrovanVyrModel& Y = *B.Models[M];
-    EXPECT_EQ(X.Name, Y.Name);
-    EXPECT_EQ(X.SourceFile, Y.SourceFile);
-    EXPECT_EQ(X.ExportVersion, Y.ExportVersion);
-    EXPECT_EQ(X.Center.X, Y.Center.X);
-    EXPECT_EQ(X.BoundsMax.Z, Y.BoundsMax.Z);
-    EXPECT_EQ(X.Placement, Y.Placement);
-    ASSERT_EQ(X.Materials.size(), Y.Materials.size());
-    for (std::size_t I = 0; I < X.Materials.size(); ++I) {
-      const TDrovanVyrMaterial& P = *X.Materials[I];
-      const TDrovanVyrMaterial& Q = *Y.Materials[I];
-      EXPECT_EQ(P.Name, Q.Name);
-      EXPECT_EQ(P.Index, Q.Index);
-      EXPECT_EQ(P.DiffuseColor.Y, Q.DiffuseColor.Y);
-      EXPECT_EQ(P.HasAlpha, Q.HasAlpha);
-      ASSERT_EQ(P.Textures.size(), Q.Textures.size());
-      for (std::size_t T = 0; T < P.Textures.size(); ++T) {
-        const TDrovanVyrTexture& L = *P.Textures[T];
-        const TDrovanVyrTexture& K = *Q.Textures[T];
-        EXPECT_EQ(L.FileName, K.FileName);
-        EXPECT_EQ(std::tie(L.Index, L.Mode, L.AlphaMode, L.TexGenS, L.TexGenT, L.TexGenR, L.TexGenQ,
-                           L.WrapU, L.WrapV, L.WrapW, L.CubeMap, L.Mipmap, L.Mutable, L.MinFilter,
-                           L.MagFilter),
-                  std::tie(K.Index, K.Mode, K.AlphaMode, K.TexGenS, K.TexGenT, K.TexGenR, K.TexGenQ,
-                           K.WrapU, K.WrapV, K.WrapW, K.CubeMap, K.Mipmap, K.Mutable, K.MinFilter,
-                           K.MagFilter));
-        EXPECT_EQ(std::tie(L.TexGenKoefS, L.TexGenKoefT, L.TexGenKoefR, L.TexGenKoefQ),
-                  std::tie(K.TexGenKoefS, K.TexGenKoefT, K.TexGenKoefR, K.TexGenKoefQ));
-      }
-    }
-    ASSERT_EQ(X.Meshes.size(), Y.Meshes.size());
-    for (std::size_t I = 0; I < X.Meshes.size(); ++I) {
-      const TDrovanVyrMesh& P = *X.Meshes[I];
-      const TDrovanVyrMesh& Q = *Y.Meshes[I];
-      EXPECT_EQ(P.Name, Q.Name);
-      EXPECT_EQ(P.MaterialRef, Q.MaterialRef);
-      EXPECT_EQ(P.DefaultColor.Z, Q.DefaultColor.Z);
-      EXPECT_EQ(P.FixedVertexAttribs, Q.FixedVertexAttribs);
-      ASSERT_EQ(P.Vertices.Length(), Q.Vertices.Length());
-      for (std::size_t V = 0; V < P.Vertices.Length(); ++V) {
-        for (int S = 1; S <= 7; ++S) {
-          ASSERT_EQ(P.Vertices.Count(V, S), Q.Vertices.Count(V, S)) << "vertex " << V;
-          for (int E = 0; E < 4; ++E)
-            ASSERT_EQ(P.Vertices.Value(V, S, E), Q.Vertices.Value(V, S, E))
-                << "vertex " << V << " slot " << S;
-        }
-        for (int J = 0; J < 4; ++J) {
-          const TDrovanVyrBoneWeight& W = P.Vertices.Weights(V).Influences[J];
-          const TDrovanVyrBoneWeight& Z = Q.Vertices.Weights(V).Influences[J];
-          ASSERT_EQ(W.BoneIndex, Z.BoneIndex) << "vertex " << V;
-          ASSERT_EQ(W.Weight, Z.Weight) << "vertex " << V;
-        }
-      }
-      ASSERT_EQ(P.Groups.size(), Q.Groups.size());
-      for (std::size_t G = 0; G < P.Groups.size(); ++G) {
-        EXPECT_EQ(P.Groups[G]->Id, Q.Groups[G]->Id);
-        EXPECT_EQ(P.Groups[G]->PrimitiveType, Q.Groups[G]->PrimitiveType);
-        EXPECT_EQ(P.Groups[G]->Indices, Q.Groups[G]->Indices);
-      }
-      ASSERT_EQ(P.LinkInfo == nullptr, Q.LinkInfo == nullptr);
-      if (P.LinkInfo) {
-        EXPECT_EQ(P.LinkInfo->Skin, Q.LinkInfo->Skin);
-        ASSERT_EQ(P.LinkInfo->BonePivots.size(), Q.LinkInfo->BonePivots.size());
-        for (std::size_t K = 0; K < P.LinkInfo->BonePivots.size(); ++K) {
-          EXPECT_EQ(P.LinkInfo->BonePivots[K]->Name, Q.LinkInfo->BonePivots[K]->Name);
-          EXPECT_EQ(P.LinkInfo->BonePivots[K]->Pivot, Q.LinkInfo->BonePivots[K]->Pivot);
-        }
-      }
-    }
-    ASSERT_EQ(X.Helpers.size(), Y.Helpers.size());
-    for (std::size_t I = 0; I < X.Helpers.size(); ++I) {
-      const TDrovanVyrHelper& P = *X.Helpers[I];
-      const TDrovanVyrHelper& Q = *Y.Helpers[I];
-      EXPECT_EQ(P.Name, Q.Name);
-      EXPECT_EQ(P.Pivot, Q.Pivot);
-      ASSERT_EQ(P.LinkInfo == nullptr, Q.LinkInfo == nullptr);
-      if (P.LinkInfo) {
-        EXPECT_EQ(P.LinkInfo->Skin, Q.LinkInfo->Skin);
-        ASSERT_EQ(P.LinkInfo->BonePivots.size(), Q.LinkInfo->BonePivots.size());
-        for (std::size_t K = 0; K < P.LinkInfo->BonePivots.size(); ++K) {
-          EXPECT_EQ(P.LinkInfo->BonePivots[K]->Name, Q.LinkInfo->BonePivots[K]->Name);
-          EXPECT_EQ(P.LinkInfo->BonePivots[K]->MeshIndex, Q.LinkInfo->BonePivots[K]->MeshIndex);
-          EXPECT_EQ(P.LinkInfo->BonePivots[K]->BoneIndex, Q.LinkInfo->BonePivots[K]->BoneIndex);
-        }
-      }
-    }
-    ASSERT_EQ(X.MaterialTable == nullptr, Y.MaterialTable == nullptr);
-    if (X.MaterialTable) {
-      ASSERT_EQ(X.MaterialTable->Entries.size(), Y.MaterialTable->Entries.size());
-      for (std::size_t E = 0; E < X.MaterialTable->Entries.size(); ++E) {
-        EXPECT_EQ(X.MaterialTable->Entries[E].MeshIndex, Y.MaterialTable->Entries[E].MeshIndex);
-        EXPECT_EQ(X.MaterialTable->Entries[E].MaterialIndex,
-                  Y.MaterialTable->Entries[E].MaterialIndex);
-      }
-    }
-  }
+// Everything a reader stores is in the report: the two documents give the same one.
+void ExpectSameModels(TDrovanVyrFile& A, TDrovanVyrFile& B) {
+  const std::string Difference = test::ReportDifference(test::FullReport(A), test::FullReport(B));
+  EXPECT_TRUE(Difference.empty()) << Difference;
+}
+
+// The comparison forgives the rounding of positions and nothing else.
+TEST(ReportDifference, PositionsWithinRoundingTheRestExactly) {
+  const std::string Report = FileOf({
+      "{",
+      "  \"center\": [2, 1.5, 0],",
+      "  \"default_color\": [0.5, 0.25, 0.125],",
+      "  \"vertices\": [",
+      "    [[3, 1, 2, 3, 0], [2, 0.25, 0.75, 0, 0], [3, 0, 0, 1, 0]]",
+      "  ],",
+      "  \"bounds_max\": [4, 3, 0]",
+      "}",
+  });
+  const auto Changed = [&Report](std::string_view From, std::string_view To) {
+    std::string R = Report;
+    R.replace(R.find(From), From.size(), To);
+    return R;
+  };
+  struct TCase {
+    std::string Other;
+    bool Same;
+  } Cases[] = {
+      {Report, true},
+      // One unit in the last place of 4, the largest position, is 2^-61.
+      {Changed("[2, 1.5, 0]", "[2, 1.50000000000000000043, 0]"), true},
+      {Changed("[[3, 1, 2", "[[3, 1.00000000000000000043, 2"), true},
+      {Changed("0.75, 0, 0]", "0.750000000000000000217, 0, 0]"), true},
+      {Changed("[4, 3, 0]", "[4, 3, 0.00000000000000000043]"), true},
+      {Changed("[2, 1.5, 0]", "[2, 1.5000000000000001, 0]"), false},
+      {Changed("[2, 1.5, 0]", "[1.5, 1.5, 0]"), false},
+      {Changed("0.5, 0.25", "0.500000000000000000001, 0.25"), false},
+      {Changed("[3, 0, 0, 1, 0]", "[3, 0, 0, 1.00000000000000000043, 0]"), false},
+      {Changed("[[3, 1, 2", "[[2, 1, 2"), false},
+      {Changed("  \"bounds_max\": [4, 3, 0]\n", ""), false},
+  };
+  for (const TCase& C : Cases)
+    EXPECT_EQ(test::ReportDifference(Report, C.Other).empty(), C.Same) << C.Other;
 }
 
 // Loads Text, writes it, loads what was written: the same models, and writing again gives the
