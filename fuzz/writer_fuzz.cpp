@@ -6,7 +6,7 @@
 #include "model/vyr_writer.h"
 #include "report_difference.h"
 
-#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -35,34 +35,37 @@ bool Load(const std::string& Text, vyr::TDrovanVyrFile& Document) {
   return Loaded;
 }
 
-// Whether every vertex comes back from the writer as it is: each is unread or holds the layout
-// that its mesh's FIXED_VERTEX_ATTRIBS says, and that layout has values. The writer writes that
-// layout, so vertices read in another (the attributes given again after the vertex lines, a
-// second vertex block in another layout) come back in it; a layout without values gives blank
-// lines, and a vertex read from a line is no longer told from one never read.
-bool VerticesInTheirLayout(const vyr::TDrovanVyrFile& Document) {
+// The influences of a vertex that no line read, and of one that a line read without weights.
+bool InfluencesAre(const vyr::TDrovanVyrVertexWeights& W, int32_t BoneIndex) {
+  for (const vyr::TDrovanVyrBoneWeight& B : W.Influences)
+    if (B.BoneIndex != BoneIndex || B.Weight != 0) return false;
+  return true;
+}
+
+// Whether every vertex comes back from the writer as it is: each was read in the layout of the
+// first vertex read, or never read, and weights are held only where a line has eight values.
+// The writer writes one layout a mesh, so vertices read in several (a second vertex block in
+// another layout) come back in one; the influence count is token 8 of a line, so weights read
+// in another layout cannot be written. A line read in a layout without values leaves its mark
+// only on the bones, which it resets.
+bool VerticesInOneLayout(const vyr::TDrovanVyrFile& Document) {
   for (const auto& Model : Document.Models)
     for (const auto& Mesh : Model->Meshes) {
-      const auto& Layout = Mesh->FixedVertexAttribs;
-      const int Slots = std::min<int>(Layout[0], vyr::VertexSlotCount);
-      int Values = 0;
-      for (int S = 1; S <= Slots; ++S)
-        Values += std::min<int>(Layout[static_cast<std::size_t>(S)], vyr::SlotComponentCount);
-      if (Values == 0 && Mesh->Vertices.Length() > 0) return false;
-      for (std::size_t I = 0; I < Mesh->Vertices.Length(); ++I) {
-        bool Unread = true, InLayout = true;
+      const vyr::TDrovanVyrVertexStore& V = Mesh->Vertices;
+      std::array<uint8_t, vyr::VertexSlotCount> First{};
+      bool Seen = false;
+      for (std::size_t I = 0; I < V.Length(); ++I) {
+        std::array<uint8_t, vyr::VertexSlotCount> Counts{};
+        int Values = 0;
         for (int S = 1; S <= vyr::VertexSlotCount; ++S) {
-          const int Count = Mesh->Vertices.Count(I, S);
-          const int Said = S <= Slots ? std::min<int>(Layout[static_cast<std::size_t>(S)],
-                                                      vyr::SlotComponentCount)
-                                      : 0;
-          Unread = Unread && Count == 0;
-          InLayout = InLayout && Count == Said;
+          Counts[static_cast<std::size_t>(S - 1)] = V.Count(I, S);
+          Values += V.Count(I, S);
         }
-        // A line read in a layout without values leaves its mark only on the bones.
-        for (const vyr::TDrovanVyrBoneWeight& W : Mesh->Vertices.Weights(I).Influences)
-          Unread = Unread && W.BoneIndex == 0 && W.Weight == 0;
-        if (!Unread && !InLayout) return false;
+        if (Values == 0 && InfluencesAre(V.Weights(I), 0)) continue; // never read
+        if (Values != 8 && !InfluencesAre(V.Weights(I), -1)) return false;
+        if (Seen && Counts != First) return false;
+        First = Counts;
+        Seen = true;
       }
     }
   return true;
@@ -80,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size) {
     std::abort();
   }
   const std::string Difference =
-      VerticesInTheirLayout(First)
+      VerticesInOneLayout(First)
           ? vyr::test::ReportDifference(vyr::test::FullReport(First), vyr::test::FullReport(Second))
           : std::string();
   if (!Difference.empty()) {

@@ -2,11 +2,15 @@
 
 #include "model/number_text.h"
 
+#include <array>
 #include <cstddef>
 
 namespace vyr {
 
 namespace {
+
+// FIXED_VERTEX_ATTRIBS: the number of slots, then the components of each.
+using TVertexLayout = std::array<uint8_t, 8>;
 
 class TWriter {
 public:
@@ -40,7 +44,9 @@ private:
   void Material(const TDrovanVyrMaterial& M);
   void Texture(const TDrovanVyrTexture& T);
   void Mesh(const TDrovanVyrMesh& M, const TVector3Ext& Center, int32_t ExportVersion);
-  void Vertices(const TDrovanVyrMesh& M, const TVector3Ext& Center, int32_t ExportVersion);
+  void Attribs(const TVertexLayout& Layout);
+  void Vertices(const TDrovanVyrMesh& M, const TVertexLayout& Layout, const TVector3Ext& Center,
+                int32_t ExportVersion);
   void Group(const TDrovanVyrGroup& G);
   void Helper(const TDrovanVyrHelper& H);
   void LinkInfo(const TDrovanVyrLinkInfo& L);
@@ -189,6 +195,56 @@ void TWriter::Texture(const TDrovanVyrTexture& T) {
   Line("END_OF_TEXTURE");
 }
 
+// Slots and components that a vertex line of this layout holds, as the reader counts them.
+int SlotsOf(const TVertexLayout& L) {
+  return L[0] < 7 ? L[0] : 7;
+}
+int ComponentsOf(const TVertexLayout& L, int S) {
+  const uint8_t C = L[static_cast<std::size_t>(S)];
+  return C < 4 ? C : 4;
+}
+
+bool Unwritten(const TDrovanVyrMesh& M, const TVertexLayout& L, std::size_t I) {
+  for (int S = 1; S <= SlotsOf(L); ++S)
+    if (M.Vertices.Count(I, S) != 0) return false;
+  return true;
+}
+
+// What vertex I holds, as the layout that reads it.
+TVertexLayout LayoutOf(const TDrovanVyrMesh& M, std::size_t I) {
+  TVertexLayout L{};
+  for (int S = 1; S <= VertexSlotCount; ++S) {
+    L[static_cast<std::size_t>(S)] = M.Vertices.Count(I, S);
+    if (L[static_cast<std::size_t>(S)] != 0) L[0] = static_cast<uint8_t>(S);
+  }
+  return L;
+}
+
+bool HoldsLayout(const TDrovanVyrMesh& M, std::size_t I, const TVertexLayout& L) {
+  for (int S = 1; S <= VertexSlotCount; ++S)
+    if (M.Vertices.Count(I, S) != (S <= SlotsOf(L) ? ComponentsOf(L, S) : 0)) return false;
+  return true;
+}
+
+// Whether a line read vertex I: the reader resets its bones, which keeps the only mark of a line
+// read in a layout without values.
+bool BonesReset(const TDrovanVyrMesh& M, std::size_t I) {
+  for (const TDrovanVyrBoneWeight& W : M.Vertices.Weights(I).Influences)
+    if (W.BoneIndex != -1 || W.Weight != 0) return false;
+  return true;
+}
+
+// The layout that the vertex lines were read in: the mesh's own, unless its first vertex read
+// holds another (the attributes came again after the vertex lines).
+TVertexLayout LayoutRead(const TDrovanVyrMesh& M) {
+  for (std::size_t I = 0; I < M.Vertices.Length(); ++I) {
+    const TVertexLayout L = LayoutOf(M, I);
+    if (L[0] == 0 && !BonesReset(M, I)) continue; // a blank line
+    return HoldsLayout(M, I, M.FixedVertexAttribs) ? M.FixedVertexAttribs : L;
+  }
+  return M.FixedVertexAttribs;
+}
+
 void TWriter::Mesh(const TDrovanVyrMesh& M, const TVector3Ext& Center, int32_t ExportVersion) {
   Out += "MESH";
   Word(QuotedName(M.Name));
@@ -196,32 +252,18 @@ void TWriter::Mesh(const TDrovanVyrMesh& M, const TVector3Ext& Center, int32_t E
   Int(M.MaterialRef);
   Out += "\nDefault_Color";
   Vector(M.DefaultColor);
-  Out += "\nFIXED_VERTEX_ATTRIBS";
-  for (uint8_t B : M.FixedVertexAttribs)
-    Int(B);
   Out += '\n';
+  const TVertexLayout Layout = LayoutRead(M);
+  Attribs(Layout);
   // Before the vertices: their weights name its bones.
   if (M.LinkInfo) LinkInfo(*M.LinkInfo);
-  Vertices(M, Center, ExportVersion);
+  Vertices(M, Layout, Center, ExportVersion);
+  // The mesh's own attributes, given after its vertices, as the file they came from did.
+  if (Layout != M.FixedVertexAttribs) Attribs(M.FixedVertexAttribs);
   Line("PRIMITIVE_GEOMETRY_GROUPS");
   for (const auto& G : M.Groups)
     Group(*G);
   Line("END_OF_MESH");
-}
-
-// Slots and components that a vertex line of this layout holds, as the reader counts them.
-int SlotsOf(const TDrovanVyrMesh& M) {
-  return M.FixedVertexAttribs[0] < 7 ? M.FixedVertexAttribs[0] : 7;
-}
-int ComponentsOf(const TDrovanVyrMesh& M, int S) {
-  const uint8_t C = M.FixedVertexAttribs[static_cast<std::size_t>(S)];
-  return C < 4 ? C : 4;
-}
-
-bool Unwritten(const TDrovanVyrMesh& M, std::size_t I) {
-  for (int S = 1; S <= SlotsOf(M); ++S)
-    if (M.Vertices.Count(I, S) != 0) return false;
-  return true;
 }
 
 bool HasWeights(const TDrovanVyrMesh& M) {
@@ -231,10 +273,18 @@ bool HasWeights(const TDrovanVyrMesh& M) {
   return false;
 }
 
-void TWriter::Vertices(const TDrovanVyrMesh& M, const TVector3Ext& Center, int32_t ExportVersion) {
+void TWriter::Attribs(const TVertexLayout& Layout) {
+  Out += "FIXED_VERTEX_ATTRIBS";
+  for (uint8_t B : Layout)
+    Int(B);
+  Out += '\n';
+}
+
+void TWriter::Vertices(const TDrovanVyrMesh& M, const TVertexLayout& Layout,
+                       const TVector3Ext& Center, int32_t ExportVersion) {
   int Values = 0;
-  for (int S = 1; S <= SlotsOf(M); ++S)
-    Values += ComponentsOf(M, S);
+  for (int S = 1; S <= SlotsOf(Layout); ++S)
+    Values += ComponentsOf(Layout, S);
   // The influence count is token 8 whatever the layout, so weights need eight values a line.
   const bool Weighted = Values == 8 && M.LinkInfo && HasWeights(M);
   const std::size_t N = M.Vertices.Length();
@@ -246,18 +296,20 @@ void TWriter::Vertices(const TDrovanVyrMesh& M, const TVector3Ext& Center, int32
   for (std::size_t I = 0; I < N; ++I) {
     const std::size_t Start = Out.size();
     // A vertex that no line wrote reads back from a blank line (not among weighted lines).
-    if (!Weighted && Values > 0 && Unwritten(M, I)) {
+    if (!Weighted && Values > 0 && Unwritten(M, Layout, I)) {
       Out += '\n';
       continue;
     }
-    for (int S = 1; S <= SlotsOf(M); ++S)
-      for (int E = 0; E < ComponentsOf(M, S); ++E) {
+    for (int S = 1; S <= SlotsOf(Layout); ++S)
+      for (int E = 0; E < ComponentsOf(Layout, S); ++E) {
         long double V = M.Vertices.Value(I, S, E);
         if (S == 1 && E < 3) V += Shift[E];
         // Version 5 reads v as 1 - v.
         if (S == 2 && E == 1 && ExportVersion == 5) V = 1 - V;
         Extended(V);
       }
+    // A layout without values reads no token, but a line with one is read all the same.
+    if (Values == 0 && BonesReset(M, I)) Int(0);
     if (Weighted) {
       const auto& Influences = M.Vertices.Weights(I).Influences;
       int K = 0;

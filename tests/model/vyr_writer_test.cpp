@@ -272,6 +272,21 @@ TEST(VyrWriter, VersionFiveTextureCoordinatesKeepTheirValue) {
               "1 1 1 0.5 0.1 0 0 1", "END_OF_MESH", "END_OF_MODEL"}));
 }
 
+TEST(VyrWriter, VerticesKeepTheLayoutTheyWereReadInWhenTheAttributesComeAgainAfterThem) {
+  // The attributes after the vertex lines are the mesh's from then on; its vertices keep theirs.
+  for (const char* After : {"FIXED_VERTEX_ATTRIBS 4 0 255", "FIXED_VERTEX_ATTRIBS 1 3",
+                            "FIXED_VERTEX_ATTRIBS 3 3 2 4 1 1 1 1"})
+    ExpectRoundTrip(FileOf({"MODEL M", "MESH A", "FIXED_VERTEX_ATTRIBS 2 3 2", "verts 3",
+                            "18 0 1 0.5 0.25", "", "-2 4 1 0 1", After, "GROUP 0 TYPE_LIST",
+                            "INDICES 3", "0 1 2", "END_OF_GROUP", "END_OF_MESH", "END_OF_MODEL"}));
+  // A layout without values reads no value from a line, yet the line was read: its bones were
+  // reset, and version 5 turned v into 1 - v.
+  for (const char* Before : {"FIXED_VERTEX_ATTRIBS 0", "FIXED_VERTEX_ATTRIBS 2 0 0"})
+    for (const char* After : {"", "FIXED_VERTEX_ATTRIBS 2 3 2"})
+      ExpectRoundTrip(FileOf({"MODEL M", "export_version 5", "MESH A", Before, "verts 2", "1 2 3",
+                              "", After, "END_OF_MESH", "END_OF_MODEL"}));
+}
+
 TEST(VyrWriter, NamesWithSpacesQuotesAndBytesAbove127) {
   TDrovanVyrFile Document;
   TDrovanVyrModel& Model = *Document.AddModel();
