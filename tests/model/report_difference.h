@@ -16,8 +16,8 @@ std::string FullReport(TDrovanVyrFile& Document);
 // Where report B first says something else than report A: "line N" and the two lines; empty
 // when they say the same. Positions, texture coordinates and the centres and bounds computed
 // from them may differ by the rounding that writing them brings (a position is kept relative to
-// its model's centre, a version 5 coordinate as 1 - v): by a few units in the last place of the
-// largest of them (at least 1). Everything else must be the same text.
+// its model's centre, a version 5 coordinate as 1 - v): by up to 128 units in the last place of
+// the largest of them (at least 1). Everything else must be the same text.
 std::string ReportDifference(const std::string& A, const std::string& B);
 
 } // namespace vyr::test
