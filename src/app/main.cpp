@@ -6,6 +6,7 @@
 #include "app/screenshot.h"
 #include "app/viewer_application.h"
 #include "app/viewer_icon.h"
+#include "platform/runtime_folder.h"
 #include "render/ogl_helper.h"
 #include "support/frame_timer.h"
 
@@ -59,6 +60,7 @@ int RunWindow(const vyr::TCommandLine& Line, int& QtArgc, char** QtArgv) {
 } // namespace
 
 int main(int argc, char** argv) {
+  vyr::EnsureRuntimeFolder();
   const vyr::TCommandLine Line =
       vyr::ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   if (!Line.Error.empty()) {
