@@ -23,8 +23,12 @@ struct TPictureJob {
 };
 
 class TPictureRun {
+  // First: Qt's environment is set from the job before the application is made.
+  const TPictureJob Job;
+  const bool Offscreen;
+
 public:
-  // Sets Qt's environment first: it is read when the application is made.
+  // The window has loaded the model, or tried to; on the display it is shown.
   TPictureRun(const TPictureJob& AJob, int& QtArgc, char** QtArgv);
 
   bool ErrorRaised() const { return App.ErrorRaised; }
@@ -35,8 +39,6 @@ public:
   // Picture as PNG at Path; false, with the message on standard error, when it cannot be written.
   bool WritePicture(const QImage& Picture, const std::string& Path);
 
-  const TPictureJob Job;
-  const bool Offscreen;
   TViewerApplication App;
   std::unique_ptr<TFrmMain> Window;
 };
