@@ -3,6 +3,7 @@
 #include "app/frm_main.h"
 #include "app/png_file.h"
 #include "app/viewer_application.h"
+#include "model/document_stats.h"
 #include "model/vyr_file.h"
 #include "render/camera.h"
 
@@ -20,6 +21,12 @@ constexpr float ThumbnailTilt = 25;
 // radius 21.7 at every turn and tilt, which the 45-degree field of view shows whole from 57
 // units away; the window's 49 would cut off its corners.
 constexpr float ThumbnailDistance = 58;
+
+// File managers keep what a thumbnailer writes as the file's picture: a loaded document without
+// a triangle (random bytes, text without a model) would be cached as a blank success.
+bool HasSomethingToDraw(const TDrovanVyrFile* File) {
+  return File != nullptr && File->Loaded && CountDocument(*File).Triangles > 0;
+}
 
 } // namespace
 
@@ -40,7 +47,11 @@ int WriteThumbnail(const TThumbnailJob& Job, int& QtArgc, char** QtArgv) {
   Options.ProgramName = "vyr-thumbnailer";
   TFrmMain Window(Options);
   if (App.ErrorRaised) return 2;
-  if (ModelFile == nullptr || !ModelFile->Loaded) return 1;
+  if (!HasSomethingToDraw(ModelFile.get())) {
+    if (ModelFile != nullptr && ModelFile->Loaded)
+      std::fprintf(stderr, "vyr-thumbnailer: %s: nothing to draw\n", Job.Input.c_str());
+    return 1;
+  }
 
   if (Camera != nullptr) Camera->Distance = ThumbnailDistance;
   const QImage Picture = Window.GrabFrame(ThumbnailAngle, ThumbnailTilt);

@@ -3,6 +3,7 @@
 // Independent of the C library's locale machinery: the decimal separator is read once from the
 // user's LC_NUMERIC setting and can be set by tests.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -10,17 +11,20 @@ namespace vyr {
 
 static_assert(sizeof(long double) >= 10, "80-bit extended is long double");
 
+inline constexpr std::size_t MaxQuotedBytes = 100;
+
 // Optional leading spaces, an optional sign, then decimal digits, or hexadecimal digits after
 // "$", "0x" or "0X". Decimal must lie in -2147483648..2147483647; hexadecimal up to FFFFFFFF is
 // taken as the 32-bit pattern (negated after a minus sign).
-// Raises EConvertError "'<Text>' is not a valid integer value" for anything else.
+// Raises EConvertError "'<Text>' is not a valid integer value" for anything else; a Text of over
+// MaxQuotedBytes is quoted by its first MaxQuotedBytes bytes and "...".
 int32_t StrToInt(std::string_view Text);
 
 // Optional spaces, an optional sign, digits with at most one decimal separator (at least one
 // digit in all), an optional exponent (E or e, optional sign, at least one digit), optional
 // trailing spaces. The result is the nearest extended value.
 // Raises EConvertError "'<Text>' is not a valid floating point value" for anything else,
-// including values beyond the extended range, "inf" and "nan".
+// including values beyond the extended range, "inf" and "nan"; quoted as StrToInt does.
 long double StrToFloat(std::string_view Text);
 
 // The only decimal separator StrToFloat accepts.

@@ -55,7 +55,8 @@ std::string LocalPathOf(const std::string& InputOrUri) {
     }
     const int High = I + 2 < Rest.size() ? HexDigit(Rest[I + 1]) : -1;
     const int Low = I + 2 < Rest.size() ? HexDigit(Rest[I + 2]) : -1;
-    if (High < 0 || Low < 0) return {};
+    // A NUL would end the path early, naming another file.
+    if (High < 0 || Low < 0 || High + Low == 0) return {};
     Path += static_cast<char>(High * 16 + Low);
     I += 2;
   }
