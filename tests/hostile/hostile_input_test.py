@@ -8,6 +8,7 @@ declare gigabytes of pixels.
 
 import argparse
 import errno
+import hashlib
 import json
 import os
 import re
@@ -15,6 +16,7 @@ import resource
 import shutil
 import signal
 import struct
+import subprocess
 import sys
 import tempfile
 import time
@@ -31,9 +33,10 @@ class Run:
         self.code, self.out, self.err, self.seconds, self.peak = code, out, err, seconds, peak
 
 
-def run_bounded(argv, cwd=None):
+def run_bounded(argv, cwd=None, before_exec=None):
     """Runs argv with stdout and stderr in files; kills it after three times the time limit.
-    The peak is the child's own maximum resident set, from wait4."""
+    The peak is the child's own maximum resident set, from wait4. before_exec runs in the child
+    last, to set limits of its own."""
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         start = time.monotonic()
         pid = os.fork()
@@ -47,6 +50,8 @@ def run_bounded(argv, cwd=None):
                 if not ARGS.sanitized:
                     # A net under the checks: a bomb that gets through takes this much at most.
                     resource.setrlimit(resource.RLIMIT_AS, (16 << 30, 16 << 30))
+                if before_exec:
+                    before_exec()
                 os.execv(argv[0], argv)
             finally:
                 os._exit(127)
@@ -208,6 +213,42 @@ def layers(count, name):
                         b'MODE MODULATE\nEND_OF_TEXTURE\n', layer * count)
 
 
+def layers_naming(names):
+    """A crate whose one material has a texture layer for each of names."""
+    with open(os.path.join(ARGS.samples, "crate.txt"), "rb") as f:
+        text = f.read().replace(b"\r\n", b"\n")
+    layer = (b'texture 0\nFILE "samples\\textures\\crate.tga"\nWRAP U_WRAP V_WRAP\n'
+             b'MODE MODULATE\nEND_OF_TEXTURE\n')
+    return text.replace(layer, b"".join(layer.replace(b"samples\\textures\\crate.tga",
+                                                      name.encode()) for name in names))
+
+
+def crate_with_vertices(count):
+    """The crate with count vertex lines (its own 24 over and over): enough to be read on
+    several threads."""
+    with open(os.path.join(ARGS.samples, "crate.txt"), "rb") as f:
+        text = f.read().replace(b"\r\n", b"\n")
+    start = text.index(b"verts 24\n")
+    end = text.index(b"PRIMITIVE_GEOMETRY_GROUPS")
+    lines = text[start + len(b"verts 24\n"):end].splitlines(keepends=True)
+    return (text[:start] + b"verts %d\n" % count +
+            b"".join(lines[i % len(lines)] for i in range(count)) + text[end:])
+
+
+def ppm(width, height):
+    return b"P6\n%d %d\n255\n" % (width, height) + bytes(width * height * 3)
+
+
+def missing_names_beside_files(folder, names, files):
+    """A model in folder naming names distinct missing images, beside files other files."""
+    for i in range(files):
+        with open(os.path.join(folder, f"file-{i}.png"), "wb"):
+            pass
+    path = os.path.join(folder, "m.txt")
+    write(path, layers_naming([f"missing-{i}.png" for i in range(names)]))
+    return path
+
+
 def large_rows():
     """Large models: (label, bytes, layer count or None). A model file may take 32 times its size
     and 64 MiB besides; sanitized builds run a tenth of each."""
@@ -238,6 +279,69 @@ class Table(unittest.TestCase):
         self.assertLess(run.seconds, TIME_LIMIT, f"{label}: took {run.seconds:.1f} s")
         self.assertLess(run.peak, memory,
                         f"{label}: peak {run.peak / MiB:.0f} MiB over {memory / MiB:.0f} MiB")
+
+
+def load_bound_rows():
+    """Cases for vyr-info: (label, setup(folder) giving the model's path, check(test, run,
+    doc), memory bound)."""
+    def images(folder, count):
+        names = [f"big-{i}.png" for i in range(count)]
+        for name in names:
+            write(os.path.join(folder, name), ARGS.png_largest)
+        write(os.path.join(folder, "m.txt"), layers_naming(names))
+        return os.path.join(folder, "m.txt")
+
+    def one_file_many_names(folder):
+        write(os.path.join(folder, "big.png"), ARGS.png_largest)
+        write(os.path.join(folder, "m.txt"), layers_naming(spellings("big.png", 16)))
+        return os.path.join(folder, "m.txt")
+
+    def the_ppm(folder):
+        write(os.path.join(folder, "big.ppm"), ppm(2400, 2400))
+        write(os.path.join(folder, "m.txt"), layers_naming(["big.ppm"]))
+        return os.path.join(folder, "m.txt")
+
+    def loaded(*expected):
+        def check(test, run, doc):
+            test.assertEqual(run.code, 0, run.err)
+            layers = doc["models"][0]["materials"][0]["textures"]
+            test.assertEqual([layer["loaded"] for layer in layers], list(expected))
+        return check
+
+    def short_error(test, run, doc):
+        test.assertEqual(run.code, 2, run.err)
+        test.assertTrue(doc["error"].endswith("...' is not a valid floating point value"))
+        test.assertLess(len(run.out), 4096)
+
+    return [
+        ("three 8192 x 8192 images: 512 MiB of images a load", lambda f: images(f, 3),
+         loaded(True, True, False), 640 * MiB),
+        ("one 8192 x 8192 image named 16 ways: decoded once", one_file_many_names,
+         loaded(*[True] * 16), 640 * MiB),
+        ("10,000 missing names beside 20,000 files",
+         lambda f: missing_names_beside_files(f, 10_000, 20_000), loaded(*[False] * 10_000),
+         64 * MiB),
+        ("a 17 MB PPM", the_ppm, loaded(True), 160 * MiB),
+        ("a 30 MB bad number", lambda f: write_bad_number(os.path.join(f, "m.txt"), 30 * MiB),
+         short_error, 32 * 30 * MiB + 64 * MiB),
+    ]
+
+
+def thread_limit_rows():
+    """Limits for a child that reads a large vertex block: (label, before_exec)."""
+    def no_threads():
+        # Root is not held to the process limit: the child drops to nobody first.
+        if os.getuid() == 0:
+            os.setgid(65534)
+            os.setgroups([])
+            os.setuid(65534)
+        resource.setrlimit(resource.RLIMIT_NPROC, (1, 1))
+
+    def address_space(size):
+        return lambda: resource.setrlimit(resource.RLIMIT_AS, (size, size))
+
+    return [("no thread can be made (RLIMIT_NPROC)", no_threads),
+            ("48 MiB of address space", address_space(48 * MiB))]
 
 
 class InfoRows(Table):
@@ -283,6 +387,83 @@ class InfoRows(Table):
                 self.assertEqual(layer["loaded"], loads)
                 # Decoding the largest accepted image takes its 256 MiB once converted.
                 self.check_bounds(label, run, (640 if loads else 64) * MiB)
+
+    def test_load_bounds(self):
+        """Bounds over the whole load: images in all, names looked up, bytes read, message
+        sizes."""
+        for label, setup, check, memory in load_bound_rows():
+            with self.subTest(label):
+                folder = os.path.join(self.dir, file_name(label))
+                os.makedirs(folder)
+                run, doc = self.info(setup(folder))
+                check(self, run, doc)
+                self.check_bounds(label, run, memory)
+
+    def test_thread_limits(self):
+        """Threads that cannot be made leave their work to the calling thread, with the same
+        result; memory that runs out is an error, never an abort."""
+        if ARGS.sanitized:
+            self.skipTest("the sanitizers' own threads and address space")
+        os.chmod(self.dir, 0o755)
+        path = os.path.join(self.dir, "many.txt")
+        write(path, crate_with_vertices(40_000))
+        os.chmod(path, 0o644)
+        whole, _ = self.info("--full", path)
+        self.assertEqual(whole.code, 0, whole.err)
+        # Only its digest is kept: later runs fork from this process.
+        digest = hashlib.sha256(whole.out.encode()).hexdigest()
+        del whole
+        for label, limit in thread_limit_rows():
+            with self.subTest(label):
+                run = run_bounded([ARGS.vyr_info, "--json", "--full", path], before_exec=limit)
+                self.assertGreaterEqual(run.code, 0, f"killed by signal {-run.code}: {run.err}")
+                if run.code == 0:
+                    self.assertEqual(hashlib.sha256(run.out.encode()).hexdigest(), digest)
+                else:
+                    self.assertEqual(run.code, 2, run.err)
+                    self.assertIn('"error": "Out of memory"', run.out)
+                self.check_bounds(label, run, 256 * MiB)
+
+    def test_no_proc(self):
+        """Without /proc the executable's folder is unknown: it is no root, and a relative
+        name is not looked up below /."""
+        probe = subprocess.run(["unshare", "--mount", "--map-root-user", "--", "sh", "-c",
+                                "mount -t tmpfs none /proc"], capture_output=True)
+        if probe.returncode != 0:
+            self.skipTest("no mount namespace to hide /proc in")
+        target = ARGS.outside_image.lstrip("/")
+        path = os.path.join(self.dir, "m.txt")
+        write(path, model(target.replace("/", "\\")))
+        run = run_bounded(["/usr/bin/unshare", "--mount", "--map-root-user", "--", "/bin/sh",
+                           "-c", 'mount -t tmpfs none /proc && exec "$@"', "sh",
+                           ARGS.vyr_info, "--json", path])
+        self.assertEqual(run.code, 0, run.err)
+        doc = json.loads(run.out)
+        [layer] = doc["models"][0]["materials"][0]["textures"]
+        self.assertFalse(layer["loaded"], "found below / through the unknown folder")
+        self.check_bounds("no /proc", run, 64 * MiB)
+
+
+def write_bad_number(path, size):
+    """The crate with a number of size bytes that is no number, written without holding it: the
+    runs fork from this process, whose memory counts in their peaks."""
+    head, tail = model("samples\\textures\\crate.tga").split(b"verts 24\r\n-10 ", 1)
+    with open(path, "wb") as f:
+        f.write(head + b"verts 24\r\n")
+        for _ in range(size >> 20):
+            f.write(b"1" * (1 << 20))
+        f.write(b"x " + tail)
+    return path
+
+
+def spellings(name, count):
+    """count names of one file: name, ./name, ././name..."""
+    return ["./" * i + name for i in range(count)]
+
+
+def quoted_at_most(message, limit=100):
+    """True when every quoted token of message is at most limit bytes and '...'."""
+    return all(len(quote) <= limit + 3 for quote in re.findall(r"'([^']*)'", message))
 
 
 class ViewerRows(Table):
