@@ -14,7 +14,9 @@ import os
 import re
 import resource
 import shutil
+import random
 import signal
+import stat
 import struct
 import subprocess
 import sys
@@ -523,6 +525,21 @@ class ViewerRows(Table):
                 self.assertEqual(run.code, 0, run.err)
                 self.check_bounds(label, run, 32 * len(data) + 400 * MiB)
 
+    def test_full_disk(self):
+        """A screenshot that cannot be written whole keeps the old picture and leaves nothing
+        behind."""
+        shot = os.path.join(self.dir, "shot.png")
+        write(shot, b"the old screenshot")
+        before = set(os.listdir(self.dir))
+        run = run_bounded([os.path.join(self.exe, "vyr-viewer"), "--screenshot", shot, "--size",
+                           "64x64", self.model], before_exec=keep_files_under(100))
+        self.assertEqual(run.code, 2, run.err)
+        self.assertIn("cannot write", run.err)
+        with open(shot, "rb") as f:
+            self.assertEqual(f.read(), b"the old screenshot")
+        self.assertEqual(set(os.listdir(self.dir)), before, "no temporary file is left")
+        self.check_bounds("full disk", run, 400 * MiB)
+
     def test_shaders_and_font(self):
         shader = os.path.join(self.exe, "ppVert.glsl")
         font = os.path.join(self.exe, "Fonts", "Arial_08_B.fnt")
@@ -545,11 +562,98 @@ class ViewerRows(Table):
                     write(path, saved)
 
 
+def keep_files_under(size):
+    """A file size limit: a write past it fails as on a full disk."""
+    def limit():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
+    return limit
+
+
+class ThumbnailerRows(Table):
+    """vyr-thumbnailer as a file manager runs it on a download: a picture only for a model,
+    within bounds, and an output that is whole or not there."""
+
+    def thumbnail(self, model_file, output=None, before_exec=None):
+        return run_bounded([ARGS.vyr_thumbnailer, "-s", "128", model_file,
+                            output or os.path.join(self.dir, "thumb.png")],
+                           before_exec=before_exec)
+
+    def check_picture(self, label, run, code):
+        self.assertEqual(run.code, code, f"{label}: {run.err}")
+        made = os.path.exists(os.path.join(self.dir, "thumb.png"))
+        self.assertEqual(made, code == 0, f"{label}: a thumbnail only for what was drawn")
+        if made:
+            os.unlink(os.path.join(self.dir, "thumb.png"))
+
+    def test_nothing_to_draw(self):
+        with open(os.path.join(ARGS.samples, "crate.txt"), "rb") as f:
+            crate = f.read()
+        rows = [
+            ("the crate", crate, 0),
+            ("random bytes", random.Random(16).randbytes(5000), 1),
+            ("a text without a MODEL block", b"notes\nabout a model\n", 1),
+            ("a model without triangles",
+             b'#!TXT#MODEL#\nMODEL "m"\nexport_version 4\nMESH "x"\nEND_OF_MESH\nEND_OF_MODEL\n', 1),
+            ("a group of two indices", crate.replace(b"INDICES 36", b"INDICES 2").replace(
+                b"0 1 2 0 2 3\r\n4 5 6 4 6 7\r\n8 9 10 8 10 11\r\n12 13 14 12 14 15\r\n"
+                b"16 17 18 16 18 19\r\n20 21 22 20 22 23\r\n", b"0 1\r\n"), 1),
+        ]
+        for label, data, code in rows:
+            with self.subTest(label):
+                path = os.path.join(self.dir, file_name(label) + ".txt")
+                write(path, data)
+                run = self.thumbnail(path)
+                self.check_picture(label, run, code)
+                self.check_bounds(label, run, 400 * MiB)
+
+    def test_load_bounds(self):
+        """The loads of vyr-info's rows, drawn: the thumbnailer holds each image decoded."""
+        memory = {"three": 1536 * MiB, "named 16 ways": 1536 * MiB}
+        for label, setup, _, _ in load_bound_rows():
+            with self.subTest(label):
+                folder = os.path.join(self.dir, file_name(label))
+                os.makedirs(folder)
+                run = self.thumbnail(setup(folder))
+                if "bad number" in label:
+                    self.check_picture(label, run, 2)
+                    self.assertLess(len(run.err), 4096, "a message of a bounded size")
+                else:
+                    self.check_picture(label, run, 0)
+                bound = next((m for key, m in memory.items() if key in label), 400 * MiB)
+                self.check_bounds(label, run, bound)
+
+    def test_inputs_and_outputs(self):
+        crate = os.path.join(ARGS.samples, "crate.txt")
+        out = os.path.join(self.dir, "thumb.png")
+        with self.subTest("a file:// URI holding %00"):
+            run = self.thumbnail("file://" + crate + "%00.png")
+            self.assertEqual(run.code, 64, run.err)
+            self.assertFalse(os.path.exists(out))
+            self.check_bounds("%00", run, 400 * MiB)
+        with self.subTest("a FIFO as the output"):
+            os.mkfifo(out)
+            run = self.thumbnail(crate)
+            self.assertEqual(run.code, 2, run.err)
+            self.assertTrue(stat.S_ISFIFO(os.lstat(out).st_mode))
+            os.unlink(out)
+            self.check_bounds("FIFO output", run, 400 * MiB)
+        with self.subTest("a disk that fills up"):
+            write(out, b"the old thumbnail")
+            run = self.thumbnail(crate, before_exec=keep_files_under(100))
+            self.assertEqual(run.code, 2, run.err)
+            with open(out, "rb") as f:
+                self.assertEqual(f.read(), b"the old thumbnail")
+            self.assertEqual(os.listdir(self.dir), ["thumb.png"], "no temporary file is left")
+            self.check_bounds("full disk", run, 400 * MiB)
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser()
     parser.add_argument("--vyr-info", required=True)
     parser.add_argument("--vyr-viewer", required=True)
+    parser.add_argument("--vyr-thumbnailer", required=True)
     parser.add_argument("--samples", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--sanitized", action="store_true")
