@@ -624,7 +624,7 @@ class ThumbnailerRows(Table):
                 self.check_bounds(label, run, bound)
 
     def test_inputs_and_outputs(self):
-        crate = os.path.join(ARGS.samples, "crate.txt")
+        crate = os.path.abspath(os.path.join(ARGS.samples, "crate.txt"))
         out = os.path.join(self.dir, "thumb.png")
         with self.subTest("a file:// URI holding %00"):
             run = self.thumbnail("file://" + crate + "%00.png")
@@ -633,11 +633,13 @@ class ThumbnailerRows(Table):
             self.check_bounds("%00", run, 400 * MiB)
         with self.subTest("a FIFO as the output"):
             os.mkfifo(out)
-            run = self.thumbnail(crate)
-            self.assertEqual(run.code, 2, run.err)
-            self.assertTrue(stat.S_ISFIFO(os.lstat(out).st_mode))
-            os.unlink(out)
-            self.check_bounds("FIFO output", run, 400 * MiB)
+            try:
+                run = self.thumbnail(crate)
+                self.assertEqual(run.code, 2, run.err)
+                self.assertTrue(stat.S_ISFIFO(os.lstat(out).st_mode))
+                self.check_bounds("FIFO output", run, 400 * MiB)
+            finally:
+                os.unlink(out)
         with self.subTest("a disk that fills up"):
             write(out, b"the old thumbnail")
             run = self.thumbnail(crate, before_exec=keep_files_under(100))
