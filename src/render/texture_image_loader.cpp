@@ -34,11 +34,12 @@ TOGL_Texture* LoadTextureImage(const std::string& FileName, const std::string& F
 }
 
 TOGL_Texture* LoadTextureImageAt(const std::string& FileName, const std::string& Path,
-                                 const TImageBounds& Bounds, TImageHeader* Header) {
+                                 TOGL_TextureSystem& Registry, const TImageBounds& Bounds,
+                                 TImageHeader* Header) {
   const TImage Image = ReadTextureImage(Path, Bounds, Header);
   if (!Image) return nullptr;
   // Keyed by the name as given, not the path found, so other spellings get their own slot.
-  TOGL_Texture* Texture = TextureSystem.GetTexture(FileName, false);
+  TOGL_Texture* Texture = Registry.GetTexture(FileName, false);
   Upload(*Texture, Image.get());
   return Texture;
 }
@@ -86,11 +87,11 @@ TOGL_Texture* TRegistryTextureSource::SharedTexture(const TFileKey& Key) {
   if (Found == DecodedFiles.end()) return nullptr;
   // The slot may have been freed since, and filled again by another name.
   const TDecoded& Decoded = Found->second;
-  if (Decoded.Slot >= TextureSystem.Items.size()) return nullptr;
-  const TTSItem& Item = TextureSystem.Items[Decoded.Slot];
+  if (Decoded.Slot >= Registry.Items.size()) return nullptr;
+  const TTSItem& Item = Registry.Items[Decoded.Slot];
   if (!Item.Texture || Item.RefCount == 0 || Item.Unique || Item.Name != Decoded.Name)
     return nullptr;
-  TextureSystem.HoldTexture(Decoded.Slot);
+  Registry.HoldTexture(Decoded.Slot);
   return Item.Texture.get();
 }
 
@@ -111,10 +112,10 @@ TTextureHandle TRegistryTextureSource::LoadTextureImage(const std::string& FileN
     TImageBounds Bounds;
     Bounds.MaxBytes = std::min(Bounds.MaxBytes, MaxLoadImageBytes - ImageBytes);
     TImageHeader Header;
-    const TOGL_Texture* Texture = LoadTextureImageAt(FileName, *Path, Bounds, &Header);
+    const TOGL_Texture* Texture = LoadTextureImageAt(FileName, *Path, Registry, Bounds, &Header);
     if (Texture == nullptr) break;
     ImageBytes += std::max(DecodedBytes(Header), UploadBytes(Header));
-    DecodedFiles[Key] = {Texture->GetIndex(), TextureSystem.Items[Texture->GetIndex()].Name};
+    DecodedFiles[Key] = {Texture->GetIndex(), Registry.Items[Texture->GetIndex()].Name};
     FoundAt[FileName] = *Path;
     return HandleOf(*Texture);
   }
@@ -123,12 +124,11 @@ TTextureHandle TRegistryTextureSource::LoadTextureImage(const std::string& FileN
 }
 
 void TRegistryTextureSource::HoldTexture(uint32_t Id) {
-  TextureSystem.HoldTexture(Id);
+  Registry.HoldTexture(Id);
 }
 
 void TRegistryTextureSource::ReleaseTexture(uint32_t Id) {
-  if (Id < TextureSystem.Items.size())
-    TextureSystem.ReleaseTexture(TextureSystem.Items[Id].Texture.get());
+  if (Id < Registry.Items.size()) Registry.ReleaseTexture(Registry.Items[Id].Texture.get());
 }
 
 } // namespace vyr

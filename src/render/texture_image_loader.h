@@ -4,6 +4,7 @@
 #include "model/texture_source.h"
 #include "platform/folder_listings.h"
 #include "render/texture_image_reader.h"
+#include "render/texture_system.h"
 
 #include <cstdint>
 #include <map>
@@ -14,8 +15,6 @@
 
 namespace vyr {
 
-class TOGL_Texture;
-
 // The registry texture holding the image FileName, found below Folder (components matched
 // ignoring the case of A to Z, never above Folder), shared under FileName as given and counted
 // as one more holder; its image is uploaded again. None, with the registry untouched, when the
@@ -24,9 +23,10 @@ TOGL_Texture* LoadTextureImage(const std::string& FileName, const std::string& F
 // The same below the executable's folder.
 TOGL_Texture* LoadTextureImage(const std::string& FileName);
 
-// The same for a name already resolved to Path, within Bounds; the image's header, when read,
-// goes to Header.
+// The same for a name already resolved to Path, in Registry, within Bounds; the image's header,
+// when read, goes to Header.
 TOGL_Texture* LoadTextureImageAt(const std::string& FileName, const std::string& Path,
+                                 TOGL_TextureSystem& Registry = TextureSystem,
                                  const TImageBounds& Bounds = {}, TImageHeader* Header = nullptr);
 
 // What the images of one load may take in all, decoded: the images past it are not loaded.
@@ -39,15 +39,18 @@ inline constexpr uint64_t MaxLoadImageBytes = uint64_t{512} << 20;
 std::vector<std::string> TextureSearchFolders(const std::vector<std::string>& Roots,
                                               const std::string& ModelPath);
 
-// The images of a document's texture layers, from the process's registry, each name looked up
-// below one folder after another until it is found. A handle's id is the registry slot of its
-// texture. Within a load, names that lead to one file share its texture, decoded once, and the
-// images decoded take at most MaxLoadImageBytes in all.
+// The images of a document's texture layers, from a registry (the process's unless another is
+// given), each name looked up below one folder after another until it is found. A handle's id is
+// the registry slot of its texture. Within a load, names that lead to one file share its
+// texture, decoded once, and the images decoded take at most MaxLoadImageBytes in all.
 class TRegistryTextureSource : public TModelTextureSource {
 public:
-  explicit TRegistryTextureSource(std::string AFolder) : Roots{AFolder}, Folders{AFolder} {}
-  explicit TRegistryTextureSource(std::vector<std::string> ARoots)
-      : Roots(std::move(ARoots)), Folders(Roots) {}
+  explicit TRegistryTextureSource(std::string AFolder,
+                                  TOGL_TextureSystem& ARegistry = TextureSystem)
+      : Roots{AFolder}, Folders{AFolder}, Registry(ARegistry) {}
+  explicit TRegistryTextureSource(std::vector<std::string> ARoots,
+                                  TOGL_TextureSystem& ARegistry = TextureSystem)
+      : Roots(std::move(ARoots)), Folders(Roots), Registry(ARegistry) {}
 
   // Before each load: the folders for a model at ModelPath; what the last load found is
   // forgotten.
@@ -82,6 +85,7 @@ private:
   std::set<std::string> MissingSeen;
   std::map<TFileKey, TDecoded> DecodedFiles;
   TFolderListings Listings;
+  TOGL_TextureSystem& Registry;
 };
 
 } // namespace vyr
