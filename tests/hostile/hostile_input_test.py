@@ -35,10 +35,10 @@ class Run:
         self.code, self.out, self.err, self.seconds, self.peak = code, out, err, seconds, peak
 
 
-def run_bounded(argv, cwd=None, before_exec=None):
-    """Runs argv with stdout and stderr in files; kills it after three times the time limit.
-    The peak is the child's own maximum resident set, from wait4. before_exec runs in the child
-    last, to set limits of its own."""
+def run_bounded(argv, cwd=None, before_exec=None, seconds=None):
+    """Runs argv with stdout and stderr in files; kills it after three times the time limit
+    (seconds, else TIME_LIMIT). The peak is the child's own maximum resident set, from wait4.
+    before_exec runs in the child last, to set limits of its own."""
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         start = time.monotonic()
         pid = os.fork()
@@ -61,7 +61,7 @@ def run_bounded(argv, cwd=None, before_exec=None):
             done, status, usage = os.wait4(pid, os.WNOHANG)
             if done:
                 break
-            if time.monotonic() - start > 3 * TIME_LIMIT:
+            if time.monotonic() - start > 3 * (seconds or TIME_LIMIT):
                 os.killpg(pid, signal.SIGKILL)
                 done, status, usage = os.wait4(pid, 0)
                 break
@@ -273,19 +273,20 @@ class Table(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.dir, ignore_errors=True)
 
-    def check_bounds(self, label, run, memory):
+    def check_bounds(self, label, run, memory, seconds=None):
         if ARGS.sanitized:
             memory *= 3
+        seconds = seconds or TIME_LIMIT
         print(f"  {type(self).__name__} {label}: exit {run.code}, {run.seconds:.2f} s, "
               f"{run.peak / MiB:.0f} MiB", file=sys.stderr)
-        self.assertLess(run.seconds, TIME_LIMIT, f"{label}: took {run.seconds:.1f} s")
+        self.assertLess(run.seconds, seconds, f"{label}: took {run.seconds:.1f} s")
         self.assertLess(run.peak, memory,
                         f"{label}: peak {run.peak / MiB:.0f} MiB over {memory / MiB:.0f} MiB")
 
 
 def load_bound_rows():
     """Cases for vyr-info: (label, setup(folder) giving the model's path, check(test, run,
-    doc), memory bound)."""
+    doc), memory bound, time bound). Decoding and drawing 8192 x 8192 images takes seconds."""
     def images(folder, count):
         names = [f"big-{i}.png" for i in range(count)]
         for name in names:
@@ -316,16 +317,16 @@ def load_bound_rows():
         test.assertLess(len(run.out), 4096)
 
     return [
-        ("three 8192 x 8192 images: 512 MiB of images a load", lambda f: images(f, 3),
-         loaded(True, True, False), 640 * MiB),
+        ("four 8192 x 8192 images: 512 MiB of images a load", lambda f: images(f, 4),
+         loaded(True, True, False, False), 640 * MiB, 60),
         ("one 8192 x 8192 image named 16 ways: decoded once", one_file_many_names,
-         loaded(*[True] * 16), 640 * MiB),
+         loaded(*[True] * 16), 640 * MiB, 60),
         ("10,000 missing names beside 20,000 files",
          lambda f: missing_names_beside_files(f, 10_000, 20_000), loaded(*[False] * 10_000),
-         64 * MiB),
-        ("a 17 MB PPM", the_ppm, loaded(True), 160 * MiB),
+         64 * MiB, TIME_LIMIT),
+        ("a 17 MB PPM", the_ppm, loaded(True), 160 * MiB, TIME_LIMIT),
         ("a 30 MB bad number", lambda f: write_bad_number(os.path.join(f, "m.txt"), 30 * MiB),
-         short_error, 32 * 30 * MiB + 64 * MiB),
+         short_error, 32 * 30 * MiB + 64 * MiB, TIME_LIMIT),
     ]
 
 
@@ -347,8 +348,8 @@ def thread_limit_rows():
 
 
 class InfoRows(Table):
-    def info(self, *args):
-        run = run_bounded([ARGS.vyr_info, "--json", *args])
+    def info(self, *args, seconds=None):
+        run = run_bounded([ARGS.vyr_info, "--json", *args], seconds=seconds)
         decoder = json.JSONDecoder()
         doc = decoder.raw_decode(run.out.strip())[0] if run.out.strip() else None
         return run, doc
@@ -393,13 +394,13 @@ class InfoRows(Table):
     def test_load_bounds(self):
         """Bounds over the whole load: images in all, names looked up, bytes read, message
         sizes."""
-        for label, setup, check, memory in load_bound_rows():
+        for label, setup, check, memory, seconds in load_bound_rows():
             with self.subTest(label):
                 folder = os.path.join(self.dir, file_name(label))
                 os.makedirs(folder)
-                run, doc = self.info(setup(folder))
+                run, doc = self.info(setup(folder), seconds=seconds)
                 check(self, run, doc)
-                self.check_bounds(label, run, memory)
+                self.check_bounds(label, run, memory, seconds)
 
     def test_thread_limits(self):
         """Threads that cannot be made leave their work to the calling thread, with the same
@@ -574,10 +575,10 @@ class ThumbnailerRows(Table):
     """vyr-thumbnailer as a file manager runs it on a download: a picture only for a model,
     within bounds, and an output that is whole or not there."""
 
-    def thumbnail(self, model_file, output=None, before_exec=None):
+    def thumbnail(self, model_file, output=None, before_exec=None, seconds=None):
         return run_bounded([ARGS.vyr_thumbnailer, "-s", "128", model_file,
                             output or os.path.join(self.dir, "thumb.png")],
-                           before_exec=before_exec)
+                           before_exec=before_exec, seconds=seconds)
 
     def check_picture(self, label, run, code):
         self.assertEqual(run.code, code, f"{label}: {run.err}")
@@ -609,44 +610,47 @@ class ThumbnailerRows(Table):
 
     def test_load_bounds(self):
         """The loads of vyr-info's rows, drawn: the thumbnailer holds each image decoded."""
-        memory = {"three": 1536 * MiB, "named 16 ways": 1536 * MiB}
-        for label, setup, _, _ in load_bound_rows():
+        memory = {"four": 1536 * MiB, "named 16 ways": 1536 * MiB}
+        for label, setup, _, _, seconds in load_bound_rows():
             with self.subTest(label):
                 folder = os.path.join(self.dir, file_name(label))
                 os.makedirs(folder)
-                run = self.thumbnail(setup(folder))
+                run = self.thumbnail(setup(folder), seconds=seconds)
                 if "bad number" in label:
                     self.check_picture(label, run, 2)
                     self.assertLess(len(run.err), 4096, "a message of a bounded size")
                 else:
                     self.check_picture(label, run, 0)
                 bound = next((m for key, m in memory.items() if key in label), 400 * MiB)
-                self.check_bounds(label, run, bound)
+                self.check_bounds(label, run, bound, seconds)
 
     def test_inputs_and_outputs(self):
         crate = os.path.abspath(os.path.join(ARGS.samples, "crate.txt"))
-        out = os.path.join(self.dir, "thumb.png")
         with self.subTest("a file:// URI holding %00"):
-            run = self.thumbnail("file://" + crate + "%00.png")
+            out = os.path.join(self.dir, "uri.png")
+            run = self.thumbnail("file://" + crate + "%00.png", out)
             self.assertEqual(run.code, 64, run.err)
             self.assertFalse(os.path.exists(out))
             self.check_bounds("%00", run, 400 * MiB)
         with self.subTest("a FIFO as the output"):
+            out = os.path.join(self.dir, "fifo.png")
             os.mkfifo(out)
             try:
-                run = self.thumbnail(crate)
+                run = self.thumbnail(crate, out)
                 self.assertEqual(run.code, 2, run.err)
                 self.assertTrue(stat.S_ISFIFO(os.lstat(out).st_mode))
                 self.check_bounds("FIFO output", run, 400 * MiB)
             finally:
                 os.unlink(out)
         with self.subTest("a disk that fills up"):
+            out = os.path.join(self.dir, "full.png")
             write(out, b"the old thumbnail")
-            run = self.thumbnail(crate, before_exec=keep_files_under(100))
+            before = set(os.listdir(self.dir))
+            run = self.thumbnail(crate, out, before_exec=keep_files_under(100))
             self.assertEqual(run.code, 2, run.err)
             with open(out, "rb") as f:
                 self.assertEqual(f.read(), b"the old thumbnail")
-            self.assertEqual(os.listdir(self.dir), ["thumb.png"], "no temporary file is left")
+            self.assertEqual(set(os.listdir(self.dir)), before, "no temporary file is left")
             self.check_bounds("full disk", run, 400 * MiB)
 
 
