@@ -25,6 +25,19 @@ void Upload(TOGL_Texture& Texture, FIBITMAP* Image) {
                       FreeImage_GetBits(Image), GL_TEXTURE_2D);
 }
 
+// LoadTextureImageAt within Bounds; the image's header, when read, goes to Header.
+TOGL_Texture* LoadBoundedImageAt(const std::string& FileName, const std::string& Path,
+                                 TOGL_TextureSystem& Registry, const TImageBounds& Bounds,
+                                 TImageHeader& Header) {
+  const TImage Image = ReadTextureImage(Path, Bounds, &Header);
+  if (!Image) return nullptr;
+  // Keyed by the name as given, not the path found; a load shares it by file (see
+  // TRegistryTextureSource).
+  TOGL_Texture* Texture = Registry.GetTexture(FileName, false);
+  Upload(*Texture, Image.get());
+  return Texture;
+}
+
 } // namespace
 
 TOGL_Texture* LoadTextureImage(const std::string& FileName, const std::string& Folder) {
@@ -34,14 +47,9 @@ TOGL_Texture* LoadTextureImage(const std::string& FileName, const std::string& F
 }
 
 TOGL_Texture* LoadTextureImageAt(const std::string& FileName, const std::string& Path,
-                                 TOGL_TextureSystem& Registry, const TImageBounds& Bounds,
-                                 TImageHeader* Header) {
-  const TImage Image = ReadTextureImage(Path, Bounds, Header);
-  if (!Image) return nullptr;
-  // Keyed by the name as given, not the path found, so other spellings get their own slot.
-  TOGL_Texture* Texture = Registry.GetTexture(FileName, false);
-  Upload(*Texture, Image.get());
-  return Texture;
+                                 TOGL_TextureSystem& Registry) {
+  TImageHeader Header;
+  return LoadBoundedImageAt(FileName, Path, Registry, TImageBounds{}, Header);
 }
 
 TOGL_Texture* LoadTextureImage(const std::string& FileName) {
@@ -112,7 +120,7 @@ TTextureHandle TRegistryTextureSource::LoadTextureImage(const std::string& FileN
     TImageBounds Bounds;
     Bounds.MaxBytes = std::min(Bounds.MaxBytes, MaxLoadImageBytes - ImageBytes);
     TImageHeader Header;
-    const TOGL_Texture* Texture = LoadTextureImageAt(FileName, *Path, Registry, Bounds, &Header);
+    const TOGL_Texture* Texture = LoadBoundedImageAt(FileName, *Path, Registry, Bounds, Header);
     if (Texture == nullptr) break;
     ImageBytes += std::max(DecodedBytes(Header), UploadBytes(Header));
     DecodedFiles[Key] = {Texture->GetIndex(), Registry.Items[Texture->GetIndex()].Name};

@@ -3,7 +3,6 @@
 
 #include "model/texture_source.h"
 #include "platform/folder_listings.h"
-#include "render/texture_image_reader.h"
 #include "render/texture_system.h"
 
 #include <cstdint>
@@ -23,11 +22,9 @@ TOGL_Texture* LoadTextureImage(const std::string& FileName, const std::string& F
 // The same below the executable's folder.
 TOGL_Texture* LoadTextureImage(const std::string& FileName);
 
-// The same for a name already resolved to Path, in Registry, within Bounds; the image's header,
-// when read, goes to Header.
+// The same for a name already resolved to Path, in Registry.
 TOGL_Texture* LoadTextureImageAt(const std::string& FileName, const std::string& Path,
-                                 TOGL_TextureSystem& Registry = TextureSystem,
-                                 const TImageBounds& Bounds = {}, TImageHeader* Header = nullptr);
+                                 TOGL_TextureSystem& Registry = TextureSystem);
 
 // What the images of one load may take in all, decoded: the images past it are not loaded.
 inline constexpr uint64_t MaxLoadImageBytes = uint64_t{512} << 20;
