@@ -1,7 +1,8 @@
 """Hostile input in every place a file is read: the model, its textures, the shaders, the font.
 
-Each row runs the real vyr-info or vyr-viewer --screenshot on one hostile file, and checks its
-outcome and that it ended within 10 s and a bound on its peak resident memory. The files are
+Each row runs the real vyr-info, vyr-viewer --screenshot or vyr-convert on one hostile file, and
+checks its outcome and that it ended within 10 s and a bound on its peak resident memory (of the
+program and the children it waited for). The files are
 made here: image bombs are a few bytes of header (or a few hundred kilobytes of zlib) that
 declare gigabytes of pixels.
 """
@@ -223,6 +224,38 @@ def large_rows():
     ]
 
 
+def ply_binary(vertex_count, face_count, vertices, faces):
+    """A binary PLY of triangles, its counts declared as given."""
+    header = (b"ply\nformat binary_little_endian 1.0\nelement vertex %d\nproperty float x\n"
+              b"property float y\nproperty float z\nelement face %d\n"
+              b"property list uchar int vertex_indices\nend_header\n" % (vertex_count, face_count))
+    return (header + b"".join(struct.pack("<3f", *v) for v in vertices) +
+            b"".join(struct.pack("<B3i", 3, *f) for f in faces))
+
+
+TRIANGLE = [(0, 0, 0), (1, 0, 0), (0, 1, 0)]
+
+
+# Inputs that the import library cannot take: (label, files, options, exit status, the one line
+# on standard error, peak memory). Each converts m.* to m.txt in a folder of its own.
+def import_rows():
+    return [
+        ("62-byte PLY header cut short: the library waits for ever",
+         {"m.ply": b"ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\npropert"},
+         ["--timeout", "2"], 2, "m.ply: the import failed (killed after 2 s)", 128 * MiB),
+        ("177-byte PLY declaring 500,000,000 vertices: 5.9 GB in the library",
+         {"m.ply": ply_binary(500_000_000, 1, [], [])}, ["--max-memory", "512"], 2,
+         "m.ply: the import failed (out of memory at the limit of 512 MB)", 600 * MiB),
+        ("binary PLY naming vertex 5 of 3: the library crashes",
+         {"m.ply": ply_binary(3, 1, TRIANGLE, [(0, 1, 5)])}, [], 2,
+         "m.ply: the import failed (signal 11)", 128 * MiB),
+        ("PLY declaring a face it does not hold: the library aborts",
+         {"m.ply": b"ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nelement face 1\n"
+                   b"property list uchar int vertex_indices\nend_header\n0"}, [], 2,
+         "m.ply: the import failed (signal 6)", 128 * MiB),
+    ]
+
+
 class Table(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="hostile-", dir=ARGS.work)
@@ -283,6 +316,37 @@ class InfoRows(Table):
                 self.assertEqual(layer["loaded"], loads)
                 # Decoding the largest accepted image takes its 256 MiB once converted.
                 self.check_bounds(label, run, (640 if loads else 64) * MiB)
+
+
+class ConvertRows(Table):
+    def convert(self, *args):
+        return run_bounded([ARGS.vyr_convert, *args], cwd=self.dir)
+
+    def listing(self):
+        return sorted(os.path.relpath(os.path.join(top, name), self.dir)
+                      for top, folders, files in os.walk(self.dir) for name in folders + files)
+
+    def test_imports(self):
+        for label, files, options, code, line, memory in import_rows():
+            if ARGS.sanitized and "--max-memory" in options:
+                continue  # the address space of a sanitized build is not limited
+            with self.subTest(label):
+                shutil.rmtree(self.dir)
+                os.makedirs(self.dir)
+                for name, data in files.items():
+                    write(os.path.join(self.dir, name), data)
+                [source] = [n for n in files if n.startswith("m.")]
+                before = self.listing()
+                run = self.convert(*options, source, "m.txt")
+                self.assertEqual(run.code, code, run.err)
+                if ARGS.sanitized:
+                    # A sanitizer reports a crash itself and ends the child its own way.
+                    self.assertIn(line.split("(")[0], run.err)
+                else:
+                    self.assertEqual([l for l in run.err.splitlines() if "failed" in l],
+                                     ["vyr-convert: " + line])
+                self.assertEqual(self.listing(), before, "nothing is written")
+                self.check_bounds(label, run, memory)
 
 
 class ViewerRows(Table):
@@ -369,6 +433,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--vyr-info", required=True)
     parser.add_argument("--vyr-viewer", required=True)
+    parser.add_argument("--vyr-convert", required=True)
     parser.add_argument("--samples", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--sanitized", action="store_true")

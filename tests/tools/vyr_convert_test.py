@@ -136,6 +136,13 @@ class CommandLine(Workspace):
             ["--scale", "0", "a.obj", "b.txt"],
             ["--scale", "two", "a.obj", "b.txt"],
             ["--textures"],
+            ["--timeout", "0", "a.obj", "b.txt"],
+            ["--timeout", "nan", "a.obj", "b.txt"],
+            ["--timeout"],
+            ["--max-memory", "0", "a.obj", "b.txt"],
+            ["--max-memory", "1.5", "a.obj", "b.txt"],
+            ["--max-memory", "-4", "a.obj", "b.txt"],
+            ["--max-memory"],
             ["--bogus", "a.obj", "b.txt"],
             ["a.obj", "b.obj"],
             ["a.txt", "b.fbx"],
@@ -506,12 +513,17 @@ class BadInput(Workspace):
                 self.assertIn("vyr-convert: ", err)
         # A full disk: every output format says so, even where the library's own writer does not
         # look at what its writes return.
-        for ext in ["txt", "gltf", "glb", "obj", "ply", "stl"]:
+        for ext in ["gltf", "glb", "obj", "ply", "stl"]:
             with self.subTest(full=ext):
                 full = self.path("full." + ext)
                 os.symlink("/dev/full", full)
                 _, err = self.convert(obj if ext == "txt" else src, full, status=2)
                 self.assertIn("vyr-convert: ", err)
+        # A Vyr output is written beside its target and renamed over it: a link there is
+        # replaced, never written through.
+        os.symlink("/dev/full", self.path("linked.txt"))
+        self.convert(obj, self.path("linked.txt"))
+        self.assertFalse(os.path.islink(self.path("linked.txt")))
         os.symlink("/dev/full", self.path("side.mtl"))  # the file beside the output
         _, err = self.convert(src, self.path("side.obj"), status=2)
         self.assertIn("side.mtl: No space left on device", err)

@@ -3,6 +3,7 @@
 
 #include "tools/vyr_convert/formats.h"
 #include "tools/vyr_convert/image_search.h"
+#include "tools/vyr_convert/import_result.h"
 #include "tools/vyr_convert/progress.h"
 #include "tools/vyr_convert/texture_folder.h"
 
@@ -75,7 +76,12 @@ TEST_F(TextureFolderTest, NamesRelativeToTheOutputLowerCasedAndUnique) {
   EXPECT_EQ(Folder.Copy(Source, '/', Error), "ship_textures/hull.png");
   EXPECT_EQ(Folder.Write("HULL.png", "other", '\\', Error), "ship_textures\\hull_2.png");
   EXPECT_EQ(Folder.Write("a/b\"c.tga", "x", '\\', Error), "ship_textures\\a_b_c.tga");
-  EXPECT_EQ(Folder.Written(), 3);
+  // Nothing is written until the images are placed.
+  EXPECT_FALSE(fs::exists(Root / "out" / "ship_textures"));
+  ASSERT_EQ(Folder.Images().size(), 3u);
+  std::vector<std::string> Created;
+  ASSERT_TRUE(PlaceImages(Folder.Folder(), Folder.Images(), Created, Error)) << Error;
+  EXPECT_EQ(Created.size(), 3u);
   EXPECT_TRUE(fs::is_regular_file(Root / "out" / "ship_textures" / "hull_2.png"));
 }
 
@@ -135,6 +141,35 @@ TEST_F(TextureFolderTest, LayerImagesAreFoundBelowTheModelsFoldersAsTheViewerFin
   EXPECT_TRUE(FindLayerImage(Through, "textures\\hull.png"));
   EXPECT_FALSE(FindLayerImage(Through, "deck.png"));
   EXPECT_FALSE(FindLayerImage(Model, "..\\other\\deck.png"));
+}
+
+// What the converting child hands back is taken only whole: every cut of it is refused.
+TEST(ConvertImportResult, ComesBackAsItWentAndACutOneIsRefused) {
+  TImportResult R;
+  R.Counts = {1, 2, 3, 4, 5, 6};
+  R.Images = {{"hull.png", std::string("\x89PNG\0\1", 6), false}, {"deck.tga", "tga", true}};
+  R.Text = "#!TXT#MODEL#\n";
+  const std::string Bytes = EncodeImportResult(R);
+  const std::optional<TImportResult> Back = DecodeImportResult(Bytes);
+  ASSERT_TRUE(Back);
+  EXPECT_EQ(Back->Status, 0);
+  EXPECT_EQ(Back->Counts.Helpers, 5);
+  EXPECT_EQ(Back->Counts.Images, 6);
+  ASSERT_EQ(Back->Images.size(), 2u);
+  EXPECT_EQ(Back->Images[0].Bytes, R.Images[0].Bytes);
+  EXPECT_TRUE(Back->Images[1].Present);
+  EXPECT_EQ(Back->Text, R.Text);
+  for (std::size_t Cut = 0; Cut < Bytes.size(); ++Cut)
+    EXPECT_FALSE(DecodeImportResult(std::string_view(Bytes).substr(0, Cut))) << Cut;
+  EXPECT_FALSE(DecodeImportResult(Bytes + "x"));
+
+  TImportResult Failed;
+  Failed.Status = 1;
+  Failed.Message = "m.ply: not read: bad header";
+  const std::optional<TImportResult> FailedBack = DecodeImportResult(EncodeImportResult(Failed));
+  ASSERT_TRUE(FailedBack);
+  EXPECT_EQ(FailedBack->Status, 1);
+  EXPECT_EQ(FailedBack->Message, Failed.Message);
 }
 
 TEST(ConvertFormats, DirectionFromTheFileNames) {
