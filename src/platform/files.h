@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vyr {
 
@@ -72,5 +73,14 @@ std::string SystemErrorText(int Error);
 // inside are followed). The result is Folder + "/" + the components as found on disk, joined with
 // "/".
 std::optional<std::string> ResolveRelativeName(const std::string& Folder, std::string_view Name);
+
+// The one search of a name over a list of folders: the first of Roots below which Name resolves
+// as ResolveRelativeName has it; the path found and the index of its root.
+struct TFoundBelowRoot {
+  std::string Path;
+  std::size_t Root = 0;
+};
+std::optional<TFoundBelowRoot> FindBelowRoots(const std::vector<std::string>& Roots,
+                                              std::string_view Name);
 
 } // namespace vyr

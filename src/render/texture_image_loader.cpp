@@ -73,17 +73,14 @@ void TRegistryTextureSource::BeginLoad(const std::string& ModelPath) {
 TTextureHandle TRegistryTextureSource::LoadTextureImage(const std::string& FileName) {
   // A name not found once in this load is not looked for again in every folder.
   if (MissingSeen.count(FileName) != 0) return {};
-  for (const std::string& Folder : Folders) {
-    const std::optional<std::string> Path = ResolveRelativeName(Folder, FileName);
-    if (!Path) continue;
-    // The first file found is the image: one that cannot be read is not looked for further.
-    const TOGL_Texture* Texture = LoadTextureImageAt(FileName, *Path);
+  // The first file found is the image: one that cannot be read is not looked for further.
+  if (const std::optional<TFoundBelowRoot> Found = FindBelowRoots(Folders, FileName)) {
+    const TOGL_Texture* Texture = LoadTextureImageAt(FileName, Found->Path);
     if (Texture != nullptr) {
-      FoundAt[FileName] = *Path;
+      FoundAt[FileName] = Found->Path;
       return TTextureHandle(*this, Texture->GetIndex(), Texture->GetTextureID(),
                             Texture->GetWidth(), Texture->GetHeight());
     }
-    break;
   }
   if (MissingSeen.insert(FileName).second) Missing.push_back(FileName);
   return {};

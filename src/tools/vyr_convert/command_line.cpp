@@ -13,8 +13,9 @@ const char* const ConvertUsage =
     "  --up y|z        the up axis of an input that does not say (default y)\n"
     "  --scale F       multiplies every position by F\n"
     "  --flip-v        turns texture coordinates v into 1 - v\n"
-    "  --textures DIR  where copied images go (default: OUTPUT's name with _textures);\n"
-    "                  images that a Vyr INPUT names are found as the viewer finds them\n"
+    "  --textures DIR  where copied images go (default: OUTPUT's name with _textures)\n"
+    "  --search DIR    reads images below DIR too (repeatable); else only below INPUT's\n"
+    "                  folder and its parent\n"
     "  --timeout S     stops an import that takes more than S seconds (default 30)\n"
     "  --max-memory MB stops an import that takes more than MB megabytes of address\n"
     "                  space (default 4096)\n"
@@ -91,6 +92,9 @@ TConvertCommandLine ParseConvertCommandLine(const std::vector<std::string>& Args
     } else if (A == "--textures") {
       if (!Value(O.TextureFolder) || O.TextureFolder.empty())
         return Fail("--textures needs a folder");
+    } else if (A == "--search") {
+      if (!Value(V) || V.empty()) return Fail("--search needs a folder");
+      O.Search.push_back(V);
     } else if (A == "--timeout") {
       if (!Value(V)) return Fail("--timeout needs a number of seconds");
       if (!ParseSeconds(V, O.TimeoutSeconds))

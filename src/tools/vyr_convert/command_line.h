@@ -26,7 +26,8 @@ struct TConvertOptions {
   std::optional<char> Up; // 'y' or 'z', for inputs that do not say
   float Scale = 1;
   bool FlipV = false;
-  std::string TextureFolder; // where copied images go; empty: beside the output
+  std::string TextureFolder;       // where copied images go; empty: beside the output
+  std::vector<std::string> Search; // --search, in the order given
   double TimeoutSeconds = DefaultTimeoutSeconds;
   uint64_t MaxMemoryMB = DefaultMaxMemoryMB;
   bool ListFormats = false;

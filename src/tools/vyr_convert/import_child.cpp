@@ -4,6 +4,7 @@
 #include "model/vyr_writer.h"
 #include "platform/child_process.h"
 #include "tools/vyr_convert/formats.h"
+#include "tools/vyr_convert/image_search.h"
 #include "tools/vyr_convert/progress.h"
 
 #include <assimp/Importer.hpp>
@@ -61,6 +62,7 @@ TImportResult Convert(const TConvertOptions& O, TTextureFolder& Textures, TProgr
   Settings.FlipV = O.FlipV;
   TImportResult R;
   std::vector<std::string> Warnings;
+  Settings.ImageRoots = ConvertImageRoots(O.Input, O.Search, Warnings);
   std::string Error;
   const bool Built =
       SceneToVyr(*Scene, Settings, Textures, Model, R.Counts, Warnings, Error, Progress);

@@ -8,6 +8,7 @@
 #include "tools/vyr_convert/checked_io_system.h"
 #include "tools/vyr_convert/command_line.h"
 #include "tools/vyr_convert/formats.h"
+#include "tools/vyr_convert/image_search.h"
 #include "tools/vyr_convert/import_child.h"
 #include "tools/vyr_convert/progress.h"
 #include "tools/vyr_convert/texture_folder.h"
@@ -126,13 +127,14 @@ int OutOfVyr(const TConvertOptions& O, TProgress& Progress) {
   TTextureFolder Textures(TextureFolderFor(O), FolderOf(O.Output));
   TExportSettings Settings;
   Settings.InputFile = O.Input;
+  std::vector<std::string> Warnings;
+  Settings.ImageRoots = ConvertImageRoots(O.Input, O.Search, Warnings);
   Settings.Scale = O.Scale;
   Settings.FlipV = O.FlipV;
   Settings.Images = Extension == "gltf" || Extension == "glb" ? TExportImages::Embedded
                     : Extension == "obj"                      ? TExportImages::Files
                                                               : TExportImages::None;
   TExportCounts Counts;
-  std::vector<std::string> Warnings;
   std::string Error;
   Progress.Report("converting", -1);
   std::unique_ptr<aiScene> Scene =

@@ -46,7 +46,13 @@ std::string FolderRefusal(const std::string& Folder, int Error) {
 // Opens the texture folder itself without following a link; the folders above it are the
 // user's to name. -1 with errno when it cannot be.
 int OpenFolder(int AboveFd, const std::string& Name) {
-  return openat(AboveFd, Name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const int Fd = openat(AboveFd, Name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  // A link is refused as no folder; it is told as what it is.
+  struct stat Info;
+  if (Fd < 0 && errno == ENOTDIR &&
+      fstatat(AboveFd, Name.c_str(), &Info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(Info.st_mode))
+    errno = ELOOP;
+  return Fd;
 }
 
 // True when the entry Name of the folder is a regular file (not a link) holding Bytes.
@@ -144,16 +150,10 @@ std::string TTextureFolder::NameFor(const std::string& FileName, char Separator)
   return Target.generic_string();
 }
 
-std::optional<std::string> TTextureFolder::Copy(const std::string& Source, char Separator,
-                                                std::string& Error) {
+std::optional<std::string> TTextureFolder::Copy(const std::string& Source, std::string_view Bytes,
+                                                char Separator, std::string& Error) {
   auto Known = CopiedFrom.find(Source);
   if (Known != CopiedFrom.end()) return NameFor(Known->second, Separator);
-  std::string Bytes;
-  int Errno = 0;
-  if (!ReadWholeFile(Source, Bytes, Errno)) {
-    Error = Source + ": " + SystemErrorText(Errno);
-    return std::nullopt;
-  }
   const std::optional<std::string> Name = Take(fs::path(Source).filename().string(), Bytes, Error);
   if (!Name) return std::nullopt;
   CopiedFrom[Source] = *Name;

@@ -29,9 +29,11 @@ class TTextureFolder {
 public:
   TTextureFolder(std::string AFolder, std::string AOutputFolder);
 
-  // Takes the image file Source once, however often it is asked for; gives the name relative
-  // to the output's folder, with "/" or "\" as Separator. Nothing, with Error, when it fails.
-  std::optional<std::string> Copy(const std::string& Source, char Separator, std::string& Error);
+  // Takes the image file Source, whose Bytes were read, once, however often it is asked for;
+  // gives the name relative to the output's folder, with "/" or "\" as Separator. Nothing, with
+  // Error, when it fails.
+  std::optional<std::string> Copy(const std::string& Source, std::string_view Bytes, char Separator,
+                                  std::string& Error);
   // Takes Bytes as an image file whose name is made from Wanted.
   std::optional<std::string> Write(std::string_view Wanted, std::string_view Bytes, char Separator,
                                    std::string& Error);
