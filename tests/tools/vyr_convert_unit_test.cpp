@@ -165,7 +165,7 @@ protected:
     Image = TgaBytes(1, 1, Pixel);
     Put(Root / "home" / "Downloads" / "evil" / "models" / "Wood.TGA", Image);
     Put(Root / "home" / "Downloads" / "evil" / "textures" / "earth map.tga", Image);
-    Put(Root / "home" / "Downloads" / "evil" / "models" / "notes.tga", "not an image");
+    Put(Root / "home" / "Downloads" / "evil" / "models" / "notes.png", "not an image");
     std::string Big = Image;
     Big[12] = Big[13] = Big[14] = Big[15] = '\xFF'; // 65535 x 65535 pixels declared
     Put(Root / "home" / "Downloads" / "evil" / "models" / "big.tga", Big);
@@ -236,8 +236,8 @@ TEST_F(ImageRootsTest, ImagesNamedFromOtherMachinesAreFoundInsideTheRootsOnly) {
       {(Root / "home" / "Pictures" / "private.tga").string(), std::nullopt, Outside},
       {"linked.tga", std::nullopt, Outside},
       {"/proc/self/environ", std::nullopt, Outside},
-      {"notes.tga", std::nullopt, "is not an image"},
-      {"big.tga", std::nullopt, "too large"},
+      {"notes.png", std::nullopt, "is not an image"},
+      {"big.tga", std::nullopt, "declares 65535 x 65535 pixels"},
       {".", std::nullopt, "not found"},
   };
   for (const auto& C : Cases) {

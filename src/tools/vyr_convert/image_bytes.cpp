@@ -29,6 +29,13 @@ struct TMemoryImage {
   }
 };
 
+std::string SizeRefusal(FIBITMAP* Image) {
+  const unsigned Width = FreeImage_GetWidth(Image), Height = FreeImage_GetHeight(Image);
+  if (uint64_t{Width} * Height <= MaxImagePixels) return {};
+  return "declares " + std::to_string(Width) + " x " + std::to_string(Height) +
+         " pixels, more than an image may have";
+}
+
 } // namespace
 
 std::string ImageRefusal(const std::string& Bytes, const std::string& Path) {
@@ -42,16 +49,12 @@ std::string ImageRefusal(const std::string& Bytes, const std::string& Path) {
   // decoded.
   if (FreeImage_FIFSupportsNoPixels(Format)) {
     if (!Image.Load(Format, FIF_LOAD_NOPIXELS)) return "is not an image";
-    const uint64_t Pixels =
-        uint64_t{FreeImage_GetWidth(Image.Image)} * FreeImage_GetHeight(Image.Image);
-    if (Pixels > MaxImagePixels) return "is too large an image";
+    if (const std::string Large = SizeRefusal(Image.Image); !Large.empty()) return Large;
   }
   if (!Image.Load(Format, 0) || FreeImage_GetWidth(Image.Image) == 0 ||
       FreeImage_GetHeight(Image.Image) == 0)
     return "is not an image";
-  if (uint64_t{FreeImage_GetWidth(Image.Image)} * FreeImage_GetHeight(Image.Image) > MaxImagePixels)
-    return "is too large an image";
-  return {};
+  return SizeRefusal(Image.Image);
 }
 
 std::optional<TImageBytes> PngOrJpegOf(const std::string& Path) {
