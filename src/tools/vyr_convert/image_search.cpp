@@ -122,6 +122,8 @@ private:
                        [&](const std::string& Root) { return IsWithin(Folder, Root); });
   }
   std::optional<TImageFile> Taken(const std::string& Folder, const std::string& Name);
+  // A file that the name reaches outside the roots makes that the reason. Looked at only to say
+  // why, never read.
   void Outside(const std::string& Path) {
     if (!Refused && Exists(Path)) Why = OutsideRoots;
   }
@@ -165,7 +167,10 @@ std::optional<TImageFile> TImageLookup::Find(const std::string& Candidate) {
     if (InARoot(Base.string())) {
       if (auto Found = Taken(Base.string(), Joined(Parts, First))) return Found;
     } else {
-      Outside((Base / Joined(Parts, First)).string());
+      // Letter case ignored, as below the roots.
+      const std::string Rest = Joined(Parts, First);
+      const std::optional<std::string> Reached = ResolveRelativeName(Base.string(), Rest);
+      Outside(Reached ? *Reached : (Base / Rest).string());
     }
   }
   std::size_t Tail = 0;
