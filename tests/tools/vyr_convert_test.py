@@ -402,6 +402,24 @@ class IntoVyr(Workspace):
                 self.assertEqual(texts[0], texts[1])
                 self.assertEqual(texts[0] == texts[2], says)
 
+    def test_images_beyond_the_parent_folder_need_search(self):
+        # models/obj/m.obj names ../../art/wood.tga: two folders up, beyond the parent root.
+        models = self.path("models", "obj")
+        os.makedirs(models)
+        os.makedirs(self.path("art"))
+        shutil.copy(os.path.join(SAMPLES, "textures", "crate.tga"), self.path("art", "wood.tga"))
+        write(os.path.join(models, "m.obj"), "mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n"
+              "vt 0 0\nvt 1 0\nvt 0 1\nusemtl wood\nf 1/1 2/2 3/3\n")
+        write(os.path.join(models, "m.mtl"), "newmtl wood\nmap_Kd ../../art/wood.tga\n")
+        _, err = self.convert(os.path.join(models, "m.obj"), self.path("a.txt"))
+        self.assertIn("image '../../art/wood.tga' of material 'wood' not read: it lies outside "
+                      "the input's folder, its parent and the --search folders", err)
+        self.assertEqual(os.listdir(self.path("a_textures")), ["wood_colour.tga"])
+        self.convert("--search", self.path("art"), os.path.join(models, "m.obj"),
+                     self.path("b.txt"))
+        self.assertEqual(os.listdir(self.path("b_textures")), ["wood.tga"])
+        self.assertTexturesFound(self.path("b.txt"))
+
     def test_quiet_when_quick(self):
         out, err = self.convert(os.path.join(MODELS, "OBJ", "spider.obj"), self.path("s.txt"))
         self.assertEqual(err, "")
