@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -103,8 +104,11 @@ TImportResult ImportInChild(const TConvertOptions& O, const TTextureFolder& Text
       },
       Limits);
   const std::string Failed = O.Input + ": the import failed (";
-  if (Outcome.End != TChildEnd::Finished)
+  if (Outcome.End != TChildEnd::Finished) {
+    // A progress line that the end cut off is cleared for the line that says why.
+    if (isatty(STDERR_FILENO)) std::fputs("\r\033[K", stderr);
     return Failure(OutputNotWrittenStatus, Failed + ChildEndText(Outcome, Limits) + ")");
+  }
   std::optional<TImportResult> R = DecodeImportResult(Outcome.Result);
   if (!R) return Failure(OutputNotWrittenStatus, Failed + "its result came back damaged)");
   return std::move(*R);
