@@ -46,6 +46,12 @@ TOGL_Texture* LoadTextureImage(const std::string& FileName) {
   return LoadTextureImage(FileName, ExeFolder());
 }
 
+std::vector<std::string> ViewerTextureRoots(const std::vector<std::string>& Given) {
+  std::vector<std::string> Roots = {ExeFolder()};
+  Roots.insert(Roots.end(), Given.begin(), Given.end());
+  return Roots;
+}
+
 std::vector<std::string> TextureSearchFolders(const std::vector<std::string>& Roots,
                                               const std::string& ModelPath) {
   std::vector<std::string> Folders;

@@ -24,6 +24,10 @@ TOGL_Texture* LoadTextureImage(const std::string& FileName);
 TOGL_Texture* LoadTextureImageAt(const std::string& FileName, const std::string& Path,
                                  TOGL_TextureSystem& Registry = TextureSystem);
 
+// The viewer's roots for texture names: the executable's folder, as the format has it, then the
+// folders given (--textures), in order.
+std::vector<std::string> ViewerTextureRoots(const std::vector<std::string>& Given);
+
 // The folders that texture names are looked up below, in order: each of Roots, then the folder
 // of the model file ModelPath and each of its parents up to, but not including, the file
 // system's root. Each folder once, in its first place; none for the model when ModelPath is
