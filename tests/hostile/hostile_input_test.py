@@ -247,7 +247,7 @@ def import_rows():
     return [
         ("62-byte PLY header cut short: the library waits for ever",
          {"m.ply": b"ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\npropert"},
-         ["--timeout", "2"], 2, "m.ply: the import failed (killed after 2 s)", 128 * MiB, False),
+         ["--timeout", "1"], 2, "m.ply: the import failed (killed after 1 s)", 128 * MiB, False),
         ("177-byte PLY declaring 500,000,000 vertices: 5.9 GB in the library",
          {"m.ply": ply_binary(500_000_000, 1, [], [])}, ["--max-memory", "512"], 2,
          "m.ply: the import failed (out of memory at the limit of 512 MB)", 600 * MiB, False),
