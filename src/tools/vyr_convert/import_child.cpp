@@ -79,8 +79,6 @@ TImportResult Convert(const TConvertOptions& O, TTextureFolder& Textures, TProgr
   return R;
 }
 
-} // namespace
-
 TImportResult ImportScene(const TConvertOptions& O, TTextureFolder& Textures) {
   TProgress Progress;
   try {
@@ -92,6 +90,8 @@ TImportResult ImportScene(const TConvertOptions& O, TTextureFolder& Textures) {
     return Failure(OutputNotWrittenStatus, E.what());
   }
 }
+
+} // namespace
 
 TImportResult ImportInChild(const TConvertOptions& O, const TTextureFolder& Textures) {
   TChildLimits Limits;

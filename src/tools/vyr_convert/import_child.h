@@ -9,11 +9,8 @@
 
 namespace vyr {
 
-// Reads O.Input and converts it, in this process; Textures names the images (it reads what is
-// in the folder, and writes nothing).
-TImportResult ImportScene(const TConvertOptions& O, TTextureFolder& Textures);
-
-// The same in a child process under the limits of O.
+// Reads O.Input and converts it in a child process under the limits of O; Textures names the
+// images (the child looks at what is in the folder, and writes nothing).
 TImportResult ImportInChild(const TConvertOptions& O, const TTextureFolder& Textures);
 
 } // namespace vyr
