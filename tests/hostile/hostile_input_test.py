@@ -489,11 +489,16 @@ class ConvertRows(Table):
                 source = next(iter(files))  # the model comes first
                 before = self.listing(self.evil)
                 run = self.convert(*options, source, "m.txt")
+                if ARGS.sanitized and "(signal" in line:
+                    # The sanitizer's allocator may keep the library from crashing at all; when
+                    # it does crash, the sanitizer reports it and ends the child its own way.
+                    self.assertIn(run.code, (0, 2), run.err)
+                    if run.code == 2:
+                        self.assertIn(line.split("(")[0], run.err)
+                    self.check_bounds(label, run, memory)
+                    continue
                 self.assertEqual(run.code, code, run.err)
-                if ARGS.sanitized and code != 0:
-                    # A sanitizer reports a crash itself and ends the child its own way.
-                    self.assertIn(line.split("(")[0], run.err)
-                elif code != 0:
+                if code != 0:
                     self.assertEqual([l for l in run.err.splitlines() if "failed" in l],
                                      ["vyr-convert: " + line])
                 else:

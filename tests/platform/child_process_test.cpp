@@ -35,6 +35,15 @@ TEST(ChildProcess, TheResultComesBackWhole) {
   EXPECT_EQ(ChildEndText(Outcome, Limits(60)), "");
 }
 
+// A sanitizer catches a crash, reports it and exits.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr TChildEnd CrashEnd = TChildEnd::Exited;
+constexpr const char* CrashText = "exit status 1";
+#else
+constexpr TChildEnd CrashEnd = TChildEnd::Signalled;
+constexpr const char* CrashText = "signal 11";
+#endif
+
 TEST(ChildProcess, EveryWayAChildEndsEarlyIsTold) {
   const struct {
     const char* Label;
@@ -55,7 +64,7 @@ TEST(ChildProcess, EveryWayAChildEndsEarlyIsTold) {
        raise(SIGSEGV);
        return std::string("never");
      },
-     Limits(60), TChildEnd::Signalled, "signal 11"},
+     Limits(60), CrashEnd, CrashText},
     {"abort", []() -> std::string { std::abort(); }, Limits(60), TChildEnd::Signalled, "signal 6"},
     {"an exit of its own",
      [] {
