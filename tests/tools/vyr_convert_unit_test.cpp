@@ -277,6 +277,7 @@ TEST(ConvertImportResult, ComesBackAsItWentAndACutOneIsRefused) {
   R.Counts = {1, 2, 3, 4, 5, 6};
   R.Images = {{"hull.png", std::string("\x89PNG\0\1", 6), false}, {"deck.tga", "tga", true}};
   R.Text = "#!TXT#MODEL#\n";
+  R.Warnings = {"image 'a.png' of material 'm' not read", ""};
   const std::string Bytes = EncodeImportResult(R);
   const std::optional<TImportResult> Back = DecodeImportResult(Bytes);
   ASSERT_TRUE(Back);
@@ -287,6 +288,7 @@ TEST(ConvertImportResult, ComesBackAsItWentAndACutOneIsRefused) {
   EXPECT_EQ(Back->Images[0].Bytes, R.Images[0].Bytes);
   EXPECT_TRUE(Back->Images[1].Present);
   EXPECT_EQ(Back->Text, R.Text);
+  EXPECT_EQ(Back->Warnings, R.Warnings);
   for (std::size_t Cut = 0; Cut < Bytes.size(); ++Cut)
     EXPECT_FALSE(DecodeImportResult(std::string_view(Bytes).substr(0, Cut))) << Cut;
   EXPECT_FALSE(DecodeImportResult(Bytes + "x"));

@@ -62,16 +62,17 @@ TImportResult Convert(const TConvertOptions& O, TTextureFolder& Textures, TProgr
   Settings.Scale = O.Scale;
   Settings.FlipV = O.FlipV;
   TImportResult R;
-  std::vector<std::string> Warnings;
-  Settings.ImageRoots = ConvertImageRoots(O.Input, O.Search, Warnings);
+  Settings.ImageRoots = ConvertImageRoots(O.Input, O.Search, R.Warnings);
   std::string Error;
   const bool Built =
-      SceneToVyr(*Scene, Settings, Textures, Model, R.Counts, Warnings, Error, Progress);
+      SceneToVyr(*Scene, Settings, Textures, Model, R.Counts, R.Warnings, Error, Progress);
+  if (!Built) {
+    R.Status = OutputNotWrittenStatus;
+    R.Message = Error;
+    return R;
+  }
   // Written all the same, but an empty model must not pass for a converted one unsaid.
-  if (Built && R.Counts.Triangles == 0) Warnings.push_back("no triangles: the model is empty");
-  for (const std::string& W : Warnings)
-    std::fprintf(stderr, "vyr-convert: warning: %s\n", W.c_str());
-  if (!Built) return Failure(OutputNotWrittenStatus, Error);
+  if (R.Counts.Triangles == 0) R.Warnings.push_back("no triangles: the model is empty");
   TVyrWriteOptions Options;
   Options.SingleValues = true;
   R.Text = WriteVyrText(Document.Models, Options);

@@ -50,6 +50,9 @@ std::string EncodeImportResult(const TImportResult& R) {
   std::string Out;
   PutNumber(Out, static_cast<uint64_t>(R.Status));
   PutText(Out, R.Message);
+  PutNumber(Out, R.Warnings.size());
+  for (const std::string& W : R.Warnings)
+    PutText(Out, W);
   const TImportCounts& C = R.Counts;
   for (int N : {C.Meshes, C.Vertices, C.Triangles, C.Materials, C.Helpers, C.Images})
     PutNumber(Out, static_cast<uint64_t>(N));
@@ -68,6 +71,11 @@ std::optional<TImportResult> DecodeImportResult(std::string_view Bytes) {
   TImportResult R;
   R.Status = In.Int();
   R.Message = In.Text();
+  // Each text takes at least its length: a count beyond that is not a result.
+  const uint64_t Warnings = In.Number();
+  if (!In.Whole || Warnings > In.Rest.size() / sizeof(uint64_t)) return std::nullopt;
+  for (uint64_t I = 0; I < Warnings; ++I)
+    R.Warnings.push_back(In.Text());
   TImportCounts& C = R.Counts;
   for (int* N : {&C.Meshes, &C.Vertices, &C.Triangles, &C.Materials, &C.Helpers, &C.Images})
     *N = In.Int();

@@ -1,6 +1,7 @@
 #pragma once
 // What the converting child hands back to vyr-convert: the converted model as Vyr text, the
-// images to put into the texture folder, and the counts for the summary; or why it failed.
+// images to put into the texture folder, the counts for the summary and the warnings; or why it
+// failed.
 
 #include "tools/vyr_convert/scene_to_vyr.h"
 #include "tools/vyr_convert/texture_folder.h"
@@ -15,6 +16,7 @@ namespace vyr {
 struct TImportResult {
   int Status = 0;      // the exit status: 0 converted, else a failure that Message tells
   std::string Message; // the failure, as vyr-convert prints it
+  std::vector<std::string> Warnings;
   TImportCounts Counts;
   std::vector<TFolderImage> Images;
   std::string Text;

@@ -21,6 +21,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -33,9 +34,11 @@ int Fail(int Status, const std::string& Message) {
   return Status;
 }
 
+// Each warning once: materials that share a missing image say the same.
 void PrintWarnings(const std::vector<std::string>& Warnings) {
+  std::set<std::string> Said;
   for (const std::string& W : Warnings)
-    std::fprintf(stderr, "vyr-convert: warning: %s\n", W.c_str());
+    if (Said.insert(W).second) std::fprintf(stderr, "vyr-convert: warning: %s\n", W.c_str());
 }
 
 std::string FolderOf(const std::string& Path) {
@@ -101,6 +104,7 @@ int WriteText(const std::string& Output, const std::string& Text) {
 int IntoVyr(const TConvertOptions& O) {
   const TTextureFolder Textures(TextureFolderFor(O), FolderOf(O.Output));
   const TImportResult R = ImportInChild(O, Textures);
+  PrintWarnings(R.Warnings);
   if (R.Status != ConvertedStatus) return Fail(R.Status, R.Message);
   std::vector<std::string> Created;
   std::string Error;
