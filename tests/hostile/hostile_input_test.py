@@ -258,6 +258,10 @@ def import_rows():
          {"m.ply": b"ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nelement face 1\n"
                    b"property list uchar int vertex_indices\nend_header\n0"}, [], 2,
          "m.ply: the import failed (signal 6)", 128 * MiB, False),
+        ("FIFO as the input: the library waits on it", {"m.obj": Place.fifo}, [], 1,
+         "m.obj: not read: " + os.strerror(errno.ENOTSUP), 128 * MiB, False),
+        ("folder as the input: the library reads an empty scene", {"m.obj": Place.folder}, [],
+         1, "m.obj: not read: " + os.strerror(errno.EISDIR), 128 * MiB, False),
         ("40-byte RAW of two groups: the library hands over a null node",
          {"m.raw": b"a\n0 0 0 1 0 0 0 1 0\nb\n0 0 0 1 0 0 0 1 0\n"}, [], 0,
          "warning: 1 nodes or meshes that the import library handed over damaged are left out",
@@ -499,8 +503,10 @@ class ConvertRows(Table):
                     continue
                 self.assertEqual(run.code, code, run.err)
                 if code != 0:
-                    self.assertEqual([l for l in run.err.splitlines() if "failed" in l],
-                                     ["vyr-convert: " + line])
+                    # The library may say its own words first (an assertion's text).
+                    said = [l for l in run.err.splitlines()
+                            if l.startswith("vyr-convert: ") and "warning" not in l]
+                    self.assertEqual(said, ["vyr-convert: " + line])
                 else:
                     self.assertIn("vyr-convert: " + line, run.err.splitlines())
                 if written:

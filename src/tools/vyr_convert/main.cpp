@@ -102,6 +102,9 @@ int WriteText(const std::string& Output, const std::string& Text) {
 
 // The import in a child process; then its images and the model are written here.
 int IntoVyr(const TConvertOptions& O) {
+  // The library would wait on a FIFO for ever and take a folder for an empty scene.
+  if (const TRegularFile Input(O.Input); !Input.IsOpen())
+    return Fail(InputNotReadStatus, O.Input + ": not read: " + SystemErrorText(Input.Error));
   const TTextureFolder Textures(TextureFolderFor(O), FolderOf(O.Output));
   const TImportResult R = ImportInChild(O, Textures);
   PrintWarnings(R.Warnings);
