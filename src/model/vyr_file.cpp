@@ -5,6 +5,8 @@
 #include "platform/ascii_text.h"
 #include "platform/files.h"
 
+#include <cerrno>
+
 namespace vyr {
 
 bool IsBinaryModelHeader(std::string_view FirstBytes) {
@@ -12,12 +14,7 @@ bool IsBinaryModelHeader(std::string_view FirstBytes) {
 }
 
 void TDrovanVyrFile::LoadFromFile(const std::string& AFileName) {
-  Loaded = false;
-  OpenError = 0;
-  BinaryRefused = false;
-  LoadReport = {};
-  LastLineRead = -1;
-
+  ForgetLastLoad();
   std::string Head;
   if (!ReadFirstBytes(AFileName, 5, Head, OpenError)) return;
   if (IsBinaryModelHeader(Head)) {
@@ -26,10 +23,35 @@ void TDrovanVyrFile::LoadFromFile(const std::string& AFileName) {
   }
   TByteBuffer Text;
   if (!ReadWholeFile(AFileName, Text, OpenError)) return;
-
   TLoadState State(std::move(Text));
-  FileName = AFileName;
+  ReadModels(State, AFileName);
+}
 
+void TDrovanVyrFile::LoadFromBytes(std::string_view Bytes, const std::string& AFileName) {
+  ForgetLastLoad();
+  if (IsBinaryModelHeader(Bytes)) {
+    BinaryRefused = true;
+    return;
+  }
+  // A file this large is refused before it is read.
+  if (Bytes.size() > MaxTextFileSize) {
+    OpenError = EFBIG;
+    return;
+  }
+  TLoadState State(Bytes);
+  ReadModels(State, AFileName);
+}
+
+void TDrovanVyrFile::ForgetLastLoad() {
+  Loaded = false;
+  OpenError = 0;
+  BinaryRefused = false;
+  LoadReport = {};
+  LastLineRead = -1;
+}
+
+void TDrovanVyrFile::ReadModels(TLoadState& State, const std::string& AFileName) {
+  FileName = AFileName;
   try {
     // At least one line is read: an empty file raises the index error for line 0.
     do {
