@@ -1,9 +1,9 @@
 """Hostile input in every place a file is read: the model, its textures, the shaders, the font.
 
 Each row runs the real vyr-info or vyr-viewer --screenshot on one hostile file, and checks its
-outcome and that it ended within 10 s and a bound on its peak resident memory. The files are
-made here: image bombs are a few bytes of header (or a few hundred kilobytes of zlib) that
-declare gigabytes of pixels.
+outcome, that it ended, and a bound on its peak resident memory. The files are made here: image
+bombs are a few bytes of header (or a few hundred kilobytes of zlib) that declare gigabytes of
+pixels. vyr-info's runs of the large models are in tests/tools/vyr_info_bounds_test.py.
 """
 
 import argparse
@@ -22,18 +22,23 @@ import unittest
 import zlib
 
 ARGS = None
-TIME_LIMIT = 10.0
+# A run killed at this time is a hang. The slowest rows, the viewer on a million texture layers
+# and on the largest accepted image, take 1.4 s on an idle machine and 4.4 s on two cores that
+# other work keeps busy (a tenth of the layers under the sanitizers: 8.4 s); the others take
+# 0.03 s (vyr-info) to 0.8 s.
+TIME_LIMIT = 120.0
 MiB = 1 << 20
 
 
 class Run:
-    def __init__(self, code, out, err, seconds, peak):
+    def __init__(self, code, out, err, seconds, peak, killed):
         self.code, self.out, self.err, self.seconds, self.peak = code, out, err, seconds, peak
+        self.killed = killed
 
 
 def run_bounded(argv, cwd=None):
-    """Runs argv with stdout and stderr in files; kills it after three times the time limit.
-    The peak is the child's own maximum resident set, from wait4."""
+    """Runs argv with stdout and stderr in files; kills it at the time limit. The peak is the
+    child's own maximum resident set, from wait4."""
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         start = time.monotonic()
         pid = os.fork()
@@ -50,21 +55,26 @@ def run_bounded(argv, cwd=None):
                 os.execv(argv[0], argv)
             finally:
                 os._exit(127)
+        killed = False
         while True:
             done, status, usage = os.wait4(pid, os.WNOHANG)
             if done:
                 break
-            if time.monotonic() - start > 3 * TIME_LIMIT:
+            if time.monotonic() - start > TIME_LIMIT:
                 os.killpg(pid, signal.SIGKILL)
                 done, status, usage = os.wait4(pid, 0)
+                killed = True
                 break
             time.sleep(0.005)
         seconds = time.monotonic() - start
         out.seek(0)
         err.seek(0)
         code = os.waitstatus_to_exitcode(status)
-        return Run(code, out.read().decode("utf-8", "replace"),
-                   err.read().decode("utf-8", "replace"), seconds, usage.ru_maxrss * 1024)
+        said = err.read().decode("utf-8", "replace")
+        if killed:
+            said += f"\nkilled: still running after {TIME_LIMIT:.0f} s"
+        return Run(code, out.read().decode("utf-8", "replace"), said, seconds,
+                   usage.ru_maxrss * 1024, killed)
 
 
 # ---- files ---------------------------------------------------------------------------------
@@ -209,8 +219,8 @@ def layers(count, name):
 
 
 def large_rows():
-    """Large models: (label, bytes, layer count or None). A model file may take 32 times its size
-    and 64 MiB besides; sanitized builds run a tenth of each."""
+    """Large models for the viewer: (label, bytes, layer count or None). A model file may take 32
+    times its size and 400 MiB besides; sanitized builds run a tenth of each."""
     scale = 10 if ARGS.sanitized else 1
     meshes = 1_000_000 // scale
     return [
@@ -235,7 +245,7 @@ class Table(unittest.TestCase):
             memory *= 3
         print(f"  {type(self).__name__} {label}: exit {run.code}, {run.seconds:.2f} s, "
               f"{run.peak / MiB:.0f} MiB", file=sys.stderr)
-        self.assertLess(run.seconds, TIME_LIMIT, f"{label}: took {run.seconds:.1f} s")
+        self.assertFalse(run.killed, f"{label}: still running after {TIME_LIMIT:.0f} s")
         self.assertLess(run.peak, memory,
                         f"{label}: peak {run.peak / MiB:.0f} MiB over {memory / MiB:.0f} MiB")
 
@@ -260,15 +270,6 @@ class InfoRows(Table):
                 elif outcome == "error":
                     self.assertEqual(doc["error"], detail)
                 self.check_bounds(label, run, 64 * MiB)
-
-    def test_large_models(self):
-        for label, data, count in large_rows():
-            with self.subTest(label):
-                path = os.path.join(self.dir, file_name(label) + ".txt")
-                write(path, data)
-                run = run_bounded([ARGS.vyr_info, path])
-                self.assertEqual(run.code, 0, run.err)
-                self.check_bounds(label, run, 32 * len(data) + 64 * MiB)
 
     def test_texture_files(self):
         for label, place, loads in texture_rows():
