@@ -52,6 +52,18 @@ TEST(FrameTimer, TheFrameThatClosesATenthIsCountedInIt) {
   EXPECT_EQ(C.Timer.GetFPS(), 30); // 6 frames in two tenths
 }
 
+TEST(FrameTimer, AFrameOfExactlyATenthClosesIt) {
+  // Double 0.1 lies just above extended 0.1, and below Single 0.1: the tenth is compared at the
+  // precision that closes it, and what is left over never closes one of its own.
+  TStoppedClock C;
+  C.Frames(1, 100000);
+  EXPECT_EQ(C.Timer.GetFPS(), 10);
+  C.Frames(9, 100000);
+  EXPECT_EQ(C.Timer.GetFPS(), 10);
+  C.Frames(5, 19999);
+  EXPECT_EQ(C.Timer.GetFPS(), 10);
+}
+
 TEST(FrameTimer, ALongFrameClosesOneTenthForEachItSpans) {
   TStoppedClock C;
   C.Frames(3, 20000);
