@@ -40,7 +40,4 @@ private:
   std::array<uint32_t, 10> History{}; // 0 is the newest bucket
 };
 
-// The process-wide timer, created before the main window.
-extern TQORV_Timer FrameTimer;
-
 } // namespace vyr
