@@ -6,6 +6,8 @@
 #include "platform/files.h"
 
 #include <cerrno>
+#include <cstring>
+#include <new>
 
 namespace vyr {
 
@@ -33,12 +35,15 @@ void TDrovanVyrFile::LoadFromBytes(std::string_view Bytes, const std::string& AF
     BinaryRefused = true;
     return;
   }
-  // A file this large is refused before it is read.
-  if (Bytes.size() > MaxTextFileSize) {
-    OpenError = EFBIG;
+  TByteBuffer Text;
+  try {
+    Text.Resize(Bytes.size());
+  } catch (const std::bad_alloc&) {
+    OpenError = ENOMEM; // as the read of a file that memory cannot hold
     return;
   }
-  TLoadState State(Bytes);
+  if (!Bytes.empty()) std::memcpy(Text.Data(), Bytes.data(), Bytes.size());
+  TLoadState State(std::move(Text));
   ReadModels(State, AFileName);
 }
 
@@ -51,6 +56,11 @@ void TDrovanVyrFile::ForgetLastLoad() {
 }
 
 void TDrovanVyrFile::ReadModels(TLoadState& State, const std::string& AFileName) {
+  if (State.Lines.TooManyLines()) {
+    // Lines are numbered with 32 bits: such a file is refused as too large to open.
+    OpenError = EFBIG;
+    return;
+  }
   FileName = AFileName;
   try {
     // At least one line is read: an empty file raises the index error for line 0.

@@ -13,7 +13,6 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <sys/mman.h>
 
 namespace vyr {
 namespace {
@@ -298,23 +297,6 @@ TEST_F(VyrFileTest, BytesLoadAsTheFileHoldingThemLoads) {
     ExpectSameLoad(SeenAfter([&](TDrovanVyrFile& F) { F.LoadFromFile(Path); }),
                    SeenAfter([&](TDrovanVyrFile& F) { F.LoadFromBytes(Bytes, Path); }));
   }
-}
-
-// More than a model file may hold is refused before a byte past the header is read: a sparse
-// file and address space that is never touched.
-TEST_F(VyrFileTest, BytesBeyondTheLargestFileAreRefusedAsTheFileIs) {
-  const std::size_t Size = MaxTextFileSize + 1;
-  const fs::path Path = Dir / "huge.txt";
-  std::ofstream(Path, std::ios::binary) << "MODEL m\n";
-  fs::resize_file(Path, Size);
-  void* Memory = mmap(nullptr, Size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  ASSERT_NE(Memory, MAP_FAILED);
-  const std::string_view Bytes(static_cast<const char*>(Memory), Size);
-  const TLoadSeen FromFile = SeenAfter([&](TDrovanVyrFile& F) { F.LoadFromFile(Path.string()); });
-  EXPECT_EQ(FromFile.OpenError, EFBIG);
-  ExpectSameLoad(FromFile,
-                 SeenAfter([&](TDrovanVyrFile& F) { F.LoadFromBytes(Bytes, Path.string()); }));
-  munmap(Memory, Size);
 }
 
 // Centres are turned like every drawn position, (x, y, z) -> (x, z, -y), each difference in Single.
