@@ -23,8 +23,8 @@ import zlib
 
 ARGS = None
 # A run killed at this time is a hang. The slowest rows, the viewer on a million texture layers
-# and on the largest accepted image, take 1.4 s on an idle machine and 4.4 s on two cores that
-# other work keeps busy (a tenth of the layers under the sanitizers: 8.4 s); the others take
+# and on the largest accepted image, take 1.3 to 1.4 s on an idle machine and 4.4 s on two cores
+# that other work keeps busy (a tenth of the layers under the sanitizers: 8.4 s); the others take
 # 0.03 s (vyr-info) to 0.8 s.
 TIME_LIMIT = 120.0
 MiB = 1 << 20
