@@ -3,20 +3,21 @@
 
 #include "model/vyr_file.h"
 #include "model/vyr_writer.h"
+#include "platform/atomic_file.h"
 #include "platform/files.h"
-#include "tools/vyr_convert/checked_io_system.h"
 #include "tools/vyr_convert/command_line.h"
 #include "tools/vyr_convert/formats.h"
 #include "tools/vyr_convert/progress.h"
+#include "tools/vyr_convert/scene_export.h"
 #include "tools/vyr_convert/scene_to_vyr.h"
 #include "tools/vyr_convert/texture_folder.h"
 #include "tools/vyr_convert/vyr_to_scene.h"
 
-#include <assimp/Exporter.hpp>
 #include <assimp/Importer.hpp>
 #include <assimp/ProgressHandler.hpp>
 #include <assimp/postprocess.h>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -105,7 +106,7 @@ bool LoadVyr(const std::string& Path, TDrovanVyrFile& Document, std::string& Rea
 
 int WriteText(const std::string& Output, const std::string& Text) {
   std::string Error;
-  if (!WriteFileBytes(Output, Text, Error)) return Fail(OutputNotWrittenStatus, Error);
+  if (!WriteFileAtomically(Output, Text, Error)) return Fail(OutputNotWrittenStatus, Error);
   return ConvertedStatus;
 }
 
@@ -177,23 +178,9 @@ int OutOfVyr(const TConvertOptions& O, TProgress& Progress) {
   PrintWarnings(Warnings);
   if (!Scene) return Fail(OutputNotWrittenStatus, Error);
   Progress.Report("writing", -1);
-  Assimp::Exporter Exporter;
-  const auto WriteFailure = std::make_shared<std::string>();
-  Exporter.SetIOHandler(new TCheckedIOSystem(WriteFailure));
-  // PLY and STL hold no nodes: their vertices are placed before they are written.
-  const unsigned Steps =
-      Extension == "ply" || Extension == "stl" ? unsigned{aiProcess_PreTransformVertices} : 0u;
-  const aiReturn Result = Exporter.Export(Scene.get(), ExportFormatId(Extension), O.Output, Steps);
+  const bool Written = ExportScene(*Scene, O.Output, Error);
   Progress.Finish();
-  if (Result != AI_SUCCESS)
-    return Fail(OutputNotWrittenStatus, O.Output + ": not written: " + Exporter.GetErrorString());
-  if (!WriteFailure->empty()) {
-    // The file that failed is named when it is one beside the output (.mtl, .bin).
-    const std::string Own = O.Output + ": ";
-    const bool Output = WriteFailure->rfind(Own, 0) == 0;
-    return Fail(OutputNotWrittenStatus,
-                O.Output + ": not written: " + WriteFailure->substr(Output ? Own.size() : 0));
-  }
+  if (!Written) return Fail(OutputNotWrittenStatus, Error);
   std::printf("%s: %d meshes, %d vertices, %d triangles, %d materials, %d nodes, %d bones, "
               "%d images\n",
               O.Output.c_str(), Counts.Meshes, Counts.Vertices, Counts.Triangles, Counts.Materials,
@@ -254,6 +241,9 @@ int main(int argc, char** argv) {
   }
   std::string Error;
   if (!OutputWritable(O.Output, Error)) return Fail(OutputNotWrittenStatus, Error);
+  // A file size limit fails the write, which is then undone, rather than killing the process
+  // half way.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     TProgress Progress;
     switch (Direction) {
