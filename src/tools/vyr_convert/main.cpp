@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <malloc.h>
 #include <memory>
 #include <unistd.h>
 
@@ -212,6 +213,9 @@ constexpr const char* TryHelp = "try 'vyr-convert --help'\n";
 
 int main(int argc, char** argv) {
   using namespace vyr;
+  // Memory comes zeroed: the library's glTF writer leaves part of a skin's joint buffer unset
+  // and writes it out, which would otherwise put bytes of this process's memory in the file.
+  mallopt(M_PERTURB, 0xFF);
   const TConvertCommandLine Line =
       ParseConvertCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   const TConvertOptions& O = Line.Options;
