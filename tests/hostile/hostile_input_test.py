@@ -310,12 +310,14 @@ def gltf_parts(path):
 
 
 def bytes_outside_views(doc, binary):
-    """Bytes of the buffer that no buffer view holds and that are not zero."""
+    """Bytes of the buffer that no buffer view holds and that are not zero (nor, under the
+    sanitizers, the byte their allocator fills new memory with)."""
     used = bytearray(len(binary))
     for view in doc["bufferViews"]:
         start = view.get("byteOffset", 0)
         used[start:start + view["byteLength"]] = b"\x01" * view["byteLength"]
-    return sum(1 for b, u in zip(binary, used) if b and not u)
+    fill = {0, 0xBE} if ARGS.sanitized else {0}
+    return sum(1 for b, u in zip(binary, used) if b not in fill and not u)
 
 
 def non_finite(path):
