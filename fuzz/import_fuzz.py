@@ -9,7 +9,7 @@ for a given time. Every run is classified:
   refused         exit 2 with one other error line (an output or a limit of our own)
   usage           exit 64
 
-and anything else is a fault of vyr-convert itself: a signal, another exit status, no single
+(the reasons in the clear line's parentheses are counted too), and anything else is a fault of vyr-convert itself: a signal, another exit status, no single
 error line, a hang past the bound, an output left on failure, no output on success, or a
 temporary file left beside it. Each fault's input is kept with a note of what happened; the figures are printed per
 class and per format and written as JSON.
@@ -207,6 +207,7 @@ def worker(job):
     folder = os.path.join(args.out, "work", f"w{index}")
     counts = {}
     by_format = {}
+    reasons = {}
     cache = {}
 
     def content(path):
@@ -221,15 +222,23 @@ def worker(job):
         data = mutate(content(path), content(rng.choice(same)), rng)
         kind, code, err, seconds, left = run_one(args, folder, f"m.{ext}", data)
         counts[kind] = counts.get(kind, 0) + 1
+        if kind == "import failed":
+            reason = error_lines(err)[0].rsplit("(", 1)[1].rstrip(")")
+            reasons[reason] = reasons.get(reason, 0) + 1
         by_format.setdefault(ext, {})
         by_format[ext][kind] = by_format[ext].get(kind, 0) + 1
         if kind in FAULTS:
             keep_fault(args, kind, ext, data, code, err, seconds, left)
     shutil.rmtree(folder, ignore_errors=True)
-    return counts, by_format
+    return counts, by_format, reasons
 
 
-def report(counts, by_format, seconds, jobs):
+def add(total, part):
+    for k, v in part.items():
+        total[k] = total.get(k, 0) + v
+
+
+def report(counts, by_format, reasons, seconds, jobs):
     runs = sum(counts.values())
     faults = sum(counts.get(k, 0) for k in FAULTS)
     print(f"import fuzz: {runs} runs in {seconds:.0f} s on {jobs} processes, "
@@ -237,6 +246,9 @@ def report(counts, by_format, seconds, jobs):
     for kind in CLASSES:
         if counts.get(kind):
             print(f"  {kind:18} {counts[kind]}")
+            if kind == "import failed":
+                for reason in sorted(reasons, key=lambda r: -reasons[r]):
+                    print(f"    ({reason}) {reasons[reason]}")
     shown = [k for k in CLASSES if counts.get(k)]
     print("  " + "format".ljust(10) + "".join(k[:13].rjust(14) for k in shown))
     for ext in sorted(by_format):
@@ -278,20 +290,18 @@ def main():
     deadline = start + args.seconds
     with multiprocessing.Pool(args.jobs) as pool:
         results = pool.map(worker, [(args, i, seeds, deadline) for i in range(args.jobs)])
-    counts, by_format = {}, {}
-    for c, f in results:
-        for k, v in c.items():
-            counts[k] = counts.get(k, 0) + v
+    counts, by_format, reasons = {}, {}, {}
+    for c, f, r in results:
+        add(counts, c)
+        add(reasons, r)
         for ext, kinds in f.items():
-            for k, v in kinds.items():
-                by_format.setdefault(ext, {})
-                by_format[ext][k] = by_format[ext].get(k, 0) + v
+            add(by_format.setdefault(ext, {}), kinds)
     seconds = time.monotonic() - start
-    report(counts, by_format, seconds, args.jobs)
+    report(counts, by_format, reasons, seconds, args.jobs)
     with open(os.path.join(args.out, "figures.json"), "w") as f:
         json.dump({"seconds": seconds, "jobs": args.jobs, "seed": args.seed,
-                   "options": args.pass_on, "classes": counts, "formats": by_format}, f,
-                  indent=1, sort_keys=True)
+                   "options": args.pass_on, "classes": counts, "formats": by_format,
+                   "import failed": reasons}, f, indent=1, sort_keys=True)
     shutil.rmtree(os.path.join(args.out, "work"), ignore_errors=True)
     return 1 if any(counts.get(k) for k in FAULTS) else 0
 
