@@ -9,10 +9,11 @@ for a given time. Every run is classified:
   refused         exit 2 with one other error line (an output or a limit of our own)
   usage           exit 64
 
-(the reasons in the clear line's parentheses are counted too), and anything else is a fault of vyr-convert itself: a signal, another exit status, no single
-error line, a hang past the bound, an output left on failure, no output on success, or a
-temporary file left beside it. Each fault's input is kept with a note of what happened; the figures are printed per
-class and per format and written as JSON.
+The reasons in the clear line's parentheses are counted. Anything else is a fault of
+vyr-convert itself: a signal, another exit status, no single error line, a hang past the bound,
+an output left on failure, no output on success, or a temporary file left beside it. Each
+fault's input is kept with a note of what happened; the figures are printed per class and per
+format and written as JSON.
 """
 
 import argparse
