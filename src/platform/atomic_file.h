@@ -18,6 +18,11 @@ bool WriteFileAtomically(const std::string& Path, std::string_view Bytes, int& E
 // The same with the failure as "PATH: the system's text" in Message.
 bool WriteFileAtomically(const std::string& Path, std::string_view Bytes, std::string& Message);
 
+// Writes Bytes as the new file Name (one component) in the folder open as FolderFd, whole or not
+// at all as above; an entry of that name already there, a link included, is left as it is and
+// the call fails with EEXIST.
+bool WriteNewFileAt(int FolderFd, const std::string& Name, std::string_view Bytes, int& Error);
+
 // The same in steps, for a file written as a stream. CreateTemporaryFor refuses what
 // WriteFileAtomically refuses and opens a new hidden file beside Path, with the permissions of
 // the file there: a descriptor, or -1 with Error. The caller writes it, fsyncs and closes it,
