@@ -1,10 +1,11 @@
 """Hostile input in every place a file is read: the model, its textures, the shaders, the font.
 
-Each row runs the real vyr-info, vyr-viewer --screenshot or vyr-convert on one hostile file, and
-checks its outcome and that it ended within 10 s and a bound on its peak resident memory (of the
-program and the children it waited for). The files are
+Each row runs the real vyr-info, vyr-viewer --screenshot, vyr-thumbnailer or vyr-convert on one
+hostile file, and checks its outcome, that it ended, and a bound on its peak resident memory (of
+the program and the children it waited for). The files are
 made here: image bombs are a few bytes of header (or a few hundred kilobytes of zlib) that
-declare gigabytes of pixels.
+declare gigabytes of pixels. vyr-info's runs of the large models are in
+tests/tools/vyr_info_bounds_test.py.
 """
 
 import argparse
@@ -29,20 +30,25 @@ import unittest
 import zlib
 
 ARGS = None
-TIME_LIMIT = 10.0
+# A run killed at this time is a hang. The slowest rows, the thumbnailer on four 8192 x 8192
+# images and the viewer on a million texture layers, take 4.1 s and 3.5 s beside other work on
+# fifteen cores and 5.2 s and 4.3 s on two cores that other work keeps busy (the viewer on a
+# tenth of the layers under the sanitizers: 8.4 s); most rows take 0.03 s (vyr-info) to 1 s.
+TIME_LIMIT = 120.0
 MiB = 1 << 20
 
 
 class Run:
-    def __init__(self, code, out, err, seconds, peak):
+    def __init__(self, code, out, err, seconds, peak, killed):
         self.code, self.out, self.err, self.seconds, self.peak = code, out, err, seconds, peak
+        self.killed = killed
 
 
-def run_bounded(argv, cwd=None, before_exec=None, seconds=None, env=None):
-    """Runs argv with stdout and stderr in files; kills it after three times the time limit
-    (seconds, else TIME_LIMIT). The peak is the child's own maximum resident set, from wait4
-    (its waited children's included). before_exec runs in the child last, to set limits of its
-    own; env, when given, is the environment of the program."""
+def run_bounded(argv, cwd=None, before_exec=None, env=None):
+    """Runs argv with stdout and stderr in files; kills it at the time limit. The peak is the
+    child's own maximum resident set, from wait4 (its waited children's included). before_exec
+    runs in the child last, to set limits of its own; env, when given, is the environment of the
+    program."""
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         start = time.monotonic()
         pid = os.fork()
@@ -63,21 +69,26 @@ def run_bounded(argv, cwd=None, before_exec=None, seconds=None, env=None):
                 os.execv(argv[0], argv)
             finally:
                 os._exit(127)
+        killed = False
         while True:
             done, status, usage = os.wait4(pid, os.WNOHANG)
             if done:
                 break
-            if time.monotonic() - start > 3 * (seconds or TIME_LIMIT):
+            if time.monotonic() - start > TIME_LIMIT:
                 os.killpg(pid, signal.SIGKILL)
                 done, status, usage = os.wait4(pid, 0)
+                killed = True
                 break
             time.sleep(0.005)
         seconds = time.monotonic() - start
         out.seek(0)
         err.seek(0)
         code = os.waitstatus_to_exitcode(status)
-        return Run(code, out.read().decode("utf-8", "replace"),
-                   err.read().decode("utf-8", "replace"), seconds, usage.ru_maxrss * 1024)
+        said = err.read().decode("utf-8", "replace")
+        if killed:
+            said += f"\nkilled: still running after {TIME_LIMIT:.0f} s"
+        return Run(code, out.read().decode("utf-8", "replace"), said, seconds,
+                   usage.ru_maxrss * 1024, killed)
 
 
 # ---- files ---------------------------------------------------------------------------------
@@ -258,8 +269,8 @@ def missing_names_beside_files(folder, names, files):
 
 
 def large_rows():
-    """Large models: (label, bytes, layer count or None). A model file may take 32 times its size
-    and 64 MiB besides; sanitized builds run a tenth of each."""
+    """Large models for the viewer: (label, bytes, layer count or None). A model file may take 32
+    times its size and 400 MiB besides; sanitized builds run a tenth of each."""
     scale = 10 if ARGS.sanitized else 1
     meshes = 1_000_000 // scale
     return [
@@ -554,20 +565,19 @@ class Table(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.dir, ignore_errors=True)
 
-    def check_bounds(self, label, run, memory, seconds=None):
+    def check_bounds(self, label, run, memory):
         if ARGS.sanitized:
             memory *= 3
-        seconds = seconds or TIME_LIMIT
         print(f"  {type(self).__name__} {label}: exit {run.code}, {run.seconds:.2f} s, "
               f"{run.peak / MiB:.0f} MiB", file=sys.stderr)
-        self.assertLess(run.seconds, seconds, f"{label}: took {run.seconds:.1f} s")
+        self.assertFalse(run.killed, f"{label}: still running after {TIME_LIMIT:.0f} s")
         self.assertLess(run.peak, memory,
                         f"{label}: peak {run.peak / MiB:.0f} MiB over {memory / MiB:.0f} MiB")
 
 
 def load_bound_rows():
     """Cases for vyr-info: (label, setup(folder) giving the model's path, check(test, run,
-    doc), memory bound, time bound). Decoding and drawing 8192 x 8192 images takes seconds."""
+    doc), memory bound). Decoding and drawing 8192 x 8192 images takes seconds."""
     def images(folder, count):
         names = [f"big-{i}.png" for i in range(count)]
         for name in names:
@@ -599,15 +609,15 @@ def load_bound_rows():
 
     return [
         ("four 8192 x 8192 images: 512 MiB of images a load", lambda f: images(f, 4),
-         loaded(True, True, False, False), 640 * MiB, 60),
+         loaded(True, True, False, False), 640 * MiB),
         ("one 8192 x 8192 image named 16 ways: decoded once", one_file_many_names,
-         loaded(*[True] * 16), 640 * MiB, 60),
+         loaded(*[True] * 16), 640 * MiB),
         ("10,000 missing names beside 20,000 files",
          lambda f: missing_names_beside_files(f, 10_000, 20_000), loaded(*[False] * 10_000),
-         64 * MiB, TIME_LIMIT),
-        ("a 17 MB PPM", the_ppm, loaded(True), 160 * MiB, TIME_LIMIT),
+         64 * MiB),
+        ("a 17 MB PPM", the_ppm, loaded(True), 160 * MiB),
         ("a 30 MB bad number", lambda f: write_bad_number(os.path.join(f, "m.txt"), 30 * MiB),
-         short_error, 32 * 30 * MiB + 64 * MiB, TIME_LIMIT),
+         short_error, 32 * 30 * MiB + 64 * MiB),
     ]
 
 
@@ -629,8 +639,8 @@ def thread_limit_rows():
 
 
 class InfoRows(Table):
-    def info(self, *args, seconds=None):
-        run = run_bounded([ARGS.vyr_info, "--json", *args], seconds=seconds)
+    def info(self, *args):
+        run = run_bounded([ARGS.vyr_info, "--json", *args])
         decoder = json.JSONDecoder()
         doc = decoder.raw_decode(run.out.strip())[0] if run.out.strip() else None
         return run, doc
@@ -649,15 +659,6 @@ class InfoRows(Table):
                     self.assertEqual(doc["error"], detail)
                 self.check_bounds(label, run, 64 * MiB)
 
-    def test_large_models(self):
-        for label, data, count in large_rows():
-            with self.subTest(label):
-                path = os.path.join(self.dir, file_name(label) + ".txt")
-                write(path, data)
-                run = run_bounded([ARGS.vyr_info, path])
-                self.assertEqual(run.code, 0, run.err)
-                self.check_bounds(label, run, 32 * len(data) + 64 * MiB)
-
     def test_texture_files(self):
         for label, place, loads in texture_rows():
             with self.subTest(label):
@@ -675,15 +676,15 @@ class InfoRows(Table):
     def test_load_bounds(self):
         """Bounds over the whole load: images in all, names looked up, bytes read, message
         sizes."""
-        for label, setup, check, memory, seconds in load_bound_rows():
+        for label, setup, check, memory in load_bound_rows():
             if "named 16 ways" in label:
                 continue  # vyr-info keeps no pixels: each decode shows in the thumbnailer's peak
             with self.subTest(label):
                 folder = os.path.join(self.dir, file_name(label))
                 os.makedirs(folder)
-                run, doc = self.info(setup(folder), seconds=seconds)
+                run, doc = self.info(setup(folder))
                 check(self, run, doc)
-                self.check_bounds(label, run, memory, seconds)
+                self.check_bounds(label, run, memory)
 
     def test_thread_limits(self):
         """Threads that cannot be made leave their work to the calling thread, with the same
@@ -1102,10 +1103,10 @@ class ThumbnailerRows(Table):
     """vyr-thumbnailer as a file manager runs it on a download: a picture only for a model,
     within bounds, and an output that is whole or not there."""
 
-    def thumbnail(self, model_file, output=None, before_exec=None, seconds=None):
+    def thumbnail(self, model_file, output=None, before_exec=None):
         return run_bounded([ARGS.vyr_thumbnailer, "-s", "128", model_file,
                             output or os.path.join(self.dir, "thumb.png")],
-                           before_exec=before_exec, seconds=seconds)
+                           before_exec=before_exec)
 
     def check_picture(self, label, run, code):
         self.assertEqual(run.code, code, f"{label}: {run.err}")
@@ -1138,18 +1139,18 @@ class ThumbnailerRows(Table):
     def test_load_bounds(self):
         """The loads of vyr-info's rows, drawn: the thumbnailer holds each image decoded."""
         memory = {"four": 1536 * MiB, "named 16 ways": 1536 * MiB}
-        for label, setup, _, _, seconds in load_bound_rows():
+        for label, setup, _, _ in load_bound_rows():
             with self.subTest(label):
                 folder = os.path.join(self.dir, file_name(label))
                 os.makedirs(folder)
-                run = self.thumbnail(setup(folder), seconds=seconds)
+                run = self.thumbnail(setup(folder))
                 if "bad number" in label:
                     self.check_picture(label, run, 2)
                     self.assertLess(len(run.err), 4096, "a message of a bounded size")
                 else:
                     self.check_picture(label, run, 0)
                 bound = next((m for key, m in memory.items() if key in label), 400 * MiB)
-                self.check_bounds(label, run, bound, seconds)
+                self.check_bounds(label, run, bound)
 
     def test_inputs_and_outputs(self):
         crate = os.path.abspath(os.path.join(ARGS.samples, "crate.txt"))
