@@ -44,7 +44,7 @@ public:
   int32_t LastLineRead = -1;
 };
 
-// "#!BIN" in the first five bytes, any case.
+// The binary file tag in the first five bytes, any case.
 bool IsBinaryModelHeader(std::string_view FirstBytes);
 
 } // namespace vyr
