@@ -104,6 +104,8 @@ class Package(unittest.TestCase):
         env = dict(os.environ)
         env.pop("DISPLAY", None)
         env.pop("WAYLAND_DISPLAY", None)
+        # As a file manager's thumbnailer or a root shell runs them: no runtime folder is set.
+        env.pop("XDG_RUNTIME_DIR", None)
         sample = self.path("lib/vyr-viewer/samples/showcase.txt")
         p = run([self.path("bin/vyr-info"), sample], env=env)
         self.assertEqual(p.returncode, 0, p.stderr)
@@ -114,6 +116,7 @@ class Package(unittest.TestCase):
                          (shot, [self.path("bin/vyr-viewer"), "--screenshot", shot, sample])):
             p = run(cmd, env=env)
             self.assertEqual(p.returncode, 0, p.stderr)
+            self.assertEqual(p.stderr, "")
             with open(out, "rb") as f:
                 self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
         p = run([self.path("bin/vyr-convert"), sample, os.path.join(self.tmp.name, "s.obj")])
