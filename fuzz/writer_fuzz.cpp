@@ -1,7 +1,9 @@
 // Fuzz target: any bytes as a model file; whatever loads is written, and the written text must
 // load to a document with the very same full report (vyr-info --json --full) and write again to
 // the very same text, so that no document the loader makes is one the writer cannot give back.
+// It is also exported to each of vyr-convert's formats.
 
+#include "export_formats.h"
 #include "model/vyr_file.h"
 #include "model/vyr_writer.h"
 #include "report_difference.h"
@@ -43,7 +45,8 @@ bool InfluencesAre(const vyr::TDrovanVyrVertexWeights& W, int32_t BoneIndex) {
 }
 
 // Whether every vertex comes back from the writer as it is: each was read in the layout of the
-// first vertex read, or never read, and weights are held only where a line has eight values.
+// first vertex read, or never read, and weights are held only where a line has eight values
+// and the mesh has link info.
 // The writer writes one layout a mesh, so vertices read in several (a second vertex block in
 // another layout) come back in one; the influence count is token 8 of a line, so weights read
 // in another layout cannot be written. A line read in a layout without values leaves its mark
@@ -62,7 +65,7 @@ bool VerticesInOneLayout(const vyr::TDrovanVyrFile& Document) {
           Values += V.Count(I, S);
         }
         if (Values == 0 && InfluencesAre(V.Weights(I), 0)) continue; // never read
-        if (Values != 8 && !InfluencesAre(V.Weights(I), -1)) return false;
+        if ((Values != 8 || !Mesh->LinkInfo) && !InfluencesAre(V.Weights(I), -1)) return false;
         if (Seen && Counts != First) return false;
         First = Counts;
         Seen = true;
@@ -95,5 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size) {
     std::fprintf(stderr, "written text loads to another document:\n%s\n", Written.c_str());
     std::abort();
   }
+  ExportToEveryFormat(First);
   return 0;
 }

@@ -82,22 +82,24 @@ long double RoundedScale(const std::vector<TLine>& A, const std::vector<TLine>& 
   return Scale;
 }
 
-bool SameRounded(std::string_view A, std::string_view B, long double Tolerance) {
-  const auto X = Pieces(A), Y = Pieces(B);
-  if (X.size() != Y.size()) return false;
-  for (std::size_t I = 0; I < X.size(); ++I) {
-    if (X[I] == Y[I]) continue;
-    long double P, Q;
-    if (!NumberOf(X[I], P) || !NumberOf(Y[I], Q) || !(std::fabs(P - Q) <= Tolerance)) return false;
-  }
-  return true;
+// A value the writer cannot write: it writes the largest finite value or 0 in its place.
+bool NotFinite(std::string_view Piece) {
+  return Piece == "\"inf\"" || Piece == "\"-inf\"" || Piece == "\"nan\"";
 }
 
 bool SameLine(const TLine& A, const TLine& B, long double Tolerance) {
   if (A.Text == B.Text) return true;
-  if (A.RoundedEnd == 0 || B.RoundedEnd == 0) return false;
-  return A.Text.substr(A.RoundedEnd) == B.Text.substr(B.RoundedEnd) &&
-         SameRounded(A.Text.substr(0, A.RoundedEnd), B.Text.substr(0, B.RoundedEnd), Tolerance);
+  const auto X = Pieces(A.Text), Y = Pieces(B.Text);
+  if (X.size() != Y.size()) return false;
+  std::size_t Offset = 0;
+  for (std::size_t I = 0; I < X.size(); Offset += X[I].size(), ++I) {
+    if (X[I] == Y[I] || NotFinite(X[I])) continue;
+    long double P, Q;
+    if (Offset >= A.RoundedEnd || !NumberOf(X[I], P) || !NumberOf(Y[I], Q) ||
+        !(std::fabs(P - Q) <= Tolerance))
+      return false;
+  }
+  return true;
 }
 
 } // namespace

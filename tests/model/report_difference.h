@@ -17,7 +17,8 @@ std::string FullReport(TDrovanVyrFile& Document);
 // when they say the same. Positions, texture coordinates and the centres and bounds computed
 // from them may differ by the rounding that writing them brings (a position is kept relative to
 // its model's centre, a version 5 coordinate as 1 - v): by up to 128 units in the last place of
-// the largest of them (at least 1). Everything else must be the same text.
+// the largest of them (at least 1). A value that is not finite in A ("inf", "-inf", "nan"),
+// which the writer cannot write, may be anything in B. Everything else must be the same text.
 std::string ReportDifference(const std::string& A, const std::string& B);
 
 } // namespace vyr::test

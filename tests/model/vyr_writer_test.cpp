@@ -114,9 +114,13 @@ TEST(ReportDifference, PositionsWithinRoundingTheRestExactly) {
       {Changed("[3, 0, 0, 1, 0]", "[3, 0, 0, 1.00000000000000000043, 0]"), false},
       {Changed("[[3, 1, 2", "[[2, 1, 2"), false},
       {Changed("  \"bounds_max\": [4, 3, 0]\n", ""), false},
+      {Changed("[0.5, 0.25", "[\"inf\", 0.25"), false},
   };
   for (const TCase& C : Cases)
     EXPECT_EQ(test::ReportDifference(Report, C.Other).empty(), C.Same) << C.Other;
+  // What the writer cannot write it writes as the largest finite value or 0.
+  const std::string Infinite = Changed("[0.5, 0.25", "[\"inf\", \"nan\"");
+  EXPECT_EQ(test::ReportDifference(Infinite, Changed("[0.5, 0.25", "[3.40282347e+38, 0")), "");
 }
 
 // Loads Text, writes it, loads what was written: the same models, and writing again gives the
@@ -230,15 +234,15 @@ TEST(VyrWriter, EveryLayerSettingTheReadersKnowReadsBack) {
     T.Index = static_cast<uint16_t>(I);
     T.FileName = "layer";
     T.FileName += std::to_string(I);
-    T.Mode = static_cast<uint8_t>(I); // 0 (none of the names) to 7
-    T.TexGenS = static_cast<uint8_t>(I % 6);
-    T.TexGenT = static_cast<uint8_t>((I + 1) % 6);
-    T.TexGenR = static_cast<uint8_t>((I + 2) % 6);
-    T.TexGenQ = static_cast<uint8_t>((I + 3) % 6);
+    T.Mode = static_cast<TTextureMode>(I); // 0 (none of the names) to 7
+    T.TexGenS = static_cast<TTexGenMode>(I % 6);
+    T.TexGenT = static_cast<TTexGenMode>((I + 1) % 6);
+    T.TexGenR = static_cast<TTexGenMode>((I + 2) % 6);
+    T.TexGenQ = static_cast<TTexGenMode>((I + 3) % 6);
     T.TexGenKoefR = 0.1f * static_cast<float>(I);
-    T.WrapU = static_cast<uint8_t>(I % 3);
-    T.WrapV = static_cast<uint8_t>((I + 1) % 3);
-    T.WrapW = static_cast<uint8_t>((I + 2) % 3);
+    T.WrapU = static_cast<TWrapMode>(I % 3);
+    T.WrapV = static_cast<TWrapMode>((I + 1) % 3);
+    T.WrapW = static_cast<TWrapMode>((I + 2) % 3);
     T.MinFilter = Filters[I % 6];
     T.MagFilter = Filters[(I + 1) % 6];
     T.AlphaMode = static_cast<uint8_t>(I);
