@@ -246,33 +246,29 @@ TEST_F(ViewerRun, NoModelShowsOnlyTheBackground) {
     EXPECT_NE(R.Err.find(C.Err), std::string::npos) << C.What << ": " << R.Err;
     ASSERT_EQ(R.Picture.size(), QSize(64, 48)) << C.What;
     EXPECT_TRUE(OnlyBackground(R.Picture)) << C.What;
-    // Only the frame rate, ending at the width minus 5; no name starting at x 3.
-    const TBox Text = TextBox(R.Picture, 0, 64);
-    EXPECT_GT(Text.Left, 5) << C.What;
-    EXPECT_LE(std::abs(Text.Right + 1 - (64 - 5)), 1) << C.What;
+    // No name, and no frame rate: one frame has none to tell.
+    EXPECT_LT(TextBox(R.Picture, 0, 64).Left, 0) << C.What;
   }
 }
 
-TEST_F(ViewerRun, OverlayWritesTheModelsNameAndTheFrameRate) {
+// A screenshot measured no frame rate, so it writes none.
+TEST_F(ViewerRun, OverlayWritesTheModelsNameAndNoFrameRate) {
   const TRun R = Screenshot({Sample("showcase.txt")});
   ASSERT_EQ(R.Code, 0) << R.Err;
   const QImage& I = R.Picture;
   const int W = I.width();
   const TBox Model = DrawnBox(I);
   ASSERT_GT(Model.Top, OverlayRows) << "the model stands below the overlay";
-  // "Model: samples/showcase.txt" from x 3 on, "FPS: n" ending at the width minus 5.
-  const TBox Name = TextBox(I, 0, W / 2);
-  const TBox Rate = TextBox(I, W / 2, W);
+  // "Model: samples/showcase.txt" from x 3 on.
+  const TBox Name = TextBox(I, 0, W);
   ASSERT_GE(Name.Left, 0) << "no name at the top left";
-  ASSERT_GE(Rate.Left, 0) << "no frame rate at the top right";
   EXPECT_LE(std::abs(Name.Left - 3), 1);
   EXPECT_GT(Name.Right - Name.Left, 100) << "the whole name is written";
-  EXPECT_LE(std::abs((Rate.Right + 1) - (W - 5)), 1) << "the line ends at the width minus 5";
-  // Nothing else above the model: between the two lines, and between them and the model.
+  EXPECT_LT(Name.Right, W / 2) << "more than the name on the top line";
+  // Nothing else above the model.
   for (int Y = 0; Y < Model.Top; ++Y)
     for (int X = 0; X < W; ++X) {
-      const bool InText = Y < OverlayRows && ((X >= Name.Left && X <= Name.Right) ||
-                                              (X >= Rate.Left && X <= Rate.Right));
+      const bool InText = Y < OverlayRows && X >= Name.Left && X <= Name.Right;
       if (!InText) {
         ASSERT_TRUE(IsBackground(I, X, Y)) << X << ", " << Y;
       }
