@@ -13,6 +13,7 @@
 #include "render/glsl_shader.h"
 #include "render/marker_drawing.h"
 #include "render/model_buffers.h"
+#include "render/offscreen_frame.h"
 #include "render/ogl_helper.h"
 #include "render/texture_image_loader.h"
 #include "render/texture_system.h"
@@ -225,6 +226,17 @@ QImage TFrmMain::GrabFrame(float Angle, float Tilt) {
   return ReadFrame();
 }
 
+QImage TFrmMain::GrabPicture(float Angle, float Tilt, int Width, int Height) {
+  if (!GLReady()) return {};
+  TOffscreenFrame Frame;
+  if (!Frame.Make(Width, Height)) return GrabFrame(Angle, Tilt);
+  GLHelper->Resize(Width, Height);
+  Camera->Rotation = Vector2(Tilt, Angle);
+  QImage Picture = ReadFrame();
+  GLHelper->Resize(ClientWidth(), ClientHeight());
+  return Picture;
+}
+
 // One frame without a turntable step, read back before it is shown.
 QImage TFrmMain::ReadFrame(bool Overlay) {
   DrawFrame(false, Overlay);
@@ -261,7 +273,7 @@ void TFrmMain::DrawFrame(bool Turn, bool Overlay) {
   if (Shown) ModelBuffers.Draw(*ModelFile, PerPixelProgram.get());
   PerPixelProgram->Disable();
   DrawScene(Shown);
-  BlankTexture->Begin2D(ClientWidth(), ClientHeight());
+  BlankTexture->Begin2D(GLHelper->Width, GLHelper->Height);
   GL().glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   GL().glEnable(GL_BLEND);
   if (Options.Overlay && Overlay) DrawOverlayText();
@@ -281,14 +293,14 @@ void TFrmMain::DrawScene(bool Shown) {
 // Both lines hang from the top edge of the client area. A picture run draws one frame: it has
 // no frame rate to write.
 void TFrmMain::DrawOverlayText() {
-  const float Top = static_cast<float>(ClientHeight());
+  const float Top = static_cast<float>(GLHelper->Height);
   if (ModelFile != nullptr && ModelFile->Loaded && OverlayFont != nullptr)
     OverlayFont->DrawText(LocalToUtf16("Model: " + ExeRelativeName(ModelFile->FileName)), 3, Top, 0,
                           1);
   if (OverlayFont != nullptr && !Options.Unattended)
     OverlayFont->DrawTextRight(
         LocalToUtf16("FPS: " + std::to_string(GLHelper->FrameTimer.GetFPS())),
-        static_cast<float>(ClientWidth() - 5), Top, 0, 1);
+        static_cast<float>(GLHelper->Width - 5), Top, 0, 1);
 }
 
 // The panels below the top line, the help in the middle, the reason at the bottom. A screenshot
@@ -296,15 +308,15 @@ void TFrmMain::DrawOverlayText() {
 void TFrmMain::DrawPanels() {
   if (OverlayFont == nullptr) return;
   const TOGL_Font& Font = *OverlayFont;
-  const float Top = static_cast<float>(ClientHeight());
+  const float Top = static_cast<float>(GLHelper->Height);
   if (View.Markers) DrawMarkerLabels(Font, Markers);
   if (View.Info)
     DrawPanel(Font, InfoPanelLines(Stats, LoadSeconds), 3, Top - LineHeight(Font) - 4,
               7 * LineHeight(Font));
-  if (View.Help) DrawHelp(Font, static_cast<float>(ClientWidth()), Top);
+  const float Width = static_cast<float>(GLHelper->Width);
+  if (View.Help) DrawHelp(Font, Width, Top);
   if (Options.Unattended) return;
-  if (ModelFile == nullptr && !View.Help)
-    DrawOpenHint(Font, static_cast<float>(ClientWidth()), Top);
+  if (ModelFile == nullptr && !View.Help) DrawOpenHint(Font, Width, Top);
   if (!StatusLine.empty()) DrawBottomLine(Font, StatusLine);
   if (!Notice.empty()) DrawBottomLine(Font, Notice, StatusLine.empty() ? 0 : 1);
 }

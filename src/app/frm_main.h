@@ -73,6 +73,9 @@ public:
   // One frame with Rotation.Y exactly Angle, Rotation.X Tilt and no turntable step, as the
   // window shows it; a null image when GL is not ready.
   QImage GrabFrame(float Angle, float Tilt = 0);
+  // The same frame Width x Height device pixels large, drawn offscreen whatever the window's
+  // size; the window's own frame where GL has no framebuffer objects.
+  QImage GrabPicture(float Angle, float Tilt, int Width, int Height);
 
   // The client area in device pixels: the part that GL draws.
   int ClientWidth() const;

@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -14,6 +16,7 @@
 #include <numbers>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -550,6 +553,57 @@ TEST_F(ViewerRun, WithoutADisplayOrEglTheFailureSaysWhy) {
             std::string::npos)
       << R.Err;
   EXPECT_TRUE(R.Picture.isNull());
+}
+
+// A window manager frames the window and takes its frame out of the client area; the picture
+// keeps the size asked for, and the model in it the place it has without one.
+TEST_F(ViewerRun, UnderAWindowManagerThePictureHasTheSizeAsked) {
+  if (QStandardPaths::findExecutable("Xvfb").isEmpty() ||
+      QStandardPaths::findExecutable("twm").isEmpty())
+    GTEST_SKIP() << "needs Xvfb and twm";
+  // A display of the test's own, so that the window manager frames no other test's windows.
+  QProcess Server;
+  Server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+  ASSERT_TRUE(Server.waitForReadyRead(20000));
+  const QString Display = ":" + QString::fromLatin1(Server.readLine()).trimmed();
+  QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+  Env.insert("DISPLAY", Display);
+  const QString Rc = Dir.filePath("twmrc");
+  {
+    QFile F(Rc);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write("RandomPlacement\nTitleFont \"fixed\"\nMenuFont \"fixed\"\nIconFont \"fixed\"\n"
+            "ResizeFont \"fixed\"\nIconManagerFont \"fixed\"\n");
+  }
+  QProcess Manager;
+  Manager.setProcessEnvironment(Env);
+  Manager.start("twm", {"-f", Rc});
+  ASSERT_TRUE(Manager.waitForStarted());
+  QThread::msleep(1000); // until it has taken the screen
+  ASSERT_EQ(Manager.state(), QProcess::Running) << Manager.readAllStandardError().toStdString();
+
+  QProcessEnvironment NoDisplay = QProcessEnvironment::systemEnvironment();
+  NoDisplay.remove("DISPLAY");
+  NoDisplay.remove("WAYLAND_DISPLAY");
+  for (const std::vector<std::string>& Args :
+       {std::vector<std::string>{Sample("crate.txt")},
+        std::vector<std::string>{"--size", "300x200", Sample("crate.txt")}}) {
+    std::vector<std::string> All = {"--screenshot", Shot().toStdString()};
+    All.insert(All.end(), Args.begin(), Args.end());
+    const TRun Framed = Run(All, VYR_VIEWER, Env);
+    const TRun Alone = Run(All, VYR_VIEWER, NoDisplay);
+    ASSERT_EQ(Framed.Code, 0) << Framed.Err;
+    ASSERT_EQ(Alone.Code, 0) << Alone.Err;
+    EXPECT_EQ(Framed.Picture.size(), Alone.Picture.size()) << Args.front();
+    const TBox F = DrawnBox(Framed.Picture), A = DrawnBox(Alone.Picture);
+    EXPECT_EQ(std::tie(F.Left, F.Top, F.Right, F.Bottom),
+              std::tie(A.Left, A.Top, A.Right, A.Bottom))
+        << Args.front();
+  }
+  Manager.kill();
+  Manager.waitForFinished();
+  Server.kill();
+  Server.waitForFinished();
 }
 
 TEST_F(ViewerRun, WithoutADisplayThePictureIsTheWindowsOne) {
