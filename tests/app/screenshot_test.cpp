@@ -493,6 +493,16 @@ TEST_F(ViewerRun, HelpListsEveryOptionAndAUsageErrorIsOneLine) {
   EXPECT_EQ(Bad.Out, "");
 }
 
+// --frames counts the window's frames and quits, with a model to turn or without one (a window
+// without a model draws only when asked).
+TEST_F(ViewerRun, FramesQuitsWithOrWithoutAModel) {
+  for (const std::string& Model : {Sample("crate.txt"), Fixture("missing.txt")}) {
+    const TRun R = Run({"--frames", "20", Model});
+    EXPECT_EQ(R.Code, 0) << Model << ": " << R.Err;
+    EXPECT_EQ(R.Out.rfind("20 frames in ", 0), 0u) << Model << ": " << R.Out;
+  }
+}
+
 // On a screen of twice the density the overlay writes in the font of twice the points: its
 // text is twice as tall in device pixels.
 TEST_F(ViewerRun, OverlayKeepsItsSizeAtTwiceTheDensity) {
