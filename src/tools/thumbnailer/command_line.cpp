@@ -55,7 +55,8 @@ std::string LocalPathOf(const std::string& InputOrUri) {
     }
     const int High = I + 2 < Rest.size() ? HexDigit(Rest[I + 1]) : -1;
     const int Low = I + 2 < Rest.size() ? HexDigit(Rest[I + 2]) : -1;
-    if (High < 0 || Low < 0) return {};
+    // A NUL would end the path early, naming another file.
+    if (High < 0 || Low < 0 || High + Low == 0) return {};
     Path += static_cast<char>(High * 16 + Low);
     I += 2;
   }
@@ -106,8 +107,9 @@ std::string ThumbnailerUsage() {
          "\n"
          "Writes a SIZE x SIZE PNG picture of the Vyr model INPUT (a path or a file:// URI) to\n"
          "OUTPUT, for file managers: the model at a three-quarter view on the viewer's blue\n"
-         "background, drawn offscreen. Exit status 0 written, 1 the model did not load (nothing\n"
-         "is written), 2 on an error, 64 for a usage error.\n"
+         "background, drawn offscreen. Exit status 0 written, 1 the model did not load or has\n"
+         "no triangle to draw (nothing is written), 2 on an error (an output that is not a\n"
+         "regular file included; an old output is kept), 64 for a usage error.\n"
          "\n"
          "  -s, --size SIZE  the width and height of the picture, 1 to 4096 pixels\n"
          "  -h, --help       this text\n"
