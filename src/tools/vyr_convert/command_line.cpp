@@ -13,8 +13,12 @@ const char* const ConvertUsage =
     "  --up y|z        the up axis of an input that does not say (default y)\n"
     "  --scale F       multiplies every position by F\n"
     "  --flip-v        turns texture coordinates v into 1 - v\n"
-    "  --textures DIR  where copied images go (default: OUTPUT's name with _textures);\n"
-    "                  images that a Vyr INPUT names are found as the viewer finds them\n"
+    "  --textures DIR  where copied images go (default: OUTPUT's name with _textures)\n"
+    "  --search DIR    reads images below DIR too (repeatable); else only below INPUT's\n"
+    "                  folder and its parent\n"
+    "  --timeout S     stops an import that takes more than S seconds (default 30)\n"
+    "  --max-memory MB stops an import that takes more than MB megabytes of address\n"
+    "                  space (default 4096)\n"
     "  --list-formats  the formats read and written\n"
     "  --version       the version\n"
     "  --help          this text\n"
@@ -22,13 +26,31 @@ const char* const ConvertUsage =
 
 namespace {
 
-bool ParseScale(const std::string& Text, float& Scale) {
+// The whole of Text as a finite number above 0.
+bool ParsePositive(const std::string& Text, double& Value) {
   if (Text.empty()) return false;
   char* End = nullptr;
-  const double V = std::strtod(Text.c_str(), &End);
-  if (*End != '\0' || !std::isfinite(V) || V <= 0) return false;
+  Value = std::strtod(Text.c_str(), &End);
+  return *End == '\0' && std::isfinite(Value) && Value > 0;
+}
+
+bool ParseScale(const std::string& Text, float& Scale) {
+  double V = 0;
+  if (!ParsePositive(Text, V)) return false;
   Scale = static_cast<float>(V);
   return std::isfinite(Scale) && Scale > 0;
+}
+
+// At most about eleven days: a limit that the clock arithmetic holds.
+bool ParseSeconds(const std::string& Text, double& Seconds) {
+  return ParsePositive(Text, Seconds) && Seconds <= 1e6;
+}
+
+bool ParseMegabytes(const std::string& Text, uint64_t& Megabytes) {
+  if (Text.empty() || Text.size() > 9 || Text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  Megabytes = std::stoull(Text);
+  return Megabytes > 0;
 }
 
 } // namespace
@@ -70,6 +92,17 @@ TConvertCommandLine ParseConvertCommandLine(const std::vector<std::string>& Args
     } else if (A == "--textures") {
       if (!Value(O.TextureFolder) || O.TextureFolder.empty())
         return Fail("--textures needs a folder");
+    } else if (A == "--search") {
+      if (!Value(V) || V.empty()) return Fail("--search needs a folder");
+      O.Search.push_back(V);
+    } else if (A == "--timeout") {
+      if (!Value(V)) return Fail("--timeout needs a number of seconds");
+      if (!ParseSeconds(V, O.TimeoutSeconds))
+        return Fail("--timeout takes a number of seconds above 0, not '" + V + "'");
+    } else if (A == "--max-memory") {
+      if (!Value(V)) return Fail("--max-memory needs a number of megabytes");
+      if (!ParseMegabytes(V, O.MaxMemoryMB))
+        return Fail("--max-memory takes a whole number of megabytes above 0, not '" + V + "'");
     } else if (A == "--list-formats") {
       O.ListFormats = true;
     } else if (A == "--version") {

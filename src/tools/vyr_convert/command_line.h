@@ -1,6 +1,7 @@
 #pragma once
 // The command line of vyr-convert: options, then INPUT and OUTPUT.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,13 +13,23 @@ inline constexpr int InputNotReadStatus = 1;
 inline constexpr int OutputNotWrittenStatus = 2;
 inline constexpr int UsageStatus = 64;
 
+// The import's limits. Its time is wall-clock time: a model of two million triangles converts in
+// about 7 s. Its memory is address space, which an import takes at about twenty times the
+// input's size (760 MB for a 38 MB PLY of two million triangles): 4 GiB holds inputs of about
+// 200 MB and stops a bomb before a desktop of 8 GiB starts to swap.
+inline constexpr double DefaultTimeoutSeconds = 30;
+inline constexpr uint64_t DefaultMaxMemoryMB = 4096;
+
 struct TConvertOptions {
   std::string Input;
   std::string Output;
   std::optional<char> Up; // 'y' or 'z', for inputs that do not say
   float Scale = 1;
   bool FlipV = false;
-  std::string TextureFolder; // where copied images go; empty: beside the output
+  std::string TextureFolder;       // where copied images go; empty: beside the output
+  std::vector<std::string> Search; // --search, in the order given
+  double TimeoutSeconds = DefaultTimeoutSeconds;
+  uint64_t MaxMemoryMB = DefaultMaxMemoryMB;
   bool ListFormats = false;
   bool Version = false;
   bool Help = false;

@@ -37,7 +37,7 @@ void PrintUsage(std::FILE* To) {
 
 int main(int argc, char** argv) {
   bool Json = false, Full = false, OptionsDone = false;
-  std::vector<std::string> TextureRoots = {vyr::ExeFolder()};
+  std::vector<std::string> TextureRoots;
   std::vector<std::string> Files;
   for (int I = 1; I < argc; ++I) {
     const char* A = argv[I];
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   }
 
   // No GL context here: the registry uploads to the null GL interface, which keeps the sizes.
-  vyr::TRegistryTextureSource Textures(TextureRoots);
+  vyr::TRegistryTextureSource Textures(vyr::ViewerTextureRoots(TextureRoots));
   // Several files in JSON make one array of their objects.
   const bool JsonArray = Json && Files.size() > 1;
   if (JsonArray) std::fputs("[\n", stdout);
