@@ -43,10 +43,11 @@ namespace {
 
 const QSize OuterSize(860, 656);
 
-// Standard error's words for a load that did not succeed, and that an empty file is one.
-std::string WindowMessage(const std::string& Path, const TLoadResult& Result,
-                          const TDrovanVyrFile& Document) {
-  std::string Text = DescribeOutcome(Path, Result, Document);
+// Standard error's words for a load of Path that did not succeed, with the file named Shown,
+// and that an empty file is one.
+std::string WindowMessage(const std::string& Path, const std::string& Shown,
+                          const TLoadResult& Result, const TDrovanVyrFile& Document) {
+  std::string Text = DescribeOutcome(Shown, Result, Document);
   std::error_code Error;
   if (Result.Outcome == TLoadOutcome::Error && std::filesystem::is_regular_file(Path, Error) &&
       std::filesystem::file_size(Path, Error) == 0)
@@ -361,7 +362,7 @@ void TFrmMain::LoadModelFile(const std::string& Path) {
   }
   if (Result.Outcome != TLoadOutcome::Error || Options.Watch) return;
   if (Options.Unattended) throw std::runtime_error(Result.Error);
-  throw std::runtime_error(WindowMessage(Path, Result, *ModelFile));
+  throw std::runtime_error(WindowMessage(Path, Path, Result, *ModelFile));
 }
 
 // The title, the reason of a failed load, the missing images, the counts, and the watch. Kept:
@@ -375,7 +376,7 @@ void TFrmMain::AfterLoad(const std::string& Path, const TLoadResult& Result,
   StatusLine.clear();
   if (!Loaded) {
     // On screen the name as the top line writes it; on standard error as given.
-    StatusLine = WindowMessage(ExeRelativeName(Path), Result, Document);
+    StatusLine = WindowMessage(Path, ExeRelativeName(Path), Result, Document);
     if (Kept) StatusLine = "not reloaded: " + StatusLine;
     std::fprintf(stderr, "%s: %s\n", Options.ProgramName.c_str(),
                  DescribeOutcome(Path, Result, Document).c_str());

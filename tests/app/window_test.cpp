@@ -167,8 +167,9 @@ TEST(ViewerWindow, ClickOpensAnotherModel) {
 
   // An error in the load reaches the top-level handler, whose box names the file and the line as
   // standard error does; the window carries on without a model. An empty file says so.
+  // The empty file beside the executable: the window's line names it relative to there.
   QTemporaryDir Dir;
-  const std::string Empty = Dir.filePath("empty.txt").toStdString();
+  const std::string Empty = VYR_TEST_BIN_DIR "/empty.txt";
   QFile(QString::fromStdString(Empty)).open(QIODevice::WriteOnly);
   for (const auto& [Path, Expected] :
        {std::pair{Fixture("bad_number.txt"),
@@ -192,7 +193,10 @@ TEST(ViewerWindow, ClickOpensAnotherModel) {
     EXPECT_EQ(Window.ModelFile->Scale, 1.0f);
     Shown = OnScreen(Window);
     EXPECT_EQ(Shown.pixel(Centre), Background);
+    EXPECT_EQ(Window.StatusLine.ends_with("(the file is empty)"), Path == Empty)
+        << Window.StatusLine;
   }
+  QFile::remove(QString::fromStdString(Empty));
 
   // A text without a model block loads, with nothing to draw, and the window says why (in its
   // bottom line; this test's folder has no fonts to write it with).
