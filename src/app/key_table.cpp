@@ -7,6 +7,8 @@ TViewerAction ActionForKey(int Key, Qt::KeyboardModifiers Modifiers) {
   const Qt::KeyboardModifiers Held = Modifiers & ~(Qt::KeypadModifier | Qt::ShiftModifier);
   if (Key == Qt::Key_O && (Held == Qt::NoModifier || Held == Qt::ControlModifier))
     return TViewerAction::OpenFile;
+  if (Key == Qt::Key_F12 && Held == Qt::NoModifier && (Modifiers & Qt::ShiftModifier))
+    return TViewerAction::SaveScene;
   if (Held != Qt::NoModifier) return TViewerAction::None;
   switch (Key) {
   case Qt::Key_Space:
@@ -31,6 +33,7 @@ TViewerAction ActionForKey(int Key, Qt::KeyboardModifiers Modifiers) {
   case Qt::Key_F12:
     return TViewerAction::SaveFrame;
   case Qt::Key_Escape:
+    return TViewerAction::Back;
   case Qt::Key_Q:
     return TViewerAction::Leave;
   default:
@@ -51,7 +54,9 @@ const std::vector<TKeyHelp>& KeyHelp() {
       {"H, F1", "this help"},
       {"F11", "full screen on or off"},
       {"F12", "save the frame beside the model"},
-      {"Esc, Q", "leave full screen, else quit"},
+      {"Shift+F12", "save it without the overlay"},
+      {"Esc", "close the panels, leave full screen, quit"},
+      {"Q", "leave full screen, else quit"},
       {"drag", "turn and tilt"},
       {"wheel", "zoom"},
       {"right drag", "pan (or middle drag)"},

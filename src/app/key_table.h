@@ -20,10 +20,13 @@ enum class TViewerAction {
   ToggleHelp,
   ToggleFullScreen,
   SaveFrame,
+  SaveScene,
+  Back,
   Leave
 };
 
-// The action of a key pressed with Modifiers; None for keys without one. Only O takes Ctrl.
+// The action of a key pressed with Modifiers; None for keys without one. Only O takes Ctrl, and
+// only F12 means something else with Shift.
 TViewerAction ActionForKey(int Key, Qt::KeyboardModifiers Modifiers);
 
 struct TKeyHelp {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 #include <unistd.h>
 
 namespace vyr {
@@ -51,7 +52,10 @@ TEST(BigText, LinesPastFourGiBAreFoundWhereTheyAre) {
 }
 
 TEST(BigText, AModelFilePastTwoGiBIsReadWhole) {
-  const std::string Path = (std::filesystem::temp_directory_path() / "vyr-big-text.bin").string();
+  // A name of this process's own: test runs side by side would truncate and unlink each other's.
+  const std::string Path = (std::filesystem::temp_directory_path() /
+                            ("vyr-big-text-" + std::to_string(getpid()) + ".bin"))
+                               .string();
   {
     FILE* F = std::fopen(Path.c_str(), "wb");
     ASSERT_NE(F, nullptr);
