@@ -1,6 +1,8 @@
 #pragma once
 // The command line of vyr-convert: options, then INPUT and OUTPUT.
 
+#include "platform/command_line_scanner.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,7 +12,6 @@ namespace vyr {
 inline constexpr int ConvertedStatus = 0;
 inline constexpr int InputNotReadStatus = 1;
 inline constexpr int OutputNotWrittenStatus = 2;
-inline constexpr int UsageStatus = 64;
 
 struct TConvertOptions {
   std::string Input;
@@ -29,8 +30,11 @@ struct TConvertCommandLine {
   std::string Error; // not empty: a usage error, and what was wrong
 };
 
+// The options of vyr-convert, read into Options: one row each, in the order --help lists them.
+std::vector<TOptionRow> ConvertOptionRows(TConvertOptions& Options);
+
 TConvertCommandLine ParseConvertCommandLine(const std::vector<std::string>& Args);
 
-extern const char* const ConvertUsage;
+std::string ConvertUsage();
 
 } // namespace vyr

@@ -217,9 +217,6 @@ int VyrToVyr(const TConvertOptions& O) {
   return Status;
 }
 
-// A usage error is one line and this, as the other tools have it.
-constexpr const char* TryHelp = "try 'vyr-convert --help'\n";
-
 } // namespace
 } // namespace vyr
 
@@ -228,12 +225,9 @@ int main(int argc, char** argv) {
   const TConvertCommandLine Line =
       ParseConvertCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   const TConvertOptions& O = Line.Options;
-  if (!Line.Error.empty()) {
-    std::fprintf(stderr, "vyr-convert: %s\n%s", Line.Error.c_str(), TryHelp);
-    return UsageStatus;
-  }
+  if (!Line.Error.empty()) return ReportUsageError("vyr-convert", Line.Error);
   if (O.Help) {
-    std::fputs(ConvertUsage, stdout);
+    std::fputs(ConvertUsage().c_str(), stdout);
     return ConvertedStatus;
   }
   if (O.Version) {
@@ -245,13 +239,9 @@ int main(int argc, char** argv) {
     return ConvertedStatus;
   }
   const TDirection Direction = DirectionOf(O.Input, O.Output);
-  if (Direction == TDirection::Unknown) {
-    std::fprintf(stderr,
-                 "vyr-convert: OUTPUT must end in .txt, or INPUT in .txt and OUTPUT in .gltf, "
-                 ".glb, .obj, .ply or .stl\n%s",
-                 TryHelp);
-    return UsageStatus;
-  }
+  if (Direction == TDirection::Unknown)
+    return ReportUsageError("vyr-convert", "OUTPUT must end in .txt, or INPUT in .txt and OUTPUT "
+                                           "in .gltf, .glb, .obj, .ply or .stl");
   std::string Error;
   if (!OutputWritable(O.Output, Error)) return Fail(OutputNotWrittenStatus, Error);
   try {

@@ -1,0 +1,87 @@
+#include "tools/vyr_convert/command_line.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace vyr {
+namespace {
+
+using TArgs = std::vector<std::string>;
+
+std::string Joined(const TArgs& Args) {
+  std::string S;
+  for (const std::string& A : Args)
+    S += "[" + A + "]";
+  return S;
+}
+
+// Each row of the option table, read into its own field.
+TEST(ConvertCommandLine, EachOptionReadsIntoItsField) {
+  const TArgs Files = {"in.obj", "out.txt"};
+  const auto Read = [&](TArgs Args) {
+    Args.insert(Args.end(), Files.begin(), Files.end());
+    const TConvertCommandLine L = ParseConvertCommandLine(Args);
+    EXPECT_EQ(L.Error, "") << Joined(Args);
+    EXPECT_EQ(L.Options.Input, "in.obj");
+    EXPECT_EQ(L.Options.Output, "out.txt");
+    return L.Options;
+  };
+  const TConvertOptions None = Read({});
+  EXPECT_FALSE(None.Up.has_value());
+  EXPECT_EQ(None.Scale, 1.0f);
+  EXPECT_FALSE(None.FlipV);
+  EXPECT_EQ(None.TextureFolder, "");
+
+  EXPECT_EQ(Read({"--up", "Z"}).Up, 'z');
+  EXPECT_EQ(Read({"--up", "y"}).Up, 'y');
+  EXPECT_EQ(Read({"--scale", "2.5"}).Scale, 2.5f);
+  EXPECT_TRUE(Read({"--flip-v"}).FlipV);
+  EXPECT_EQ(Read({"--textures", "-t"}).TextureFolder, "-t");
+
+  // these need no files
+  struct TAlone {
+    const char* Arg;
+    bool ListFormats, Version, Help;
+  };
+  for (const TAlone& C :
+       {TAlone{"--list-formats", true, false, false}, TAlone{"--version", false, true, false},
+        TAlone{"--help", false, false, true}, TAlone{"-h", false, false, true}}) {
+    const TConvertCommandLine L = ParseConvertCommandLine({C.Arg});
+    EXPECT_EQ(L.Error, "") << C.Arg;
+    EXPECT_EQ(L.Options.ListFormats, C.ListFormats) << C.Arg;
+    EXPECT_EQ(L.Options.Version, C.Version) << C.Arg;
+    EXPECT_EQ(L.Options.Help, C.Help) << C.Arg;
+  }
+  // after "--" a name that starts with a dash is a file
+  EXPECT_EQ(ParseConvertCommandLine({"--", "-in.obj", "out.txt"}).Options.Input, "-in.obj");
+}
+
+TEST(ConvertCommandLine, BadLinesAreUsageErrors) {
+  struct TCase {
+    TArgs Args;
+    std::string Error;
+  };
+  for (const TCase& C : {
+           TCase{{}, "INPUT and OUTPUT needed"},
+           TCase{{"a.obj"}, "INPUT and OUTPUT needed"},
+           TCase{{"a.obj", "b.txt", "c.txt"}, "too many files"},
+           TCase{{"--bogus", "a.obj", "b.txt"}, "unknown option '--bogus'"},
+           TCase{{"--help", "--bogus"}, "unknown option '--bogus'"},
+           TCase{{"a.obj", "b.txt", "--up"}, "--up needs y or z"},
+           TCase{{"--up", "x", "a.obj", "b.txt"}, "--up takes y or z, not 'x'"},
+           TCase{{"--up", "", "a.obj", "b.txt"}, "--up takes y or z, not ''"},
+           TCase{{"--scale"}, "--scale needs a number"},
+           TCase{{"--scale", "0", "a.obj", "b.txt"}, "--scale takes a number above 0, not '0'"},
+           TCase{{"--scale", "1e999", "a.obj", "b.txt"},
+                 "--scale takes a number above 0, not '1e999'"},
+           TCase{{"--scale", "2x", "a.obj", "b.txt"}, "--scale takes a number above 0, not '2x'"},
+           TCase{{"--textures"}, "--textures needs a folder"},
+           TCase{{"--textures", "", "a.obj", "b.txt"}, "--textures needs a folder"},
+       }) {
+    EXPECT_EQ(ParseConvertCommandLine(C.Args).Error, C.Error) << Joined(C.Args);
+  }
+}
+
+} // namespace
+} // namespace vyr
