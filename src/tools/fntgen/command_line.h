@@ -3,6 +3,8 @@
 //   fntgen --font FILE.ttf --points N --dpi N --out OUT.fnt [--first-last RANGES] [--oblique]
 // RANGES lists codes and code ranges, e.g. "33-126,160-255" (the default).
 
+#include "platform/command_line_scanner.h"
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -20,6 +22,9 @@ struct TOptions {
   bool Help = false;
   bool Version = false;
 };
+
+// The options of fntgen, read into Options: one row each, in the order --help lists them.
+std::vector<TOptionRow> FntgenOptionRows(TOptions& Options);
 
 // False with Error set for a usage error.
 bool ParseCommandLine(const std::vector<std::string>& Args, TOptions& Options, std::string& Error);
