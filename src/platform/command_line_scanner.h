@@ -16,7 +16,7 @@ inline constexpr int UsageStatus = 64;
 struct TOptionRow {
   std::vector<std::string_view> Names = {}; // the spellings, shown in this order joined by ", "
   std::string_view Value = {};              // the value's name in the help; empty for a flag
-  std::string_view Help = {};               // later lines start at the column; empty: not listed
+  std::string Help = {};                    // later lines start at the column; empty: not listed
   // Takes the value (empty for a flag); false for a value that it does not take.
   std::function<bool(const std::string& Value)> Take = {};
   std::string_view Hidden = {};       // one more spelling, accepted but not shown

@@ -2,6 +2,8 @@
 // vyr-thumbnailer's command line: -s SIZE INPUT OUTPUT, as file managers' thumbnailer entries
 // give it. INPUT may be a path or a file:// URI.
 
+#include "platform/command_line_scanner.h"
+
 #include <string>
 #include <vector>
 
@@ -13,6 +15,9 @@ struct TThumbnailerLine {
   std::string Input, Output;
   std::string Error; // why the line is a usage error; empty when it is not
 };
+
+// The options of vyr-thumbnailer, read into Line: one row each, in the order --help lists them.
+std::vector<TOptionRow> ThumbnailerOptionRows(TThumbnailerLine& Line);
 
 // Args without the program name.
 TThumbnailerLine ParseThumbnailerLine(const std::vector<std::string>& Args);

@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
       vyr::ParseThumbnailerLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   if (!Line.Error.empty()) {
     std::fprintf(stderr, "vyr-thumbnailer: %s; try --help\n", Line.Error.c_str());
-    return 64;
+    return vyr::UsageStatus;
   }
   if (Line.Help) {
     std::fputs(vyr::ThumbnailerUsage().c_str(), stdout);
