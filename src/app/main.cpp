@@ -6,6 +6,7 @@
 #include "app/screenshot.h"
 #include "app/viewer_application.h"
 #include "app/viewer_icon.h"
+#include "platform/command_line_scanner.h"
 #include "render/ogl_helper.h"
 #include "support/frame_timer.h"
 
@@ -16,8 +17,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int UsageError = 64;
 
 struct TFrameCount {
   QElapsedTimer Clock;
@@ -61,10 +60,7 @@ int RunWindow(const vyr::TCommandLine& Line, int& QtArgc, char** QtArgv) {
 int main(int argc, char** argv) {
   const vyr::TCommandLine Line =
       vyr::ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
-  if (!Line.Error.empty()) {
-    std::fprintf(stderr, "vyr-viewer: %s\ntry 'vyr-viewer --help'\n", Line.Error.c_str());
-    return UsageError;
-  }
+  if (!Line.Error.empty()) return vyr::ReportUsageError("vyr-viewer", Line.Error);
   if (Line.Mode == vyr::TRunMode::Help) {
     std::fputs(vyr::UsageText().c_str(), stdout);
     return 0;
