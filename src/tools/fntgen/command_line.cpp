@@ -59,8 +59,7 @@ bool ParseCount(const std::string& Text, uint32_t& Value) {
 
 const std::string CountTakes = "a whole number from 1 to " + std::to_string(LargestNumber);
 
-} // namespace
-
+// One row per option, in the order --help lists them.
 std::vector<TOptionRow> FntgenOptionRows(TOptions& O) {
   return {
       // --font and --out are in the synopsis, not listed.
@@ -101,6 +100,8 @@ std::vector<TOptionRow> FntgenOptionRows(TOptions& O) {
        .EndsLine = true},
   };
 }
+
+} // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& Args, TOptions& Options, std::string& Error) {
   Options = TOptions{};

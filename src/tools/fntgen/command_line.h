@@ -23,9 +23,6 @@ struct TOptions {
   bool Version = false;
 };
 
-// The options of fntgen, read into Options: one row each, in the order --help lists them.
-std::vector<TOptionRow> FntgenOptionRows(TOptions& Options);
-
 // False with Error set for a usage error.
 bool ParseCommandLine(const std::vector<std::string>& Args, TOptions& Options, std::string& Error);
 

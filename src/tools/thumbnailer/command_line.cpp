@@ -37,6 +37,23 @@ bool StartsWithScheme(const std::string& Text) {
   return true;
 }
 
+// One row per option, in the order --help lists them.
+std::vector<TOptionRow> ThumbnailerOptionRows(TThumbnailerLine& Line) {
+  return {
+      {.Names = {"-s", "--size"},
+       .Value = "SIZE",
+       .Help = "the width and height of the picture, 1 to " + std::to_string(MaxSize) + " pixels",
+       .Take = [&Line](const std::string& V) { return ParseSize(V, Line.Size); },
+       .Takes = "a size in pixels from 1 to " + std::to_string(MaxSize)},
+      {.Names = {"-h", "--help"},
+       .Help = "this text",
+       .Take = [&Line](const std::string&) { return Line.Help = true; }},
+      {.Names = {"--version"},
+       .Help = "the version",
+       .Take = [&Line](const std::string&) { return Line.Version = true; }},
+  };
+}
+
 } // namespace
 
 std::string LocalPathOf(const std::string& InputOrUri) {
@@ -60,22 +77,6 @@ std::string LocalPathOf(const std::string& InputOrUri) {
     I += 2;
   }
   return Path;
-}
-
-std::vector<TOptionRow> ThumbnailerOptionRows(TThumbnailerLine& Line) {
-  return {
-      {.Names = {"-s", "--size"},
-       .Value = "SIZE",
-       .Help = "the width and height of the picture, 1 to " + std::to_string(MaxSize) + " pixels",
-       .Take = [&Line](const std::string& V) { return ParseSize(V, Line.Size); },
-       .Takes = "a size in pixels from 1 to " + std::to_string(MaxSize)},
-      {.Names = {"-h", "--help"},
-       .Help = "this text",
-       .Take = [&Line](const std::string&) { return Line.Help = true; }},
-      {.Names = {"--version"},
-       .Help = "the version",
-       .Take = [&Line](const std::string&) { return Line.Version = true; }},
-  };
 }
 
 TThumbnailerLine ParseThumbnailerLine(const std::vector<std::string>& Args) {

@@ -16,9 +16,6 @@ struct TThumbnailerLine {
   std::string Error; // why the line is a usage error; empty when it is not
 };
 
-// The options of vyr-thumbnailer, read into Line: one row each, in the order --help lists them.
-std::vector<TOptionRow> ThumbnailerOptionRows(TThumbnailerLine& Line);
-
 // Args without the program name.
 TThumbnailerLine ParseThumbnailerLine(const std::vector<std::string>& Args);
 

@@ -27,8 +27,7 @@ bool Set(bool& Flag) {
   return true;
 }
 
-} // namespace
-
+// One row per option, in the order --help lists them.
 std::vector<TOptionRow> ConvertOptionRows(TConvertOptions& O) {
   return {
       {.Names = {"--up"},
@@ -69,6 +68,8 @@ std::vector<TOptionRow> ConvertOptionRows(TConvertOptions& O) {
        .Hidden = "-h"},
   };
 }
+
+} // namespace
 
 TConvertCommandLine ParseConvertCommandLine(const std::vector<std::string>& Args) {
   TConvertCommandLine Result;

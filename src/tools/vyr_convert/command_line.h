@@ -30,9 +30,6 @@ struct TConvertCommandLine {
   std::string Error; // not empty: a usage error, and what was wrong
 };
 
-// The options of vyr-convert, read into Options: one row each, in the order --help lists them.
-std::vector<TOptionRow> ConvertOptionRows(TConvertOptions& Options);
-
 TConvertCommandLine ParseConvertCommandLine(const std::vector<std::string>& Args);
 
 std::string ConvertUsage();

@@ -9,8 +9,7 @@ bool Set(bool& Flag) {
   return true;
 }
 
-} // namespace
-
+// One row per option, in the order --help lists them.
 std::vector<TOptionRow> InfoOptionRows(TInfoOptions& O) {
   return {
       {.Names = {"--json"},
@@ -40,6 +39,8 @@ std::vector<TOptionRow> InfoOptionRows(TInfoOptions& O) {
        .EndsLine = true},
   };
 }
+
+} // namespace
 
 TInfoCommandLine ParseInfoCommandLine(const std::vector<std::string>& Args) {
   TInfoCommandLine Result;

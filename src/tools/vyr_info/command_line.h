@@ -19,9 +19,6 @@ struct TInfoCommandLine {
   std::string Error; // not empty: a usage error, and what was wrong
 };
 
-// The options of vyr-info, read into Options: one row each, in the order --help lists them.
-std::vector<TOptionRow> InfoOptionRows(TInfoOptions& Options);
-
 TInfoCommandLine ParseInfoCommandLine(const std::vector<std::string>& Args);
 
 std::string InfoUsage();
