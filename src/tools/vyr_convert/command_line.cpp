@@ -1,5 +1,7 @@
 #include "tools/vyr_convert/command_line.h"
 
+#include "tools/vyr_convert/formats.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -93,7 +95,9 @@ std::string ConvertUsage() {
   TConvertOptions Unused;
   return "usage: vyr-convert [options] INPUT OUTPUT\n"
          "  Converts a model between the Vyr text format (.txt) and the common formats.\n"
-         "  Into Vyr when OUTPUT ends in .txt; out of Vyr to .gltf, .glb, .obj, .ply or .stl\n"
+         "  Into Vyr when OUTPUT ends in .txt; out of Vyr to " +
+         WrittenExtensions() +
+         "\n"
          "  when INPUT ends in .txt.\n" +
          OptionHelp(ConvertOptionRows(Unused), 18) +
          "exit status: 0 converted, 1 input not read, 2 output not written, " +

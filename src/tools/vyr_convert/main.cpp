@@ -159,15 +159,13 @@ int OutOfVyr(const TConvertOptions& O, TProgress& Progress) {
   Progress.Report("reading", -1);
   if (!LoadVyr(O.Input, Document, Reason))
     return Fail(InputNotReadStatus, O.Input + ": not read: " + Reason);
-  const std::string Extension = ExtensionOf(O.Output);
+  const TFormatRow& Format = *WrittenFormat(ExtensionOf(O.Output));
   TTextureFolder Textures(TextureFolderFor(O), FolderOf(O.Output));
   TExportSettings Settings;
   Settings.InputFile = O.Input;
   Settings.Scale = O.Scale;
   Settings.FlipV = O.FlipV;
-  Settings.Images = Extension == "gltf" || Extension == "glb" ? TExportImages::Embedded
-                    : Extension == "obj"                      ? TExportImages::Files
-                                                              : TExportImages::None;
+  Settings.Images = Format.Images;
   TExportCounts Counts;
   std::vector<std::string> Warnings;
   std::string Error;
@@ -180,10 +178,9 @@ int OutOfVyr(const TConvertOptions& O, TProgress& Progress) {
   Assimp::Exporter Exporter;
   const auto WriteFailure = std::make_shared<std::string>();
   Exporter.SetIOHandler(new TCheckedIOSystem(WriteFailure));
-  // PLY and STL hold no nodes: their vertices are placed before they are written.
-  const unsigned Steps =
-      Extension == "ply" || Extension == "stl" ? unsigned{aiProcess_PreTransformVertices} : 0u;
-  const aiReturn Result = Exporter.Export(Scene.get(), ExportFormatId(Extension), O.Output, Steps);
+  const unsigned Steps = Format.KeepsNodes ? 0u : unsigned{aiProcess_PreTransformVertices};
+  const aiReturn Result =
+      Exporter.Export(Scene.get(), std::string(Format.ExporterId).c_str(), O.Output, Steps);
   Progress.Finish();
   if (Result != AI_SUCCESS)
     return Fail(OutputNotWrittenStatus, O.Output + ": not written: " + Exporter.GetErrorString());
@@ -241,7 +238,8 @@ int main(int argc, char** argv) {
   const TDirection Direction = DirectionOf(O.Input, O.Output);
   if (Direction == TDirection::Unknown)
     return ReportUsageError("vyr-convert", "OUTPUT must end in .txt, or INPUT in .txt and OUTPUT "
-                                           "in .gltf, .glb, .obj, .ply or .stl");
+                                           "in " +
+                                               WrittenExtensions());
   std::string Error;
   if (!OutputWritable(O.Output, Error)) return Fail(OutputNotWrittenStatus, Error);
   try {
