@@ -2,6 +2,8 @@
 // The one scanner of the viewer's and the tools' command lines. Each program lists its options
 // as rows; the same rows read the line and write the options part of its --help.
 
+#include "platform/exit_status.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -9,9 +11,6 @@
 #include <vector>
 
 namespace vyr {
-
-// The exit status of a usage error, in every program (the BSD sysexits value).
-inline constexpr int UsageStatus = 64;
 
 struct TOptionRow {
   std::vector<std::string_view> Names = {}; // the spellings, shown in this order joined by ", "

@@ -9,9 +9,9 @@
 
 namespace vyr {
 
-inline constexpr int ConvertedStatus = 0;
-inline constexpr int InputNotReadStatus = 1;
-inline constexpr int OutputNotWrittenStatus = 2;
+inline constexpr int ConvertedStatus = DoneStatus;
+inline constexpr int InputNotReadStatus = NotLoadedStatus;
+inline constexpr int OutputNotWrittenStatus = FailedStatus;
 
 struct TConvertOptions {
   std::string Input;

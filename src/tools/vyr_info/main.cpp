@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int NotWrittenStatus = 2;
-
 // The report of each file on standard output; the exit status of them all.
 int ReportFiles(const vyr::TInfoOptions& Options) {
   const bool Json = Options.Json, Full = Options.Full;
@@ -30,7 +28,7 @@ int ReportFiles(const vyr::TInfoOptions& Options) {
   // Several files in JSON make one array of their objects.
   const bool JsonArray = Json && Files.size() > 1;
   if (JsonArray) std::fputs("[\n", stdout);
-  int Status = 0;
+  int Status = vyr::DoneStatus;
   for (std::size_t I = 0; I < Files.size(); ++I) {
     const std::string& Path = Files[I];
     vyr::TDrovanVyrFile Document(&Textures);
@@ -53,7 +51,7 @@ int ReportFiles(const vyr::TInfoOptions& Options) {
   // A report that did not reach its reader (a full disk, a closed pipe) is no success.
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fprintf(stderr, "vyr-info: the report was not written: %s\n", std::strerror(errno));
-    return NotWrittenStatus;
+    return vyr::FailedStatus;
   }
   return Status;
 }
@@ -66,11 +64,11 @@ int main(int argc, char** argv) {
   if (!Line.Error.empty()) return vyr::ReportUsageError("vyr-info", Line.Error);
   if (Line.Options.Help) {
     std::fputs(vyr::InfoUsage().c_str(), stdout);
-    return 0;
+    return vyr::DoneStatus;
   }
   if (Line.Options.Version) {
     std::printf("vyr-info %s\n", VYR_VERSION);
-    return 0;
+    return vyr::DoneStatus;
   }
   return ReportFiles(Line.Options);
 }
