@@ -49,25 +49,16 @@ struct TSeen {
   bool Angle = false, Size = false, File = false;
 };
 
-bool Set(bool& Flag) {
-  Flag = true;
-  return true;
-}
-
 std::vector<TOptionRow> ViewerOptionRows(TCommandLine& Line, TSeen& Seen) {
   return {
       {.Names = {"--watch"},
        .Help = "reload the file when it changes on disk, keeping the view",
-       .Take = [&Line](const std::string&) { return Set(Line.Watch); }},
+       .Take = SetsFlag(Line.Watch)},
       {.Names = {"--textures"},
        .Value = "DIR",
        .Help = "look texture names up below DIR too, after the executable's\n"
                "folder and before the model's folder and its parents",
-       .Take =
-           [&Line](const std::string& V) {
-             Line.TextureRoots.push_back(V);
-             return true;
-           },
+       .Take = AddsValue(Line.TextureRoots),
        .EmptyIsMissing = true},
       {.Names = {"--frames"},
        .Value = "N",
@@ -83,14 +74,17 @@ std::vector<TOptionRow> ViewerOptionRows(TCommandLine& Line, TSeen& Seen) {
        .Take =
            [&Line, &Seen](const std::string& V) {
              Line.ScreenshotFile = V;
-             return Set(Seen.Screenshot);
+             return Seen.Screenshot = true;
            },
        .EmptyIsMissing = true},
       {.Names = {"--angle"},
        .Value = "DEG",
        .Help = "the turn of the model in that frame (default 0)",
-       .Take = [&Line, &Seen](
-                   const std::string& V) { return Set(Seen.Angle) && ParseAngle(V, Line.Angle); },
+       .Take =
+           [&Line, &Seen](const std::string& V) {
+             Seen.Angle = true;
+             return ParseAngle(V, Line.Angle);
+           },
        .Takes = "a number of degrees",
        .EmptyIsMissing = true},
       {.Names = {"--size"},
@@ -99,17 +93,13 @@ std::vector<TOptionRow> ViewerOptionRows(TCommandLine& Line, TSeen& Seen) {
                "(default: the window's own size)",
        .Take =
            [&Line, &Seen](const std::string& V) {
-             return Set(Seen.Size) && ParseSize(V, Line.Width, Line.Height);
+             Seen.Size = true;
+             return ParseSize(V, Line.Width, Line.Height);
            },
        .Takes = "WIDTHxHEIGHT, each from 1 to " + std::to_string(MaxSide),
        .EmptyIsMissing = true},
-      {.Names = {"--help"},
-       .Help = "this text",
-       .Take = [&Seen](const std::string&) { return Set(Seen.Help); },
-       .Hidden = "-h"},
-      {.Names = {"--version"},
-       .Help = "the version",
-       .Take = [&Seen](const std::string&) { return Set(Seen.Version); }},
+      {.Names = {"--help"}, .Help = "this text", .Take = SetsFlag(Seen.Help), .Hidden = "-h"},
+      {.Names = {"--version"}, .Help = "the version", .Take = SetsFlag(Seen.Version)},
   };
 }
 

@@ -28,6 +28,24 @@ std::string NamesOf(const TOptionRow& Row) {
 
 } // namespace
 
+TOptionTake SetsFlag(bool& Flag) {
+  return [&Flag](const std::string&) { return Flag = true; };
+}
+
+TOptionTake KeepsValue(std::string& Field) {
+  return [&Field](const std::string& Value) {
+    Field = Value;
+    return true;
+  };
+}
+
+TOptionTake AddsValue(std::vector<std::string>& List) {
+  return [&List](const std::string& Value) {
+    List.push_back(Value);
+    return true;
+  };
+}
+
 std::string ScanCommandLine(const std::vector<std::string>& Args, const TCommandLineRules& Rules) {
   bool OptionsEnded = false;
   for (std::size_t Next = 0; Next < Args.size();) {

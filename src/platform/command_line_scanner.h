@@ -12,12 +12,19 @@
 
 namespace vyr {
 
+// Takes an option's value (empty for a flag); false for a value that it does not take.
+using TOptionTake = std::function<bool(const std::string& Value)>;
+
+// The usual takes: a flag set, a value kept, a value added to the list.
+TOptionTake SetsFlag(bool& Flag);
+TOptionTake KeepsValue(std::string& Field);
+TOptionTake AddsValue(std::vector<std::string>& List);
+
 struct TOptionRow {
   std::vector<std::string_view> Names = {}; // the spellings, shown in this order joined by ", "
   std::string_view Value = {};              // the value's name in the help; empty for a flag
   std::string Help = {};                    // later lines start at the column; empty: not listed
-  // Takes the value (empty for a flag); false for a value that it does not take.
-  std::function<bool(const std::string& Value)> Take = {};
+  TOptionTake Take = {};
   std::string_view Hidden = {};       // one more spelling, accepted but not shown
   std::string_view Needs = "a value"; // "--size needs a value" when the value is missing
   std::string Takes = {};             // "--size takes TAKES, not 'V'" when Take refuses V

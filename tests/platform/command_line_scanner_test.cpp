@@ -18,13 +18,7 @@ struct TToy {
   TArgs Files;
 
   TCommandLineRules Rules() {
-    return {{{.Names = {"-q", "--quiet"},
-              .Help = "say less",
-              .Take =
-                  [this](const std::string&) {
-                    Quiet = true;
-                    return true;
-                  }},
+    return {{{.Names = {"-q", "--quiet"}, .Help = "say less", .Take = SetsFlag(Quiet)},
              {.Names = {"--count"},
               .Value = "N",
               .Help = "how many,\nat most 9",
@@ -37,20 +31,12 @@ struct TToy {
               .Takes = "a digit from 1 to 9"},
              {.Names = {"--out"},
               .Value = "FILE",
-              .Take =
-                  [this](const std::string& V) {
-                    Out = V;
-                    return true;
-                  },
+              .Take = KeepsValue(Out),
               .Needs = "a file",
               .EmptyIsMissing = true},
              {.Names = {"--help"},
               .Help = "this text",
-              .Take =
-                  [this](const std::string&) {
-                    Help = true;
-                    return true;
-                  },
+              .Take = SetsFlag(Help),
               .Hidden = "-h",
               .EndsLine = true}},
             [this](const std::string& File) {
@@ -60,13 +46,6 @@ struct TToy {
             }};
   }
 };
-
-std::string Joined(const TArgs& Args) {
-  std::string S;
-  for (const std::string& A : Args)
-    S += "[" + A + "]";
-  return S;
-}
 
 TEST(CommandLineScanner, ReadsOptionsValuesAndFilesInOrder) {
   TToy T;
@@ -99,14 +78,14 @@ TEST(CommandLineScanner, TheFirstUsageErrorIsReported) {
            TCase{{"--loud", "--help"}, "unknown option '--loud'"},
        }) {
     TToy T;
-    EXPECT_EQ(ScanCommandLine(C.Args, T.Rules()), C.Error) << Joined(C.Args);
+    EXPECT_EQ(ScanCommandLine(C.Args, T.Rules()), C.Error) << testing::PrintToString(C.Args);
   }
 }
 
 TEST(CommandLineScanner, AnOptionThatEndsTheLineLeavesTheRestUnread) {
   for (const TArgs& Args : {TArgs{"--help", "--loud", "bad"}, TArgs{"-q", "-h", "--count"}}) {
     TToy T;
-    EXPECT_EQ(ScanCommandLine(Args, T.Rules()), "") << Joined(Args);
+    EXPECT_EQ(ScanCommandLine(Args, T.Rules()), "") << testing::PrintToString(Args);
     EXPECT_TRUE(T.Help);
     EXPECT_TRUE(T.Files.empty());
   }

@@ -9,20 +9,13 @@ namespace {
 
 using TArgs = std::vector<std::string>;
 
-std::string Joined(const TArgs& Args) {
-  std::string S;
-  for (const std::string& A : Args)
-    S += "[" + A + "]";
-  return S;
-}
-
 // Each row of the option table, read into its own field.
 TEST(ConvertCommandLine, EachOptionReadsIntoItsField) {
   const TArgs Files = {"in.obj", "out.txt"};
   const auto Read = [&](TArgs Args) {
     Args.insert(Args.end(), Files.begin(), Files.end());
     const TConvertCommandLine L = ParseConvertCommandLine(Args);
-    EXPECT_EQ(L.Error, "") << Joined(Args);
+    EXPECT_EQ(L.Error, "") << testing::PrintToString(Args);
     EXPECT_EQ(L.Options.Input, "in.obj");
     EXPECT_EQ(L.Options.Output, "out.txt");
     return L.Options;
@@ -79,7 +72,7 @@ TEST(ConvertCommandLine, BadLinesAreUsageErrors) {
            TCase{{"--textures"}, "--textures needs a folder"},
            TCase{{"--textures", "", "a.obj", "b.txt"}, "--textures needs a folder"},
        }) {
-    EXPECT_EQ(ParseConvertCommandLine(C.Args).Error, C.Error) << Joined(C.Args);
+    EXPECT_EQ(ParseConvertCommandLine(C.Args).Error, C.Error) << testing::PrintToString(C.Args);
   }
 }
 

@@ -9,13 +9,6 @@ namespace {
 
 using TArgs = std::vector<std::string>;
 
-std::string Joined(const TArgs& Args) {
-  std::string S;
-  for (const std::string& A : Args)
-    S += "[" + A + "]";
-  return S;
-}
-
 TEST(InfoCommandLine, EachOptionReadsIntoItsField) {
   const TInfoCommandLine L = ParseInfoCommandLine(
       {"a.txt", "--full", "--textures", "t1", "--json", "--textures", "", "--", "--json", "-"});
@@ -40,9 +33,9 @@ TEST(InfoCommandLine, HelpAndVersionEndTheLine) {
                          TCase{{"--version", "--help"}, false, true},
                          TCase{{"a.txt", "--version", "--textures"}, false, true}}) {
     const TInfoCommandLine L = ParseInfoCommandLine(C.Args);
-    EXPECT_EQ(L.Error, "") << Joined(C.Args);
-    EXPECT_EQ(L.Options.Help, C.Help) << Joined(C.Args);
-    EXPECT_EQ(L.Options.Version, C.Version) << Joined(C.Args);
+    EXPECT_EQ(L.Error, "") << testing::PrintToString(C.Args);
+    EXPECT_EQ(L.Options.Help, C.Help) << testing::PrintToString(C.Args);
+    EXPECT_EQ(L.Options.Version, C.Version) << testing::PrintToString(C.Args);
   }
 }
 
@@ -54,7 +47,7 @@ TEST(InfoCommandLine, BadLinesAreUsageErrors) {
   for (const TCase& C : {TCase{{}, "no model file given"}, TCase{{"--json"}, "no model file given"},
                          TCase{{"--bogus", "--help"}, "unknown option '--bogus'"},
                          TCase{{"a.txt", "--textures"}, "--textures needs a folder"}}) {
-    EXPECT_EQ(ParseInfoCommandLine(C.Args).Error, C.Error) << Joined(C.Args);
+    EXPECT_EQ(ParseInfoCommandLine(C.Args).Error, C.Error) << testing::PrintToString(C.Args);
   }
 }
 

@@ -43,16 +43,6 @@ bool ParseRanges(std::string_view Text, std::vector<std::pair<uint16_t, uint16_t
   }
 }
 
-bool SetText(std::string& Field, const std::string& Value) {
-  Field = Value;
-  return true;
-}
-
-bool SetFlag(bool& Flag) {
-  Flag = true;
-  return true;
-}
-
 bool ParseCount(const std::string& Text, uint32_t& Value) {
   return ParseNumber(Text, LargestNumber, Value) && Value > 0;
 }
@@ -65,11 +55,11 @@ std::vector<TOptionRow> FntgenOptionRows(TOptions& O) {
       // --font and --out are in the synopsis, not listed.
       {.Names = {"--font"},
        .Value = "FILE.ttf",
-       .Take = [&O](const std::string& V) { return SetText(O.FontFile, V); },
+       .Take = KeepsValue(O.FontFile),
        .EmptyIsMissing = true},
       {.Names = {"--out"},
        .Value = "OUT.fnt",
-       .Take = [&O](const std::string& V) { return SetText(O.OutFile, V); },
+       .Take = KeepsValue(O.OutFile),
        .EmptyIsMissing = true},
       {.Names = {"--points"},
        .Value = "N",
@@ -90,14 +80,9 @@ std::vector<TOptionRow> FntgenOptionRows(TOptions& O) {
                 " and ranges of them, e.g. 33-126,160-255"},
       {.Names = {"--oblique"},
        .Help = "slant the glyphs, for a family that has no italic face",
-       .Take = [&O](const std::string&) { return SetFlag(O.Oblique); }},
-      {.Names = {"--help"},
-       .Take = [&O](const std::string&) { return SetFlag(O.Help); },
-       .Hidden = "-h",
-       .EndsLine = true},
-      {.Names = {"--version"},
-       .Take = [&O](const std::string&) { return SetFlag(O.Version); },
-       .EndsLine = true},
+       .Take = SetsFlag(O.Oblique)},
+      {.Names = {"--help"}, .Take = SetsFlag(O.Help), .Hidden = "-h", .EndsLine = true},
+      {.Names = {"--version"}, .Take = SetsFlag(O.Version), .EndsLine = true},
   };
 }
 

@@ -45,12 +45,8 @@ std::vector<TOptionRow> ThumbnailerOptionRows(TThumbnailerLine& Line) {
        .Help = "the width and height of the picture, 1 to " + std::to_string(MaxSize) + " pixels",
        .Take = [&Line](const std::string& V) { return ParseSize(V, Line.Size); },
        .Takes = "a size in pixels from 1 to " + std::to_string(MaxSize)},
-      {.Names = {"-h", "--help"},
-       .Help = "this text",
-       .Take = [&Line](const std::string&) { return Line.Help = true; }},
-      {.Names = {"--version"},
-       .Help = "the version",
-       .Take = [&Line](const std::string&) { return Line.Version = true; }},
+      {.Names = {"-h", "--help"}, .Help = "this text", .Take = SetsFlag(Line.Help)},
+      {.Names = {"--version"}, .Help = "the version", .Take = SetsFlag(Line.Version)},
   };
 }
 

@@ -24,11 +24,6 @@ bool ParseScale(const std::string& Text, float& Scale) {
   return std::isfinite(Scale) && Scale > 0;
 }
 
-bool Set(bool& Flag) {
-  Flag = true;
-  return true;
-}
-
 // One row per option, in the order --help lists them.
 std::vector<TOptionRow> ConvertOptionRows(TConvertOptions& O) {
   return {
@@ -46,28 +41,19 @@ std::vector<TOptionRow> ConvertOptionRows(TConvertOptions& O) {
        .Takes = "a number above 0"},
       {.Names = {"--flip-v"},
        .Help = "turns texture coordinates v into 1 - v",
-       .Take = [&O](const std::string&) { return Set(O.FlipV); }},
+       .Take = SetsFlag(O.FlipV)},
       {.Names = {"--textures"},
        .Value = "DIR",
        .Help = "where copied images go (default: OUTPUT's name with _textures);\n"
                "images that a Vyr INPUT names are found as the viewer finds them",
-       .Take =
-           [&O](const std::string& V) {
-             O.TextureFolder = V;
-             return true;
-           },
+       .Take = KeepsValue(O.TextureFolder),
        .Needs = "a folder",
        .EmptyIsMissing = true},
       {.Names = {"--list-formats"},
        .Help = "the formats read and written",
-       .Take = [&O](const std::string&) { return Set(O.ListFormats); }},
-      {.Names = {"--version"},
-       .Help = "the version",
-       .Take = [&O](const std::string&) { return Set(O.Version); }},
-      {.Names = {"--help"},
-       .Help = "this text",
-       .Take = [&O](const std::string&) { return Set(O.Help); },
-       .Hidden = "-h"},
+       .Take = SetsFlag(O.ListFormats)},
+      {.Names = {"--version"}, .Help = "the version", .Take = SetsFlag(O.Version)},
+      {.Names = {"--help"}, .Help = "this text", .Take = SetsFlag(O.Help), .Hidden = "-h"},
   };
 }
 

@@ -4,39 +4,25 @@ namespace vyr {
 
 namespace {
 
-bool Set(bool& Flag) {
-  Flag = true;
-  return true;
-}
-
 // One row per option, in the order --help lists them.
 std::vector<TOptionRow> InfoOptionRows(TInfoOptions& O) {
   return {
       {.Names = {"--json"},
        .Help = "a JSON object for one file, an array of them for several",
-       .Take = [&O](const std::string&) { return Set(O.Json); }},
+       .Take = SetsFlag(O.Json)},
       {.Names = {"--full"},
        .Help = "every vertex, weight and index as well",
-       .Take = [&O](const std::string&) { return Set(O.Full); }},
+       .Take = SetsFlag(O.Full)},
       {.Names = {"--textures"},
        .Value = "DIR",
        .Help = "a further folder that texture names are relative to; images\n"
                "are looked for below the executables' folder, then below each\n"
                "DIR, then below the model's folder and each of its parents",
-       .Take =
-           [&O](const std::string& V) {
-             O.TextureRoots.push_back(V);
-             return true;
-           },
+       .Take = AddsValue(O.TextureRoots),
        .Needs = "a folder"},
       // In the synopsis, not listed.
-      {.Names = {"--help"},
-       .Take = [&O](const std::string&) { return Set(O.Help); },
-       .Hidden = "-h",
-       .EndsLine = true},
-      {.Names = {"--version"},
-       .Take = [&O](const std::string&) { return Set(O.Version); },
-       .EndsLine = true},
+      {.Names = {"--help"}, .Take = SetsFlag(O.Help), .Hidden = "-h", .EndsLine = true},
+      {.Names = {"--version"}, .Take = SetsFlag(O.Version), .EndsLine = true},
   };
 }
 
