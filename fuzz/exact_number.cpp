@@ -144,7 +144,7 @@ std::optional<long double> ExactStrToFloat(std::string_view Text, char Separator
   int64_t FracCount = 0;
   for (; I < Text.size() && IsDigit(Text[I]); ++I)
     Digits += Text[I];
-  if (I < Text.size() && Text[I] == Separator) {
+  if (I < Text.size() && (Text[I] == '.' || Text[I] == Separator)) {
     for (++I; I < Text.size() && IsDigit(Text[I]); ++I, ++FracCount)
       Digits += Text[I];
   }

@@ -10,6 +10,7 @@ namespace vyr::fuzz {
 
 // The value, or nothing where the conversion raises its error.
 std::optional<int> ExactStrToInt(std::string_view Text);
+// The decimal separator is "." or Separator, the user's.
 std::optional<long double> ExactStrToFloat(std::string_view Text, char Separator);
 
 } // namespace vyr::fuzz

@@ -34,6 +34,33 @@ EGLDisplay OpenSurfacelessDisplay() {
   return Display;
 }
 
+// Every caller gets the same display, and eglTerminate ends it for all of them: the bindings of
+// one process share it, and the last one to go terminates it.
+struct TSharedDisplay {
+  EGLDisplay Display = EGL_NO_DISPLAY;
+  int Users = 0;
+};
+
+TSharedDisplay& SharedDisplay() {
+  static TSharedDisplay Shared;
+  return Shared;
+}
+
+EGLDisplay HoldDisplay() {
+  TSharedDisplay& Shared = SharedDisplay();
+  if (Shared.Users == 0) Shared.Display = OpenSurfacelessDisplay();
+  if (Shared.Display == EGL_NO_DISPLAY) return EGL_NO_DISPLAY;
+  ++Shared.Users;
+  return Shared.Display;
+}
+
+void ReleaseDisplay() {
+  TSharedDisplay& Shared = SharedDisplay();
+  if (Shared.Users == 0 || --Shared.Users > 0) return;
+  eglTerminate(Shared.Display);
+  Shared.Display = EGL_NO_DISPLAY;
+}
+
 EGLint Attrib(EGLDisplay Display, EGLConfig Config, EGLint Name) {
   EGLint Value = -1;
   eglGetConfigAttrib(Display, Config, Name, &Value);
@@ -43,7 +70,7 @@ EGLint Attrib(EGLDisplay Display, EGLConfig Config, EGLint Name) {
 } // namespace
 
 TEglContextBinding::TEglContextBinding(const QWindow& AWindow)
-    : Window(AWindow), Display(OpenSurfacelessDisplay()) {
+    : Window(AWindow), Display(HoldDisplay()) {
   // The start-up then fails with "DC must not be 0", which alone does not say that EGL is missing.
   if (Display == EGL_NO_DISPLAY)
     std::fprintf(stderr,
@@ -55,7 +82,7 @@ TEglContextBinding::TEglContextBinding(const QWindow& AWindow)
 
 TEglContextBinding::~TEglContextBinding() {
   DestroyContext();
-  if (Display != EGL_NO_DISPLAY) eglTerminate(Display);
+  if (Display != EGL_NO_DISPLAY) ReleaseDisplay();
 }
 
 bool TEglContextBinding::HasSurface() const {
@@ -148,10 +175,14 @@ void* TEglContextBinding::GetProcAddress(const char* Name) {
   return Context != EGL_NO_CONTEXT ? EglProc(Name) : nullptr;
 }
 
+// Drawing goes through this context's entry points again, whichever window drew last.
 bool TEglContextBinding::MakeCurrent() {
   if (Context == EGL_NO_CONTEXT) return false;
-  if (eglGetCurrentContext() == Context) return true;
-  return eglMakeCurrent(Display, Surface, Surface, Context) == EGL_TRUE;
+  if (eglGetCurrentContext() != Context &&
+      eglMakeCurrent(Display, Surface, Surface, Context) != EGL_TRUE)
+    return false;
+  SetGL(RealGL.get());
+  return true;
 }
 
 } // namespace vyr

@@ -37,29 +37,13 @@
 
 namespace vyr {
 
-TFrmMain* FrmMain = nullptr;
-std::unique_ptr<TDrovanVyrFile> ModelFile;
-std::unique_ptr<TGLSL_Program> PerPixelProgram;
-std::unique_ptr<TCamera> Camera;
-TOGL_Font* OverlayFont = nullptr;
-TOGL_Texture* BlankTexture = nullptr;
-double TurnAccumulator = 0;
-
 namespace {
 
 const QSize OuterSize(860, 656);
 
-// The document's vertices reach GL once, not every frame.
-TModelBuffers ModelBuffers;
 constexpr float CameraDistance = 49.0f;
 constexpr int OverlayPoints = 8;
 const QString AppTitle = QStringLiteral("Vyr Viewer");
-
-// Documents outlive any one window: the registry that their textures come from lives as long.
-TRegistryTextureSource& DocumentTextureSource() {
-  static TRegistryTextureSource Source(ExeFolder());
-  return Source;
-}
 
 QRect CentredOnDesktop(const QScreen* Screen, QSize Size) {
   QRect R(QPoint(), Size);
@@ -75,8 +59,8 @@ std::unique_ptr<TViewerContextBinding> MakeBinding(QWindow& Window, bool Offscre
 } // namespace
 
 TFrmMain::TFrmMain(TFrmMainOptions AOptions)
-    : Options(std::move(AOptions)), Binding(MakeBinding(*this, Options.Offscreen)) {
-  FrmMain = this;
+    : Options(std::move(AOptions)), Binding(MakeBinding(*this, Options.Offscreen)),
+      DocumentTextureSource(ExeFolder(), TextureSystem) {
   setTitle(QStringLiteral("Vyr Viewer"));
   PlaceOnDesktop();
   RenderTimer.setTimerType(Qt::PreciseTimer);
@@ -91,24 +75,11 @@ TFrmMain::TFrmMain(TFrmMainOptions AOptions)
   }
 }
 
+// The members then go newest first, in the window's context; the context goes last, and the
+// buffers with it.
 TFrmMain::~TFrmMain() {
   RenderTimer.stop();
-  if (FrmMain != this) return;
-  FrmMain = nullptr;
-  ReleaseServices();
-}
-
-// Static destruction would free these after the texture registry and without a context: they go
-// here, newest first, while the window's context and the registry still exist.
-void TFrmMain::ReleaseServices() {
   Binding->MakeCurrent();
-  ModelBuffers.Reset();
-  ModelFile.reset();
-  PerPixelProgram.reset();
-  Camera.reset();
-  OverlayFont = nullptr;
-  FontManager.reset();
-  GLHelper.reset();
 }
 
 void TFrmMain::PlaceOnDesktop() {
@@ -156,7 +127,7 @@ void TFrmMain::FormCreate() {
   Zoom = ZoomRange(0, Home.Distance, GLHelper->FieldOfView, GLHelper->NearPlane); // no model yet
   std::vector<std::string> Roots = {ExeFolder()};
   Roots.insert(Roots.end(), Options.TextureRoots.begin(), Options.TextureRoots.end());
-  DocumentTextureSource().Roots = Roots;
+  DocumentTextureSource.Roots = Roots;
   PerPixelProgram =
       std::make_unique<TGLSL_Program>(ExeFolder() + "/ppVert.glsl", ExeFolder() + "/ppFrag.glsl");
   if (!PerPixelProgram->ErrorText.empty())
@@ -263,7 +234,7 @@ bool TFrmMain::GLReady() {
 void TFrmMain::DrawFrame(bool Turn) {
   GLHelper->BeginFrame();
   PerPixelProgram->Enable();
-  if (Turn) TurntableStep(*Camera, TurnAccumulator, FrameTimer.FrameTime);
+  if (Turn) TurntableStep(*Camera, TurnAccumulator, GLHelper->FrameTimer.FrameTime);
   Camera->Apply();
   const bool Shown = ModelFile != nullptr && ModelFile->Loaded;
   if (Shown) ModelBuffers.Draw(*ModelFile, PerPixelProgram.get());
@@ -293,8 +264,9 @@ void TFrmMain::DrawOverlayText() {
     OverlayFont->DrawText(LocalToUtf16("Model: " + ExeRelativeName(ModelFile->FileName)), 3, Top, 0,
                           1);
   if (OverlayFont != nullptr)
-    OverlayFont->DrawTextRight(LocalToUtf16("FPS: " + std::to_string(FrameTimer.GetFPS())),
-                               static_cast<float>(ClientWidth() - 5), Top, 0, 1);
+    OverlayFont->DrawTextRight(
+        LocalToUtf16("FPS: " + std::to_string(GLHelper->FrameTimer.GetFPS())),
+        static_cast<float>(ClientWidth() - 5), Top, 0, 1);
 }
 
 // The panels below the top line, the help in the middle, the reason at the bottom. A screenshot
@@ -333,9 +305,8 @@ std::optional<std::string> TFrmMain::OpenModelFile() {
 void TFrmMain::LoadModelFile(const std::string& Path) {
   Binding->MakeCurrent(); // textures are uploaded while the document loads
   ModelBuffers.Reset();
-  TRegistryTextureSource& Source = DocumentTextureSource();
-  Source.BeginLoad(Path);
-  ModelFile = std::make_unique<TDrovanVyrFile>(&Source);
+  DocumentTextureSource.BeginLoad(Path);
+  ModelFile = std::make_unique<TDrovanVyrFile>(&DocumentTextureSource);
   const auto Start = std::chrono::steady_clock::now();
   const TLoadResult Result = LoadDocument(Path, *ModelFile);
   LoadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
@@ -358,7 +329,7 @@ void TFrmMain::AfterLoad(const std::string& Path, const TLoadResult& Result) {
     std::fprintf(stderr, "%s: %s\n", Options.ProgramName.c_str(),
                  DescribeOutcome(Path, Result, *ModelFile).c_str());
   }
-  for (const std::string& Missing : DocumentTextureSource().Missing)
+  for (const std::string& Missing : DocumentTextureSource.Missing)
     std::fprintf(stderr, "%s: %s: texture not found: %s\n", Options.ProgramName.c_str(),
                  Path.c_str(), Missing.c_str());
   std::fflush(stderr);

@@ -2,7 +2,8 @@
 // The viewer's one window: it creates the services at start, loads the model the user picks,
 // draws one frame of the turning model per timer event, and opens another file on a click. The
 // mouse turns, zooms and pans the view, keys do what the help lists, a dropped file opens, and
-// the file can be reloaded. While nothing changes on screen no frame is drawn.
+// the file can be reloaded. While nothing changes on screen no frame is drawn. Everything that
+// it draws with is its own, so that windows of one process do not share any of it.
 
 #include "app/key_table.h"
 #include "app/model_file_watch.h"
@@ -11,7 +12,12 @@
 #include "model/load_outcome.h"
 #include "render/camera.h"
 #include "render/marker_drawing.h"
+#include "render/model_buffers.h"
+#include "render/ogl_helper.h"
+#include "render/texture_image_loader.h"
+#include "render/texture_system.h"
 #include "render/view_fit.h"
+#include "text/font_manager.h"
 
 #include <QImage>
 #include <QPoint>
@@ -26,11 +32,7 @@ class QBackingStore;
 
 namespace vyr {
 
-class TCamera;
-class TDrovanVyrFile;
 class TGLSL_Program;
-class TOGL_Texture;
-class TOGL_Font;
 
 struct TFrmMainOptions {
   std::string StartFile;   // loaded in place of the first file dialog; empty for the dialog
@@ -91,6 +93,30 @@ public:
   TDocumentStats Stats;
   double LoadSeconds = 0;
 
+private:
+  TFrmMainOptions Options;
+  // The context first: what follows holds GL names of it, and is freed, newest first, while it
+  // is current.
+  std::unique_ptr<TViewerContextBinding> Binding;
+
+public:
+  // What FormCreate makes, in the order it makes them; none until then.
+  std::unique_ptr<TOGL_Helper> GLHelper;
+  // The textures of this window's context: the overlay's, held until the registry goes, and the
+  // document's.
+  TOGL_TextureSystem TextureSystem;
+  TOGL_Texture* BlankTexture = nullptr;
+  TRegistryTextureSource DocumentTextureSource;
+  std::unique_ptr<TOGL_FontManager> FontManager;
+  TOGL_Font* OverlayFont = nullptr; // none when no font file was found: the frames carry no text
+  std::unique_ptr<TCamera> Camera;
+  std::unique_ptr<TGLSL_Program> PerPixelProgram;
+  // Freed before another replaces it.
+  std::unique_ptr<TDrovanVyrFile> ModelFile;
+  // The document's vertices reach GL once, not every frame.
+  TModelBuffers ModelBuffers;
+  double TurnAccumulator = 0; // seconds of frame time not yet turned into turntable steps
+
 protected:
   bool event(QEvent* Event) override; // drag and drop: QWindow has no handlers of its own
   void exposeEvent(QExposeEvent* Event) override;
@@ -102,7 +128,6 @@ protected:
   void keyPressEvent(QKeyEvent* Event) override;
 
 private:
-  void ReleaseServices();
   void DoAction(TViewerAction Action);
   void ResetView();
   void FitView();
@@ -125,8 +150,6 @@ private:
   void DrawFrame(bool Turn);
   void DrawOverlayText();
 
-  TFrmMainOptions Options;
-  std::unique_ptr<TViewerContextBinding> Binding;
   std::unique_ptr<QBackingStore> Background;
   bool OuterSizeFitted = false;
   bool LeftPressed = false;
@@ -141,15 +164,5 @@ private:
   TModelFileWatch FileWatch;
   QRect NormalGeometry; // before full screen
 };
-
-// The window and what it holds; none until FormCreate fills them. The services live as long as
-// the window; the document is freed before another replaces it, and with the window.
-extern TFrmMain* FrmMain;
-extern std::unique_ptr<TDrovanVyrFile> ModelFile;
-extern std::unique_ptr<TGLSL_Program> PerPixelProgram;
-extern std::unique_ptr<TCamera> Camera;
-extern TOGL_Font* OverlayFont; // none when no font file was found: the frames carry no text
-extern TOGL_Texture* BlankTexture;
-extern double TurnAccumulator; // seconds of frame time not yet turned into turntable steps
 
 } // namespace vyr

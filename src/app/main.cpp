@@ -7,8 +7,7 @@
 #include "app/viewer_application.h"
 #include "app/viewer_icon.h"
 #include "platform/command_line_scanner.h"
-#include "render/ogl_helper.h"
-#include "support/frame_timer.h"
+#include "platform/runtime_folder.h"
 
 #include <QElapsedTimer>
 #include <cstdio>
@@ -27,12 +26,12 @@ struct TFrameCount {
 void QuitAfterFrames(vyr::TFrmMain& Window, int Frames) {
   auto State = std::make_shared<TFrameCount>();
   QObject::connect(&Window.RenderTimer, &QTimer::timeout, &Window, [&Window, Frames, State] {
-    if (vyr::GLHelper == nullptr || !vyr::GLHelper->Ready || !Window.isExposed()) return;
+    if (Window.GLHelper == nullptr || !Window.GLHelper->Ready || !Window.isExposed()) return;
     if (State->Count == 0) State->Clock.start();
     if (++State->Count <= Frames) return;
     const double Seconds = static_cast<double>(State->Clock.nsecsElapsed()) / 1e9;
     std::printf("%d frames in %.3f s: %.1f frames per second (frame timer: %d)\n", Frames, Seconds,
-                Frames / Seconds, vyr::FrameTimer.GetFPS());
+                Frames / Seconds, Window.GLHelper->FrameTimer.GetFPS());
     std::fflush(stdout);
     Window.RenderTimer.stop();
     QCoreApplication::quit();
@@ -58,6 +57,7 @@ int RunWindow(const vyr::TCommandLine& Line, int& QtArgc, char** QtArgv) {
 } // namespace
 
 int main(int argc, char** argv) {
+  vyr::EnsureRuntimeFolder();
   const vyr::TCommandLine Line =
       vyr::ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   if (!Line.Error.empty()) return vyr::ReportUsageError("vyr-viewer", Line.Error);

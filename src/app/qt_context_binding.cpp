@@ -74,7 +74,8 @@ bool TQtContextBinding::CreateContext() {
 }
 
 void TQtContextBinding::DestroyContext() {
-  SetGL(nullptr);
+  // Another window's context may be the one that drawing goes through now.
+  if (RealGL && &GL() == RealGL.get()) SetGL(nullptr);
   RealGL.reset();
   if (Context) Context->doneCurrent();
   Context.reset();
@@ -107,10 +108,13 @@ void* TQtContextBinding::GetProcAddress(const char* Name) {
   return Context ? reinterpret_cast<void*>(Context->getProcAddress(Name)) : nullptr;
 }
 
+// Drawing goes through this context's entry points again, whichever window drew last.
 bool TQtContextBinding::MakeCurrent() {
   if (!Context) return false;
-  if (QOpenGLContext::currentContext() == Context.get()) return true;
-  return Context->makeCurrent(&Window);
+  if (QOpenGLContext::currentContext() != Context.get() && !Context->makeCurrent(&Window))
+    return false;
+  SetGL(RealGL.get());
+  return true;
 }
 
 } // namespace vyr

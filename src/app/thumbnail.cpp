@@ -1,13 +1,7 @@
 #include "app/thumbnail.h"
 
-#include "app/frm_main.h"
-#include "app/png_file.h"
-#include "app/viewer_application.h"
-#include "model/vyr_file.h"
+#include "app/picture_run.h"
 #include "render/camera.h"
-
-#include <QImage>
-#include <cstdio>
 
 namespace vyr {
 
@@ -24,36 +18,19 @@ constexpr float ThumbnailDistance = 58;
 } // namespace
 
 int WriteThumbnail(const TThumbnailJob& Job, int& QtArgc, char** QtArgv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-  TViewerApplication App(QtArgc, QtArgv);
-  App.setApplicationDisplayName(QStringLiteral("Vyr Viewer"));
-  App.Unattended = true;
+  TPictureJob Picture;
+  Picture.Input = Job.Input;
+  Picture.Width = Picture.Height = Job.Size;
+  Picture.Overlay = false;
+  Picture.ProgramName = "vyr-thumbnailer";
+  TPictureRun Run(Picture, QtArgc, QtArgv);
+  if (Run.ErrorRaised()) return 2;
+  if (!Run.Loaded()) return 1;
 
-  TFrmMainOptions Options;
-  Options.StartFile = Job.Input;
-  Options.Unattended = true;
-  Options.ClientWidth = Job.Size;
-  Options.ClientHeight = Job.Size;
-  Options.Offscreen = true;
-  Options.Overlay = false;
-  Options.ProgramName = "vyr-thumbnailer";
-  TFrmMain Window(Options);
-  if (App.ErrorRaised) return 2;
-  if (ModelFile == nullptr || !ModelFile->Loaded) return 1;
-
-  if (Camera != nullptr) Camera->Distance = ThumbnailDistance;
-  const QImage Picture = Window.GrabFrame(ThumbnailAngle, ThumbnailTilt);
-  if (Picture.isNull()) {
-    std::fprintf(stderr, "vyr-thumbnailer: no OpenGL context to draw with\n");
-    return 2;
-  }
-  std::string WriteError;
-  if (!WritePngFile(Picture.convertToFormat(QImage::Format_RGB888), Job.Output, WriteError)) {
-    std::fprintf(stderr, "vyr-thumbnailer: cannot write %s: %s\n", Job.Output.c_str(),
-                 WriteError.c_str());
-    return 2;
-  }
+  if (Run.Window->Camera != nullptr) Run.Window->Camera->Distance = ThumbnailDistance;
+  const QImage Frame = Run.GrabFrame(ThumbnailAngle, ThumbnailTilt);
+  if (Frame.isNull()) return 2;
+  if (!Run.WritePicture(Frame.convertToFormat(QImage::Format_RGB888), Job.Output)) return 2;
   return 0;
 }
 

@@ -8,7 +8,8 @@ namespace vyr {
 
 class TViewerContextBinding : public TGLContextBinding {
 public:
-  // Makes the context current again where something else took it; false when there is none.
+  // Makes the context current again where something else took it, and drawing go through its
+  // entry points; false when there is none.
   virtual bool MakeCurrent() = 0;
 };
 

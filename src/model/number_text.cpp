@@ -25,12 +25,8 @@ template <typename T> std::string CharsOf(T V, int Precision) {
       Precision == 0
           ? std::to_chars(Buffer, Buffer + sizeof Buffer, V)
           : std::to_chars(Buffer, Buffer + sizeof Buffer, V, std::chars_format::general, Precision);
-  std::string Text(Buffer, R.ptr);
-  const char Separator = DecimalSeparator();
-  if (Separator != '.')
-    for (char& C : Text)
-      if (C == '.') C = Separator;
-  return Text;
+  // std::to_chars writes "." whatever the locale, and every reader takes it.
+  return std::string(Buffer, R.ptr);
 }
 
 long double ReadBack(const std::string& Text) {

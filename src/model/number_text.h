@@ -1,6 +1,7 @@
 #pragma once
 // Numbers as the writer puts them in a model file: the fewest digits that the file's real
-// conversion reads back to the very same value, with the decimal separator it accepts.
+// conversion reads back to the very same value, always with "." as the decimal separator, so that
+// a file written on one machine reads the same on every other.
 
 #include <string>
 

@@ -129,7 +129,8 @@ void AccumulateLong(RealText& R) {
   R.Truncated = Dropped;
 }
 
-// Reads the real number grammar; false for anything that is not a real number.
+// Reads the real number grammar; false for anything that is not a real number. The decimal
+// separator is "." or Sep, the user's; a second separator of either kind ends the number.
 bool ScanReal(std::string_view Text, char Sep, RealText& R) {
   const char* P = Text.data();
   const char* const End = P + Text.size();
@@ -144,7 +145,7 @@ bool ScanReal(std::string_view Text, char Sep, RealText& R) {
     W = W * 10 + static_cast<unsigned>(*P - '0');
   R.IntDigits = std::string_view(IntStart, static_cast<size_t>(P - IntStart));
 
-  if (P != End && *P == Sep) {
+  if (P != End && (*P == '.' || *P == Sep)) {
     ++P;
     const char* const FracStart = P;
     for (; P != End && IsDigit(*P); ++P)

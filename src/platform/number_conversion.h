@@ -1,7 +1,8 @@
 #pragma once
 // Text to number, with the grammar and messages that model files have always been read with.
-// Independent of the C library's locale machinery: the decimal separator is read once from the
-// user's LC_NUMERIC setting and can be set by tests.
+// Independent of the C library's locale machinery: a real's decimal separator is "." or the
+// user's (read once from LC_NUMERIC, and settable by tests), whichever the text uses, so that a
+// file reads the same on every machine, also one written where the separator is a comma.
 
 #include <cstdint>
 #include <string_view>
@@ -16,14 +17,14 @@ static_assert(sizeof(long double) >= 10, "80-bit extended is long double");
 // Raises EConvertError "'<Text>' is not a valid integer value" for anything else.
 int32_t StrToInt(std::string_view Text);
 
-// Optional spaces, an optional sign, digits with at most one decimal separator (at least one
-// digit in all), an optional exponent (E or e, optional sign, at least one digit), optional
-// trailing spaces. The result is the nearest extended value.
+// Optional spaces, an optional sign, digits with at most one decimal separator ("." or the
+// user's; at least one digit in all), an optional exponent (E or e, optional sign, at least one
+// digit), optional trailing spaces. The result is the nearest extended value.
 // Raises EConvertError "'<Text>' is not a valid floating point value" for anything else,
 // including values beyond the extended range, "inf" and "nan".
 long double StrToFloat(std::string_view Text);
 
-// The only decimal separator StrToFloat accepts.
+// The user's decimal separator, which StrToFloat accepts besides ".".
 char DecimalSeparator();
 void SetDecimalSeparator(char Separator);
 

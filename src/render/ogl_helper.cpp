@@ -2,13 +2,10 @@
 
 #include "render/gl_context_binding.h"
 #include "render/gl_interface.h"
-#include "support/frame_timer.h"
 
 #include <stdexcept>
 
 namespace vyr {
-
-std::unique_ptr<TOGL_Helper> GLHelper;
 
 namespace {
 

@@ -2,8 +2,9 @@
 // Ties OpenGL to the main window: context, the fixed state all drawing starts from, viewport and
 // perspective matched to the client area, and the opening and closing of every frame.
 
+#include "support/frame_timer.h"
+
 #include <cstdint>
-#include <memory>
 
 namespace vyr {
 
@@ -33,14 +34,14 @@ public:
   double FieldOfView = 45.0;
   double NearPlane = 4.0;
   double FarPlane = 40000.0;
+  // Ticked by BeginFrame: the frames of this helper's context alone, so that two windows each
+  // turn and count at their own rate.
+  TQORV_Timer FrameTimer;
 
 private:
   void CreateContext();
   void DestroyContext();
   void SetFixedState();
 };
-
-// The process's helper; none until the main window makes it, freed with that window.
-extern std::unique_ptr<TOGL_Helper> GLHelper;
 
 } // namespace vyr

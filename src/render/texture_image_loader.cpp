@@ -32,11 +32,12 @@ TOGL_Texture* LoadTextureImage(const std::string& FileName, const std::string& F
   return LoadTextureImageAt(FileName, *Path);
 }
 
-TOGL_Texture* LoadTextureImageAt(const std::string& FileName, const std::string& Path) {
+TOGL_Texture* LoadTextureImageAt(const std::string& FileName, const std::string& Path,
+                                 TOGL_TextureSystem& Registry) {
   const TImage Image = ReadTextureImage(Path, TImageBounds{});
   if (!Image) return nullptr;
   // Keyed by the name as given, not the path found, so other spellings get their own slot.
-  TOGL_Texture* Texture = TextureSystem.GetTexture(FileName, false);
+  TOGL_Texture* Texture = Registry.GetTexture(FileName, false);
   Upload(*Texture, Image.get());
   return Texture;
 }
@@ -77,7 +78,7 @@ TTextureHandle TRegistryTextureSource::LoadTextureImage(const std::string& FileN
     const std::optional<std::string> Path = ResolveRelativeName(Folder, FileName);
     if (!Path) continue;
     // The first file found is the image: one that cannot be read is not looked for further.
-    const TOGL_Texture* Texture = LoadTextureImageAt(FileName, *Path);
+    const TOGL_Texture* Texture = LoadTextureImageAt(FileName, *Path, Registry);
     if (Texture != nullptr) {
       FoundAt[FileName] = *Path;
       return TTextureHandle(*this, Texture->GetIndex(), Texture->GetTextureID(),
@@ -90,12 +91,11 @@ TTextureHandle TRegistryTextureSource::LoadTextureImage(const std::string& FileN
 }
 
 void TRegistryTextureSource::HoldTexture(uint32_t Id) {
-  TextureSystem.HoldTexture(Id);
+  Registry.HoldTexture(Id);
 }
 
 void TRegistryTextureSource::ReleaseTexture(uint32_t Id) {
-  if (Id < TextureSystem.Items.size())
-    TextureSystem.ReleaseTexture(TextureSystem.Items[Id].Texture.get());
+  if (Id < Registry.Items.size()) Registry.ReleaseTexture(Registry.Items[Id].Texture.get());
 }
 
 } // namespace vyr

@@ -2,6 +2,7 @@
 // Reads the image files that texture layers name into shared textures of the registry.
 
 #include "model/texture_source.h"
+#include "render/texture_system.h"
 
 #include <map>
 #include <set>
@@ -11,8 +12,6 @@
 
 namespace vyr {
 
-class TOGL_Texture;
-
 // The registry texture holding the image FileName, found below Folder (components matched
 // ignoring the case of A to Z, never above Folder), shared under FileName as given and counted
 // as one more holder; its image is uploaded again. None, with the registry untouched, when the
@@ -21,8 +20,9 @@ TOGL_Texture* LoadTextureImage(const std::string& FileName, const std::string& F
 // The same below the executable's folder.
 TOGL_Texture* LoadTextureImage(const std::string& FileName);
 
-// The same for a name already resolved to Path.
-TOGL_Texture* LoadTextureImageAt(const std::string& FileName, const std::string& Path);
+// The same for a name already resolved to Path, in Registry.
+TOGL_Texture* LoadTextureImageAt(const std::string& FileName, const std::string& Path,
+                                 TOGL_TextureSystem& Registry = TextureSystem);
 
 // The folders that texture names are looked up below, in order: each of Roots, then the folder
 // of the model file ModelPath and each of its parents up to, but not including, the file
@@ -31,14 +31,17 @@ TOGL_Texture* LoadTextureImageAt(const std::string& FileName, const std::string&
 std::vector<std::string> TextureSearchFolders(const std::vector<std::string>& Roots,
                                               const std::string& ModelPath);
 
-// The images of a document's texture layers, from the process's registry, each name looked up
-// below one folder after another until it is found. A handle's id is the registry slot of its
-// texture.
+// The images of a document's texture layers, from a registry (the process's unless another is
+// given), each name looked up below one folder after another until it is found. A handle's id is
+// the registry slot of its texture.
 class TRegistryTextureSource : public TModelTextureSource {
 public:
-  explicit TRegistryTextureSource(std::string AFolder) : Roots{AFolder}, Folders{AFolder} {}
-  explicit TRegistryTextureSource(std::vector<std::string> ARoots)
-      : Roots(std::move(ARoots)), Folders(Roots) {}
+  explicit TRegistryTextureSource(std::string AFolder,
+                                  TOGL_TextureSystem& ARegistry = TextureSystem)
+      : Roots{AFolder}, Folders{AFolder}, Registry(ARegistry) {}
+  explicit TRegistryTextureSource(std::vector<std::string> ARoots,
+                                  TOGL_TextureSystem& ARegistry = TextureSystem)
+      : Roots(std::move(ARoots)), Folders(Roots), Registry(ARegistry) {}
 
   // Before each load: the folders for a model at ModelPath; what the last load found is
   // forgotten.
@@ -57,6 +60,7 @@ public:
 
 private:
   std::set<std::string> MissingSeen;
+  TOGL_TextureSystem& Registry;
 };
 
 } // namespace vyr

@@ -81,7 +81,8 @@ private:
   std::set<uint32_t> FreeSlots;
 };
 
-// The process's registry, living from start to end of the process.
+// The process's registry, living from start to end of the process. A viewer window keeps one of
+// its own: the OpenGL names that a registry holds belong to one context.
 extern TOGL_TextureSystem TextureSystem;
 
 } // namespace vyr

@@ -22,8 +22,6 @@ TTimerClock PerformanceClock() {
   return {&ReadPerformanceCounter, PerformanceFrequency(), nullptr};
 }
 
-TQORV_Timer FrameTimer;
-
 TQORV_Timer::TQORV_Timer(TTimerClock TimerClock) : Clock(TimerClock) {
   BucketTime = 0;
   FrameCount = 0;

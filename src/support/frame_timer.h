@@ -39,7 +39,4 @@ private:
   TTimerClock Clock;
 };
 
-// The process-wide timer, created before the main window.
-extern TQORV_Timer FrameTimer;
-
 } // namespace vyr

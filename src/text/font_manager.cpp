@@ -7,8 +7,6 @@
 
 namespace vyr {
 
-std::unique_ptr<TOGL_FontManager> FontManager;
-
 namespace {
 
 constexpr int32_t SmallestSize = 1;

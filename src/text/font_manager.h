@@ -48,7 +48,4 @@ std::string ZeroPad2(int32_t Value);
 // The folder with one trailing separator "/"; a trailing "\" becomes "/", empty stays empty.
 std::string WithTrailingBackslash(const std::string& Folder);
 
-// The process's manager: none until the main window makes it, freed with that window.
-extern std::unique_ptr<TOGL_FontManager> FontManager;
-
 } // namespace vyr

@@ -4,7 +4,6 @@
 #include "app/frm_main.h"
 #include "app/viewer_application.h"
 #include "model/vyr_file.h"
-#include "render/ogl_helper.h"
 
 #include <QDir>
 #include <QDropEvent>
@@ -59,7 +58,9 @@ void PickFile(const std::string& Path, TFileDialogSeen& Seen) {
     ++Seen.Shown;
     Seen.Filters = Dialog.nameFilters();
     Seen.Directory = Dialog.directory().absolutePath();
-    Seen.WindowVisible = FrmMain != nullptr && FrmMain->isVisible();
+    for (const QWindow* Shown : QGuiApplication::topLevelWindows())
+      if (qobject_cast<const TFrmMain*>(Shown) != nullptr && Shown->isVisible())
+        Seen.WindowVisible = true;
     if (!Path.empty()) {
       auto* Name = Dialog.findChild<QLineEdit*>("fileNameEdit");
       if (Name != nullptr) Name->setText(QString::fromStdString(Path));
@@ -109,9 +110,9 @@ TEST(ViewerWindow, ClickOpensAnotherModel) {
   EXPECT_TRUE(First.Closed);
   EXPECT_EQ(First.Filters, QStringList{"Vyr Model (*.txt)"});
   EXPECT_FALSE(First.WindowVisible);
-  ASSERT_NE(ModelFile, nullptr);
-  EXPECT_TRUE(ModelFile->Loaded);
-  EXPECT_EQ(ModelFile->FileName, Crate);
+  ASSERT_NE(Window.ModelFile, nullptr);
+  EXPECT_TRUE(Window.ModelFile->Loaded);
+  EXPECT_EQ(Window.ModelFile->FileName, Crate);
   EXPECT_FALSE(App.ErrorRaised) << "the shaders or the start-up failed";
 
   Window.show();
@@ -121,7 +122,7 @@ TEST(ViewerWindow, ClickOpensAnotherModel) {
   const QPoint Off =
       Window.frameGeometry().center() - Window.screen()->availableGeometry().center();
   EXPECT_LE(Off.manhattanLength(), 2);
-  EXPECT_EQ(QSize(GLHelper->Width, GLHelper->Height),
+  EXPECT_EQ(QSize(Window.GLHelper->Width, Window.GLHelper->Height),
             QSize(Window.ClientWidth(), Window.ClientHeight()));
 
   // The crate, whatever its turn, covers the centre and reaches a quarter of the height above.
@@ -141,20 +142,20 @@ TEST(ViewerWindow, ClickOpensAnotherModel) {
   EXPECT_TRUE(Second.Closed);
   EXPECT_EQ(Second.Directory, QDir(VYR_TEST_BIN_DIR "/samples").absolutePath())
       << "the dialog opens in the current model's folder";
-  ASSERT_NE(ModelFile, nullptr);
-  EXPECT_EQ(ModelFile->FileName, Bar);
-  EXPECT_TRUE(ModelFile->Loaded);
+  ASSERT_NE(Window.ModelFile, nullptr);
+  EXPECT_EQ(Window.ModelFile->FileName, Bar);
+  EXPECT_TRUE(Window.ModelFile->Loaded);
   Shown = OnScreen(Window);
   EXPECT_NE(Shown.pixel(Centre), Background);
   EXPECT_EQ(Shown.pixel(Above), Background);
 
   // A cancelled dialog keeps the model.
-  const TDrovanVyrFile* Kept = ModelFile.get();
+  const TDrovanVyrFile* Kept = Window.ModelFile.get();
   TFileDialogSeen Cancelled;
   PickFile("", Cancelled);
   Click(Window);
   EXPECT_EQ(Cancelled.Shown, 1);
-  EXPECT_EQ(ModelFile.get(), Kept);
+  EXPECT_EQ(Window.ModelFile.get(), Kept);
 
   // An error in the load reaches the top-level handler; the window carries on without a model.
   TFileDialogSeen Third;
@@ -170,9 +171,9 @@ TEST(ViewerWindow, ClickOpensAnotherModel) {
   EXPECT_TRUE(Third.Closed);
   EXPECT_EQ(Message, "'5.0' is not a valid integer value");
   EXPECT_EQ(Caption, "Vyr Viewer");
-  ASSERT_NE(ModelFile, nullptr);
-  EXPECT_FALSE(ModelFile->Loaded);
-  EXPECT_EQ(ModelFile->Scale, 1.0f);
+  ASSERT_NE(Window.ModelFile, nullptr);
+  EXPECT_FALSE(Window.ModelFile->Loaded);
+  EXPECT_EQ(Window.ModelFile->Scale, 1.0f);
   Shown = OnScreen(Window);
   EXPECT_EQ(Shown.pixel(Centre), Background);
 
@@ -187,17 +188,17 @@ TEST(ViewerWindow, ClickOpensAnotherModel) {
     QCoreApplication::sendEvent(&Window, &Dropped);
     return Enter.isAccepted() && Dropped.isAccepted();
   };
-  const TDrovanVyrFile* Before = ModelFile.get();
+  const TDrovanVyrFile* Before = Window.ModelFile.get();
   EXPECT_FALSE(Drop({QUrl("https://example.org/crate.txt")}));
   EXPECT_FALSE(Drop({QUrl::fromLocalFile(VYR_TEST_BIN_DIR "/samples")})) << "a folder";
   EXPECT_FALSE(Drop({QUrl::fromLocalFile(VYR_TEST_BIN_DIR "/samples/textures/checker.png")}))
       << "an image";
-  EXPECT_EQ(ModelFile.get(), Before);
+  EXPECT_EQ(Window.ModelFile.get(), Before);
   EXPECT_TRUE(Drop(
       {QUrl("https://example.org/x.txt"), QUrl::fromLocalFile(QString::fromStdString(Crate))}));
-  ASSERT_NE(ModelFile, nullptr);
-  EXPECT_EQ(ModelFile->FileName, Crate);
-  EXPECT_TRUE(ModelFile->Loaded);
+  ASSERT_NE(Window.ModelFile, nullptr);
+  EXPECT_EQ(Window.ModelFile->FileName, Crate);
+  EXPECT_TRUE(Window.ModelFile->Loaded);
   EXPECT_EQ(Window.title(), QString("crate.txt - Vyr Viewer"));
   Shown = OnScreen(Window);
   EXPECT_NE(Shown.pixel(Centre), Background);

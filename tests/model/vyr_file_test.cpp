@@ -166,29 +166,28 @@ TEST_F(VyrFileTest, ErrorsLeaveTheDocumentNotLoaded) {
   }
 }
 
-// Numbers are read with the user's decimal separator, and only with it.
-TEST_F(VyrFileTest, RealsTakeTheUsersDecimalSeparator) {
+// A file reads the same whatever the user's decimal separator: "." always, and the user's too,
+// so that files written under a comma locale keep loading.
+TEST_F(VyrFileTest, RealsTakeThePointAndTheUsersDecimalSeparator) {
   const auto Model = [](const std::string& Number) {
     return "MODEL m\nmaterial 0 Paint\nDIFFUSE_COLOR " + Number +
            " 1 1\nEND_OF_MATERIAL\nEND_OF_MODEL\n";
   };
-  SetDecimalSeparator(',');
-  TDrovanVyrFile Point, Comma;
-  EXPECT_THROW(
-      {
-        try {
-          Point.LoadFromFile(Write(Model("1.5"), "point.txt"));
-        } catch (const EConvertError& E) {
-          EXPECT_STREQ(E.what(), "'1.5' is not a valid floating point value");
-          throw;
-        }
-      },
-      EConvertError);
-  Comma.LoadFromFile(Write(Model("1,5"), "comma.txt"));
+  for (char Separator : {'.', ','}) {
+    SetDecimalSeparator(Separator);
+    for (const char* Number : {"1.5", "1,5"}) {
+      TDrovanVyrFile F;
+      const bool Comma = Number[1] == ',';
+      if (Comma && Separator == '.') {
+        EXPECT_THROW(F.LoadFromFile(Write(Model(Number), "comma.txt")), EConvertError);
+        continue;
+      }
+      F.LoadFromFile(Write(Model(Number), "number.txt"));
+      ASSERT_TRUE(F.Loaded) << Number << " under " << Separator;
+      EXPECT_EQ(F.Models[0]->Materials[0]->DiffuseColor.X, 1.5L);
+    }
+  }
   SetDecimalSeparator('.');
-  EXPECT_FALSE(Point.Loaded);
-  ASSERT_TRUE(Comma.Loaded);
-  EXPECT_EQ(Comma.Models[0]->Materials[0]->DiffuseColor.X, 1.5L);
 }
 
 TEST_F(VyrFileTest, AnErrorKeepsTheModelsReadSoFar) {

@@ -61,11 +61,12 @@ TEST(NumberText, ExtendedValuesReadBackExactlyWithFewDigitsWhereTheyCan) {
   EXPECT_EQ(StrToFloat(ExtendedText(Third)), Third);
 }
 
-TEST(NumberText, TheUsersSeparatorAndNoValueTheReaderRefuses) {
+TEST(NumberText, ThePointWhateverTheUsersSeparatorAndNoValueTheReaderRefuses) {
   TSeparator Comma(',');
-  EXPECT_EQ(SingleText(1.5f), "1,5");
+  // The writer's separator is "." whatever the user's is.
+  EXPECT_EQ(SingleText(1.5f), "1.5");
   EXPECT_EQ(static_cast<float>(StrToFloat(SingleText(1.5e-7f))), 1.5e-7f);
-  EXPECT_EQ(ExtendedText(StrToFloat("2,25")), "2,25");
+  EXPECT_EQ(ExtendedText(StrToFloat("2,25")), "2.25");
   // Infinities become the largest finite value, not-a-number 0: both read back.
   EXPECT_EQ(static_cast<float>(StrToFloat(SingleText(INFINITY))),
             std::numeric_limits<float>::max());

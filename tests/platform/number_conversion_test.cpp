@@ -250,19 +250,39 @@ TEST_F(NumberConversion, NegativeZeroAndUnderflow) {
   EXPECT_EQ(Tiny, 3 * LDBL_TRUE_MIN);
 }
 
-TEST_F(NumberConversion, OnlyTheSetSeparatorIsAccepted) {
-  SetDecimalSeparator(',');
-  EXPECT_EQ(DecimalSeparator(), ',');
-  EXPECT_EQ(StrToFloat("1,5"), 1.5L);
-  EXPECT_EQ(StrToFloat(",5"), 0.5L);
-  EXPECT_EQ(StrToFloat("-2,e1"), -20.0L);
-  EXPECT_EQ(StrToFloat("3,14159265358979323846264338327950288"),
-            3.14159265358979323846264338327950288L);
-  for (const char* Text : {"1.5", ".5", "1,2,3", ",", "1.5e0"})
-    ExpectNotReal(Text);
+// A real takes "." or the user's separator, whichever it uses, never both: no text changes its
+// value with the locale, and text written under a comma locale still reads.
+TEST_F(NumberConversion, EitherThePointOrTheUsersSeparatorIsAccepted) {
+  struct Case {
+    const char* Text;
+    long double Value;
+  };
+  const Case Reals[] = {
+      {"1,5", 1.5L},
+      {",5", 0.5L},
+      {"-2,e1", -20.0L},
+      {"1.5", 1.5L},
+      {".5", 0.5L},
+      {"-2.e1", -20.0L},
+      {"1.5e0", 1.5L},
+      {"  7,25  ", 7.25L},
+      {"0,1", 0.1L},
+      {"3,14159265358979323846264338327950288", 3.14159265358979323846264338327950288L},
+      {"3.14159265358979323846264338327950288", 3.14159265358979323846264338327950288L}};
+  for (char Separator : {',', '.'}) {
+    SetDecimalSeparator(Separator);
+    EXPECT_EQ(DecimalSeparator(), Separator);
+    for (const Case& C : Reals) {
+      const bool Comma = std::string_view(C.Text).find(',') != std::string_view::npos;
+      if (Comma && Separator == '.')
+        ExpectNotReal(C.Text);
+      else
+        EXPECT_TRUE(SameExtended(StrToFloat(C.Text), C.Value)) << C.Text << " under " << Separator;
+    }
+    for (const char* Text : {"1,2,3", "1.2.3", "1,2.3", "1.2,3", ",", ".", ",.5", "1,5,"})
+      ExpectNotReal(Text);
+  }
   SetDecimalSeparator('.');
-  EXPECT_EQ(StrToFloat("1.5"), 1.5L);
-  EXPECT_THROW(StrToFloat("1,5"), EConvertError);
 }
 
 // ---- Reals: rounding ------------------------------------------------------------------------

@@ -244,30 +244,16 @@ int64_t ReadFakeCounter(void* Context) {
   return *static_cast<int64_t*>(Context);
 }
 
-// The process's frame timer on a counter the test moves, given back afterwards.
-class TFakeFrameClock {
-public:
-  TFakeFrameClock() : Saved(FrameTimer) {
-    FrameTimer = TQORV_Timer({&ReadFakeCounter, 10, &Counter});
-  }
-  ~TFakeFrameClock() { FrameTimer = Saved; }
-  TFakeFrameClock(const TFakeFrameClock&) = delete;
-  TFakeFrameClock& operator=(const TFakeFrameClock&) = delete;
-
-  int64_t Counter = 0;
-
-private:
-  TQORV_Timer Saved;
-};
-
 TEST_F(OglHelperTest, FramesTickTheTimerClearAndSwap) {
   Helper.Init(&Binding, 10, 10, false);
-  TFakeFrameClock Clock;
-  Clock.Counter = 5; // half a second at 10 counts per second
+  // The helper's frame timer on a counter the test moves.
+  int64_t Counter = 0;
+  Helper.FrameTimer = TQORV_Timer({&ReadFakeCounter, 10, &Counter});
+  Counter = 5; // half a second at 10 counts per second
   Recording.ClearCalls();
   Binding.Notes.clear();
   Helper.BeginFrame();
-  EXPECT_DOUBLE_EQ(FrameTimer.FrameTime, 0.5);
+  EXPECT_DOUBLE_EQ(Helper.FrameTimer.FrameTime, 0.5);
   EXPECT_EQ(Recording.Calls(),
             (Strings{"glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT)", "glLoadIdentity()"}));
   EXPECT_TRUE(Binding.Notes.empty());

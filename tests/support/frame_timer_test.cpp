@@ -119,7 +119,6 @@ TEST_F(FrameTimerTest, FpsDividesByTheBucketsThatCounted) {
 
 TEST(PerformanceClockTest, CountsNanosecondsOfRealTime) {
   EXPECT_EQ(PerformanceClock().Frequency, 1'000'000'000);
-  EXPECT_EQ(FrameTimer.Frequency, 1'000'000'000);
   TQORV_Timer Timer;
   std::this_thread::sleep_for(std::chrono::milliseconds(2));
   Timer.Tick();

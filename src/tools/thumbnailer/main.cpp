@@ -1,6 +1,7 @@
 // vyr-thumbnailer: a file manager's thumbnail of a Vyr model.
 
 #include "app/thumbnail.h"
+#include "platform/runtime_folder.h"
 #include "tools/thumbnailer/command_line.h"
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+  vyr::EnsureRuntimeFolder();
   const vyr::TThumbnailerLine Line =
       vyr::ParseThumbnailerLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   if (!Line.Error.empty()) {
