@@ -63,11 +63,11 @@ int main(int argc, char** argv) {
   if (!Line.Error.empty()) return vyr::ReportUsageError("vyr-viewer", Line.Error);
   if (Line.Mode == vyr::TRunMode::Help) {
     std::fputs(vyr::UsageText().c_str(), stdout);
-    return 0;
+    return vyr::DoneStatus;
   }
   if (Line.Mode == vyr::TRunMode::Version) {
     std::printf("vyr-viewer %s\n", VYR_VERSION);
-    return 0;
+    return vyr::DoneStatus;
   }
   // The command line is the viewer's alone: Qt takes its settings from the environment.
   int QtArgc = 1;

@@ -1,6 +1,7 @@
 #include "app/thumbnail.h"
 
 #include "app/picture_run.h"
+#include "platform/exit_status.h"
 #include "render/camera.h"
 
 namespace vyr {
@@ -24,14 +25,15 @@ int WriteThumbnail(const TThumbnailJob& Job, int& QtArgc, char** QtArgv) {
   Picture.Overlay = false;
   Picture.ProgramName = "vyr-thumbnailer";
   TPictureRun Run(Picture, QtArgc, QtArgv);
-  if (Run.ErrorRaised()) return 2;
-  if (!Run.Loaded()) return 1;
+  if (Run.ErrorRaised()) return FailedStatus;
+  if (!Run.Loaded()) return NotLoadedStatus;
 
   if (Run.Window->Camera != nullptr) Run.Window->Camera->Distance = ThumbnailDistance;
   const QImage Frame = Run.GrabFrame(ThumbnailAngle, ThumbnailTilt);
-  if (Frame.isNull()) return 2;
-  if (!Run.WritePicture(Frame.convertToFormat(QImage::Format_RGB888), Job.Output)) return 2;
-  return 0;
+  if (Frame.isNull()) return FailedStatus;
+  if (!Run.WritePicture(Frame.convertToFormat(QImage::Format_RGB888), Job.Output))
+    return FailedStatus;
+  return DoneStatus;
 }
 
 } // namespace vyr

@@ -18,11 +18,11 @@ int main(int argc, char** argv) {
   }
   if (Line.Help) {
     std::fputs(vyr::ThumbnailerUsage().c_str(), stdout);
-    return 0;
+    return vyr::DoneStatus;
   }
   if (Line.Version) {
     std::printf("vyr-thumbnailer %s\n", VYR_VERSION);
-    return 0;
+    return vyr::DoneStatus;
   }
   int QtArgc = 1;
   char* QtArgv[] = {argc > 0 ? argv[0] : const_cast<char*>("vyr-thumbnailer"), nullptr};
