@@ -79,8 +79,8 @@ std::string OptionHelp(const std::vector<TOptionRow>& Options, std::size_t Colum
   for (const TOptionRow& Row : Options) {
     if (Row.Help.empty()) continue;
     std::string Names = "  " + NamesOf(Row);
-    // Names too wide for the column have their help start on the next line.
-    if (Names.size() + 2 > Column)
+    // Names that leave no space before the column have their help start on the next line.
+    if (Names.size() + 1 > Column)
       Names.append("\n").append(Column, ' ');
     else
       Names.resize(Column, ' ');

@@ -97,11 +97,10 @@ TEST(CommandLineScanner, HelpListsTheShownRowsInTheirColumn) {
                                                "  --count N     how many,\n"
                                                "                at most 9\n"
                                                "  --help        this text\n");
-  // names as wide as the column, or wider, put their help on the next line
+  // one space is enough; names that leave none put their help on the next line
   EXPECT_EQ(OptionHelp(T.Rules().Options, 12), "  -q, --quiet\n"
                                                "            say less\n"
-                                               "  --count N\n"
-                                               "            how many,\n"
+                                               "  --count N how many,\n"
                                                "            at most 9\n"
                                                "  --help    this text\n");
 }
