@@ -5,6 +5,8 @@
 #include "platform/ascii_text.h"
 #include "platform/files.h"
 
+#include <cerrno>
+
 namespace vyr {
 
 bool IsBinaryModelHeader(std::string_view FirstBytes) {
@@ -28,6 +30,11 @@ void TDrovanVyrFile::LoadFromFile(const std::string& AFileName) {
   if (!ReadWholeFile(AFileName, Text, OpenError)) return;
 
   TLoadState State(std::move(Text));
+  if (State.Lines.TooManyLines()) {
+    // Lines are numbered with 32 bits: such a file is refused as too large to open.
+    OpenError = EFBIG;
+    return;
+  }
   FileName = AFileName;
 
   try {

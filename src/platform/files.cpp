@@ -9,6 +9,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <type_traits>
 #include <unistd.h>
@@ -168,16 +169,22 @@ bool IsWithin(const std::string& Real, const std::string& Root) {
 }
 
 template <typename TContents>
-bool ReadWholeFileInto(const std::string& Path, TContents& Contents, int& Error) {
+bool ReadWholeFileInto(const std::string& Path, TContents& Contents, uint64_t Limit, int& Error) {
   SetSize(Contents, 0);
   const TRegularFile File(Path);
   Error = File.Error;
   if (!File.IsOpen()) return false;
-  if (File.Size > MaxTextFileSize) {
+  if (File.Size > Limit || File.Size > PTRDIFF_MAX) {
     Error = EFBIG;
     return false;
   }
-  return ReadAtMost(File.Fd, ReadBudget(File.Size), Contents, Error);
+  try {
+    return ReadAtMost(File.Fd, ReadBudget(File.Size), Contents, Error);
+  } catch (const std::bad_alloc&) {
+    SetSize(Contents, 0);
+    Error = ENOMEM;
+    return false;
+  }
 }
 
 } // namespace
@@ -229,11 +236,11 @@ bool ReadFirstBytes(const std::string& Path, std::size_t Count, std::string& Byt
 }
 
 bool ReadWholeFile(const std::string& Path, std::string& Contents, int& Error) {
-  return ReadWholeFileInto(Path, Contents, Error);
+  return ReadWholeFileInto(Path, Contents, MaxTextFileSize, Error);
 }
 
 bool ReadWholeFile(const std::string& Path, TByteBuffer& Contents, int& Error) {
-  return ReadWholeFileInto(Path, Contents, Error);
+  return ReadWholeFileInto(Path, Contents, UINT64_MAX, Error);
 }
 
 std::string SystemErrorText(int Error) {

@@ -54,9 +54,10 @@ bool ReadFirstBytes(const std::string& Path, std::size_t Count, std::string& Byt
 // Reads the whole file into Contents. False with Error (errno) when it cannot be opened or
 // read, or is larger than MaxTextFileSize (EFBIG); Error is 0 on success.
 bool ReadWholeFile(const std::string& Path, std::string& Contents, int& Error);
-// The same into storage that is not zeroed first, for large files.
-bool ReadWholeFile(const std::string& Path, TByteBuffer& Contents, int& Error);
 inline constexpr std::size_t MaxTextFileSize = 0x7FFFFFFF;
+// The same into storage that is not zeroed first, for model files: as large as memory allows
+// (ENOMEM when it does not).
+bool ReadWholeFile(const std::string& Path, TByteBuffer& Contents, int& Error);
 
 // The system's text for an errno value.
 std::string SystemErrorText(int Error);

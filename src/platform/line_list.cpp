@@ -2,6 +2,8 @@
 
 #include "platform/errors.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -16,12 +18,13 @@ namespace {
 // break: the LF that follows is then passed over.
 class TLineCollector {
 public:
-  TLineCollector(const char* Text, std::size_t Size, std::vector<uint32_t>& Out)
-      : Data(Text), Length(Size), Starts(Out) {}
+  TLineCollector(const char* Text, std::size_t Size, std::vector<uint32_t>& Out,
+                 std::vector<std::size_t>& OutWraps)
+      : Data(Text), Length(Size), Starts(Out), Wraps(OutWraps) {}
 
   void Break(std::size_t Pos) {
     if (Pos == SkipLF) return;
-    Starts.push_back(static_cast<uint32_t>(Begin));
+    Add(Begin);
     Begin = Pos + 1;
     if (Data[Pos] == '\r' && Pos + 1 < Length && Data[Pos + 1] == '\n') {
       SkipLF = Pos + 1;
@@ -31,15 +34,28 @@ public:
   // Returns whether the last line runs to the end of the text without a break.
   bool Finish() {
     const bool Open = Begin < Length;
-    if (Open) Starts.push_back(static_cast<uint32_t>(Begin));
-    Starts.push_back(static_cast<uint32_t>(Open ? Length : Begin));
+    if (Open) Add(Begin);
+    Add(Open ? Length : Begin);
     return Open;
   }
 
+  // More lines than a line number reaches: the rest is not collected.
+  bool Full() const { return Starts.size() > static_cast<std::size_t>(INT32_MAX) + 1; }
+
 private:
+  void Add(std::size_t Pos) {
+    if (Full()) return;
+    // One entry for each 4 GiB boundary that this start has passed since the last one: a line
+    // longer than 4 GiB passes several.
+    while ((Pos >> 32) > Wraps.size())
+      Wraps.push_back(Starts.size());
+    Starts.push_back(static_cast<uint32_t>(Pos));
+  }
+
   const char* Data;
   std::size_t Length;
   std::vector<uint32_t>& Starts;
+  std::vector<std::size_t>& Wraps;
   std::size_t Begin = 0;
   std::size_t SkipLF = SIZE_MAX;
 };
@@ -83,7 +99,9 @@ void TLineList::SetText(TByteBuffer Bytes) {
 
 void TLineList::Split() {
   Starts.clear();
+  Wraps.clear();
   LastOpen = false;
+  Overflow = false;
   // Nothing after a NUL byte is text.
   const char* Data = Buffer.Data();
   std::size_t Size = Buffer.Size();
@@ -93,10 +111,22 @@ void TLineList::Split() {
   // Model files run to some thirty bytes a line and more: one allocation in the usual case, and
   // pages of the reserve that are never written are never taken.
   Starts.reserve(Size / 24 + 2);
-  TLineCollector Lines(Data, Size, Starts);
+  TLineCollector Lines(Data, Size, Starts, Wraps);
   FindBreaks(Data, Size, Lines);
   LastOpen = Lines.Finish();
   if (Starts.size() == 1) Starts.clear(); // no line at all
+  if (Lines.Full()) {
+    Overflow = true;
+    Starts = {};
+    Wraps = {};
+  }
+}
+
+std::size_t TLineList::Start(std::size_t I) const {
+  const std::size_t Low = Starts[I];
+  if (Wraps.empty()) return Low;
+  const auto High = std::upper_bound(Wraps.begin(), Wraps.end(), I) - Wraps.begin();
+  return static_cast<std::size_t>(High) << 32 | Low;
 }
 
 std::string_view TLineList::operator[](int32_t Index) const {
@@ -107,12 +137,12 @@ std::string_view TLineList::operator[](int32_t Index) const {
 std::string_view TLineList::Peek(int32_t Index) const {
   if (Index < 0 || Index >= Count()) RaiseListIndexError(Index);
   const std::size_t I = static_cast<std::size_t>(Index);
-  const uint32_t Begin = Starts[I], Next = Starts[I + 1];
+  const std::size_t Begin = Start(I), Next = Start(I + 1);
   if (LastOpen && I + 2 == Starts.size()) return {Buffer.Data() + Begin, Next - Begin};
   // The line ends at the break before the next one: CR LF, or a single CR or LF. A line holds no
   // CR, so a CR before the LF belongs to the break.
   const char* Data = Buffer.Data();
-  uint32_t End = Next - 1;
+  std::size_t End = Next - 1;
   if (Data[End] == '\n' && End > Begin && Data[End - 1] == '\r') --End;
   return {Data + Begin, End - Begin};
 }

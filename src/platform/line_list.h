@@ -22,6 +22,8 @@ public:
   void SetText(std::string_view Text);
 
   int32_t Count() const { return Starts.empty() ? 0 : static_cast<int32_t>(Starts.size() - 1); }
+  // The text holds more lines than a line number reaches (2^31 - 1): the list is then empty.
+  bool TooManyLines() const { return Overflow; }
 
   // Line Index without its line break; raises EListError outside 0..Count()-1.
   std::string_view operator[](int32_t Index) const;
@@ -34,12 +36,17 @@ public:
 
 private:
   void Split();
+  std::size_t Start(std::size_t I) const;
 
   TByteBuffer Buffer;
   // Where each line starts in Buffer, then where the text after the last break ends: a line ends
-  // at the break before the next start, four bytes a line.
+  // at the break before the next start, four bytes a line. The low 32 bits of each position are
+  // kept; Wraps holds, for every 4 GiB of text, the index of the first start at or past it, so
+  // that a start's upper bits are the number of Wraps entries at or before its index.
   std::vector<uint32_t> Starts;
+  std::vector<std::size_t> Wraps;
   bool LastOpen = false; // the last line ends at the end of the text, without a break
+  bool Overflow = false;
   mutable int32_t Last = -1;
 };
 
