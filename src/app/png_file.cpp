@@ -1,12 +1,12 @@
 #include "app/png_file.h"
 
+#include "platform/atomic_file.h"
 #include "platform/files.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
-#include <cerrno>
-#include <cstdio>
+#include <string_view>
 
 namespace vyr {
 
@@ -17,20 +17,13 @@ bool WritePngFile(const QImage& Picture, const std::string& Path, std::string& E
     Error = "the picture cannot be encoded";
     return false;
   }
-  std::FILE* F = std::fopen(Path.c_str(), "wb");
-  if (F == nullptr) {
-    Error = SystemErrorText(errno);
-    return false;
-  }
-  const auto Size = static_cast<std::size_t>(Png.size());
-  const bool Written = std::fwrite(Png.constData(), 1, Size, F) == Size;
-  const int WriteError = errno;
-  const bool Closed = std::fclose(F) == 0;
-  if (!Written || !Closed) {
-    Error = SystemErrorText(Written ? errno : WriteError);
-    return false;
-  }
-  return true;
+  int WriteError = 0;
+  if (WriteFileAtomically(Path,
+                          std::string_view(Png.constData(), static_cast<std::size_t>(Png.size())),
+                          WriteError))
+    return true;
+  Error = SystemErrorText(WriteError);
+  return false;
 }
 
 } // namespace vyr

@@ -1,8 +1,12 @@
 #include "app/thumbnail.h"
 
 #include "app/picture_run.h"
+#include "model/document_stats.h"
+#include "model/vyr_file.h"
 #include "platform/exit_status.h"
 #include "render/camera.h"
+
+#include <cstdio>
 
 namespace vyr {
 
@@ -16,6 +20,12 @@ constexpr float ThumbnailTilt = 25;
 // units away; the window's 49 would cut off its corners.
 constexpr float ThumbnailDistance = 58;
 
+// File managers keep what a thumbnailer writes as the file's picture: a loaded document without
+// a triangle (random bytes, text without a model) would be cached as a blank success.
+bool HasSomethingToDraw(const TDrovanVyrFile* File) {
+  return File != nullptr && CountDocument(*File).Triangles > 0;
+}
+
 } // namespace
 
 int WriteThumbnail(const TThumbnailJob& Job, int& QtArgc, char** QtArgv) {
@@ -27,6 +37,10 @@ int WriteThumbnail(const TThumbnailJob& Job, int& QtArgc, char** QtArgv) {
   TPictureRun Run(Picture, QtArgc, QtArgv);
   if (Run.ErrorRaised()) return FailedStatus;
   if (!Run.Loaded()) return NotLoadedStatus;
+  if (!HasSomethingToDraw(Run.Window->ModelFile.get())) {
+    std::fprintf(stderr, "vyr-thumbnailer: %s: nothing to draw\n", Job.Input.c_str());
+    return NotLoadedStatus;
+  }
 
   if (Run.Window->Camera != nullptr) Run.Window->Camera->Distance = ThumbnailDistance;
   const QImage Frame = Run.GrabFrame(ThumbnailAngle, ThumbnailTilt);

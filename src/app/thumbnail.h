@@ -12,8 +12,9 @@ struct TThumbnailJob {
   int Size = 0;       // width and height of the picture
 };
 
-// 0 when the picture was written, 1 when the model did not load (nothing is written: a picture
-// of the empty background is no thumbnail), 2 on an error, whose message is on standard error.
+// 0 when the picture was written, 1 when the model did not load or has no triangle to draw
+// (nothing is written: a picture of the empty background is no thumbnail), 2 on an error, whose
+// message is on standard error.
 int WriteThumbnail(const TThumbnailJob& Job, int& QtArgc, char** QtArgv);
 
 } // namespace vyr

@@ -4,6 +4,7 @@
 #include "platform/files.h"
 
 #include <exception>
+#include <new>
 
 namespace vyr {
 
@@ -13,7 +14,8 @@ TLoadResult LoadDocument(const std::string& Path, TDrovanVyrFile& Document) {
     Document.LoadFromFile(Path);
   } catch (const std::exception& E) {
     R.Outcome = TLoadOutcome::Error;
-    R.Error = E.what();
+    // The library's text for this one names a type, not what happened.
+    R.Error = dynamic_cast<const std::bad_alloc*>(&E) != nullptr ? "Out of memory" : E.what();
     R.ErrorLine = Document.LastLineRead;
     return R;
   }

@@ -1,6 +1,8 @@
 #include "model/work_shares.h"
 
 #include <algorithm>
+#include <exception>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -19,15 +21,34 @@ void RunShares(std::size_t Count, std::size_t Shares,
     return;
   }
   const std::size_t Size = (Count + Shares - 1) / Shares;
+  // A share that runs out of memory on its thread hands its exception to the calling one.
+  std::vector<std::exception_ptr> Raised(Shares);
+  const auto RunShare = [&](std::size_t S) {
+    const std::size_t Begin = std::min(Count, S * Size);
+    try {
+      Work(S, Begin, std::min(Count, Begin + Size));
+    } catch (...) {
+      Raised[S] = std::current_exception();
+    }
+  };
   std::vector<std::thread> Workers;
   Workers.reserve(Shares);
-  for (std::size_t S = 0; S < Shares; ++S) {
-    const std::size_t Begin = std::min(Count, S * Size);
-    const std::size_t End = std::min(Count, Begin + Size);
-    Workers.emplace_back(Work, S, Begin, End);
+  std::size_t S = 0;
+  // Threads that cannot be made (a process limit, no memory for a stack) leave their shares to
+  // the calling thread: the shares stay the same, and so does what they produce.
+  for (; S < Shares; ++S) {
+    try {
+      Workers.emplace_back(RunShare, S);
+    } catch (const std::system_error&) {
+      break;
+    }
   }
+  for (; S < Shares; ++S)
+    RunShare(S);
   for (std::thread& W : Workers)
     W.join();
+  for (const std::exception_ptr& E : Raised)
+    if (E) std::rethrow_exception(E);
 }
 
 } // namespace vyr

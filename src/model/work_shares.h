@@ -12,8 +12,9 @@ namespace vyr {
 std::size_t ShareCount(std::size_t Count, std::size_t MinShare);
 
 // Runs Work(Share, Begin, End) for each of Shares consecutive shares of 0..Count, each on its own
-// thread (a single share on the calling one), and returns when all have ended. Work must not
-// raise.
+// thread (a single share on the calling one), and returns when all have ended. Shares whose
+// thread cannot be made run on the calling thread. When Work raises (memory runs out), the
+// exception of the first share that raised is raised again once every share has ended.
 void RunShares(std::size_t Count, std::size_t Shares,
                const std::function<void(std::size_t, std::size_t, std::size_t)>& Work);
 

@@ -1,13 +1,12 @@
 #include "platform/files.h"
 
 #include "platform/ascii_text.h"
+#include "platform/folder_listings.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
@@ -137,28 +136,14 @@ bool IsEntryOfKind(const std::string& Path, bool NeedFolder) {
 // The entry of Folder named Component, exactly when it exists, else the first in byte order of
 // those that match ignoring the case of A to Z. Only folders qualify when NeedFolder.
 std::optional<std::string> FindEntry(const std::string& Folder, std::string_view Component,
-                                     bool NeedFolder) {
+                                     bool NeedFolder, TFolderListings& Listings) {
   const std::string Exact(Component);
   if (IsEntryOfKind(Folder + "/" + Exact, NeedFolder)) return Exact;
-  DIR* Dir = opendir(Folder.empty() ? "/" : Folder.c_str());
-  if (Dir == nullptr) return std::nullopt;
-  std::optional<std::string> Found;
-  while (const dirent* Entry = readdir(Dir)) {
-    const std::string_view Candidate = Entry->d_name;
-    if (!SameTextAscii(Candidate, Component) || (Found && Candidate >= *Found)) continue;
-    if (IsEntryOfKind(Folder + "/" + std::string(Candidate), NeedFolder))
-      Found = std::string(Candidate);
-  }
-  closedir(Dir);
-  return Found;
-}
-
-std::optional<std::string> RealPath(const std::string& Path) {
-  char* Real = realpath(Path.empty() ? "/" : Path.c_str(), nullptr);
-  if (Real == nullptr) return std::nullopt;
-  std::string Result(Real);
-  std::free(Real);
-  return Result;
+  const std::vector<std::string>* Candidates = Listings.Matching(Folder, Component);
+  if (Candidates == nullptr) return std::nullopt;
+  for (const std::string& Candidate : *Candidates)
+    if (Candidate != Exact && IsEntryOfKind(Folder + "/" + Candidate, NeedFolder)) return Candidate;
+  return std::nullopt;
 }
 
 // True when the real path Real is Root or lies below it.
@@ -255,20 +240,27 @@ std::string SystemErrorText(int Error) {
 }
 
 std::optional<std::string> ResolveRelativeName(const std::string& Folder, std::string_view Name) {
-  if (IsAbsoluteName(Name)) return std::nullopt;
+  TFolderListings Listings;
+  return ResolveRelativeName(Folder, Name, Listings);
+}
+
+std::optional<std::string> ResolveRelativeName(const std::string& Folder, std::string_view Name,
+                                               TFolderListings& Listings) {
+  // An empty folder is one that could not be determined, never the file system's root.
+  if (Folder.empty() || IsAbsoluteName(Name)) return std::nullopt;
   const auto Components = NormalComponents(Name);
   if (!Components || Components->empty()) return std::nullopt;
-  const std::optional<std::string> Root = RealPath(Folder);
+  const std::optional<std::string>& Root = Listings.RealPathOf(Folder);
   if (!Root) return std::nullopt;
   std::string Path = Folder;
   for (std::size_t I = 0; I < Components->size(); ++I) {
     const bool Last = I + 1 == Components->size();
-    const auto Entry = FindEntry(Path, (*Components)[I], !Last);
+    const auto Entry = FindEntry(Path, (*Components)[I], !Last, Listings);
     if (!Entry) return std::nullopt;
     Path += '/';
     Path += *Entry;
     // A link may point anywhere; what it leads to must still lie below the folder.
-    const std::optional<std::string> Real = RealPath(Path);
+    const std::optional<std::string>& Real = Listings.RealPathOf(Path);
     if (!Real || !IsWithin(*Real, *Root)) return std::nullopt;
   }
   return Path;

@@ -12,8 +12,10 @@
 
 namespace vyr {
 
+class TFolderListings;
+
 // Folder of the running executable (from /proc/self/exe), without a trailing separator; read
-// once.
+// once. Empty when it cannot be read (no /proc in a sandbox).
 const std::string& ExeFolder();
 
 // True when Path names an existing regular file (or a link to one).
@@ -70,8 +72,14 @@ std::string SystemErrorText(int Error);
 // or a folder. Gives nothing when Name is absolute (starts with a separator or a drive letter),
 // when ".." would climb above Folder, when no component is left, or when a component does not
 // exist, or when a component is a symbolic link whose target lies outside Folder (links that stay
-// inside are followed). The result is Folder + "/" + the components as found on disk, joined with
+// inside are followed), or when Folder is empty (a folder that could not be determined, as
+// ExeFolder without /proc). The result is Folder + "/" + the components as found on disk, joined
+// with
 // "/".
 std::optional<std::string> ResolveRelativeName(const std::string& Folder, std::string_view Name);
+// The same with the folders' listings and real paths taken from, and kept in, Listings: for the
+// many names of one load.
+std::optional<std::string> ResolveRelativeName(const std::string& Folder, std::string_view Name,
+                                               TFolderListings& Listings);
 
 } // namespace vyr

@@ -19,13 +19,16 @@ namespace {
 
 // ---- Errors ---------------------------------------------------------------------------------
 
-// Kept out of line so that the parsing loops stay small.
+// Kept out of line so that the parsing loops stay small. A huge token makes a short message.
 [[noreturn, gnu::cold, gnu::noinline]] void RaiseConvertError(std::string_view Text,
                                                               const char* What) {
+  const bool Cut = Text.size() > MaxQuotedBytes;
+  if (Cut) Text = Text.substr(0, MaxQuotedBytes);
   std::string Message;
   Message.reserve(Text.size() + 40);
   Message += '\'';
   Message += Text;
+  if (Cut) Message += "...";
   Message += "' is not a valid ";
   Message += What;
   Message += " value";

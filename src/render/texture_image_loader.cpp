@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <sys/stat.h>
 
 namespace vyr {
 
@@ -24,6 +25,19 @@ void Upload(TOGL_Texture& Texture, FIBITMAP* Image) {
                       FreeImage_GetBits(Image), GL_TEXTURE_2D);
 }
 
+// LoadTextureImageAt within Bounds; the image's header, when read, goes to Header.
+TOGL_Texture* LoadBoundedImageAt(const std::string& FileName, const std::string& Path,
+                                 TOGL_TextureSystem& Registry, const TImageBounds& Bounds,
+                                 TImageHeader& Header) {
+  const TImage Image = ReadTextureImage(Path, Bounds, &Header);
+  if (!Image) return nullptr;
+  // Keyed by the name as given, not the path found; a load shares it by file (see
+  // TRegistryTextureSource).
+  TOGL_Texture* Texture = Registry.GetTexture(FileName, false);
+  Upload(*Texture, Image.get());
+  return Texture;
+}
+
 } // namespace
 
 TOGL_Texture* LoadTextureImage(const std::string& FileName, const std::string& Folder) {
@@ -34,12 +48,8 @@ TOGL_Texture* LoadTextureImage(const std::string& FileName, const std::string& F
 
 TOGL_Texture* LoadTextureImageAt(const std::string& FileName, const std::string& Path,
                                  TOGL_TextureSystem& Registry) {
-  const TImage Image = ReadTextureImage(Path, TImageBounds{});
-  if (!Image) return nullptr;
-  // Keyed by the name as given, not the path found, so other spellings get their own slot.
-  TOGL_Texture* Texture = Registry.GetTexture(FileName, false);
-  Upload(*Texture, Image.get());
-  return Texture;
+  TImageHeader Header;
+  return LoadBoundedImageAt(FileName, Path, Registry, TImageBounds{}, Header);
 }
 
 TOGL_Texture* LoadTextureImage(const std::string& FileName) {
@@ -50,7 +60,8 @@ std::vector<std::string> TextureSearchFolders(const std::vector<std::string>& Ro
                                               const std::string& ModelPath) {
   std::vector<std::string> Folders;
   const auto Add = [&Folders](const std::string& Folder) {
-    if (std::find(Folders.begin(), Folders.end(), Folder) == Folders.end())
+    // A root that could not be determined is skipped, never taken as the file system's root.
+    if (!Folder.empty() && std::find(Folders.begin(), Folders.end(), Folder) == Folders.end())
       Folders.push_back(Folder);
   };
   for (const std::string& Root : Roots)
@@ -69,22 +80,52 @@ void TRegistryTextureSource::BeginLoad(const std::string& ModelPath) {
   FoundAt.clear();
   Missing.clear();
   MissingSeen.clear();
+  ImageBytes = 0;
+  DecodedFiles.clear();
+  Listings.Clear();
+}
+
+TTextureHandle TRegistryTextureSource::HandleOf(const TOGL_Texture& Texture) {
+  return TTextureHandle(*this, Texture.GetIndex(), Texture.GetTextureID(), Texture.GetWidth(),
+                        Texture.GetHeight());
+}
+
+TOGL_Texture* TRegistryTextureSource::SharedTexture(const TFileKey& Key) {
+  const auto Found = DecodedFiles.find(Key);
+  if (Found == DecodedFiles.end()) return nullptr;
+  // The slot may have been freed since, and filled again by another name.
+  const TDecoded& Decoded = Found->second;
+  if (Decoded.Slot >= Registry.Items.size()) return nullptr;
+  const TTSItem& Item = Registry.Items[Decoded.Slot];
+  if (!Item.Texture || Item.RefCount == 0 || Item.Unique || Item.Name != Decoded.Name)
+    return nullptr;
+  Registry.HoldTexture(Decoded.Slot);
+  return Item.Texture.get();
 }
 
 TTextureHandle TRegistryTextureSource::LoadTextureImage(const std::string& FileName) {
   // A name not found once in this load is not looked for again in every folder.
   if (MissingSeen.count(FileName) != 0) return {};
   for (const std::string& Folder : Folders) {
-    const std::optional<std::string> Path = ResolveRelativeName(Folder, FileName);
+    const std::optional<std::string> Path = ResolveRelativeName(Folder, FileName, Listings);
     if (!Path) continue;
     // The first file found is the image: one that cannot be read is not looked for further.
-    const TOGL_Texture* Texture = LoadTextureImageAt(FileName, *Path, Registry);
-    if (Texture != nullptr) {
+    struct stat Info;
+    if (stat(Path->c_str(), &Info) != 0) break;
+    const TFileKey Key{Info.st_dev, Info.st_ino};
+    if (const TOGL_Texture* Shared = SharedTexture(Key)) {
       FoundAt[FileName] = *Path;
-      return TTextureHandle(*this, Texture->GetIndex(), Texture->GetTextureID(),
-                            Texture->GetWidth(), Texture->GetHeight());
+      return HandleOf(*Shared);
     }
-    break;
+    TImageBounds Bounds;
+    Bounds.MaxBytes = std::min(Bounds.MaxBytes, MaxLoadImageBytes - ImageBytes);
+    TImageHeader Header;
+    const TOGL_Texture* Texture = LoadBoundedImageAt(FileName, *Path, Registry, Bounds, Header);
+    if (Texture == nullptr) break;
+    ImageBytes += std::max(DecodedBytes(Header), UploadBytes(Header));
+    DecodedFiles[Key] = {Texture->GetIndex(), Registry.Items[Texture->GetIndex()].Name};
+    FoundAt[FileName] = *Path;
+    return HandleOf(*Texture);
   }
   if (MissingSeen.insert(FileName).second) Missing.push_back(FileName);
   return {};

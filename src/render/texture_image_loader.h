@@ -2,8 +2,10 @@
 // Reads the image files that texture layers name into shared textures of the registry.
 
 #include "model/texture_source.h"
+#include "platform/folder_listings.h"
 #include "render/texture_system.h"
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -24,6 +26,9 @@ TOGL_Texture* LoadTextureImage(const std::string& FileName);
 TOGL_Texture* LoadTextureImageAt(const std::string& FileName, const std::string& Path,
                                  TOGL_TextureSystem& Registry = TextureSystem);
 
+// What the images of one load may take in all, decoded: the images past it are not loaded.
+inline constexpr uint64_t MaxLoadImageBytes = uint64_t{512} << 20;
+
 // The folders that texture names are looked up below, in order: each of Roots, then the folder
 // of the model file ModelPath and each of its parents up to, but not including, the file
 // system's root. Each folder once, in its first place; none for the model when ModelPath is
@@ -33,7 +38,8 @@ std::vector<std::string> TextureSearchFolders(const std::vector<std::string>& Ro
 
 // The images of a document's texture layers, from a registry (the process's unless another is
 // given), each name looked up below one folder after another until it is found. A handle's id is
-// the registry slot of its texture.
+// the registry slot of its texture. Within a load, names that lead to one file share its
+// texture, decoded once, and the images decoded take at most MaxLoadImageBytes in all.
 class TRegistryTextureSource : public TModelTextureSource {
 public:
   explicit TRegistryTextureSource(std::string AFolder,
@@ -58,8 +64,24 @@ public:
   std::map<std::string, std::string> FoundAt;
   std::vector<std::string> Missing;
 
+  // What the images decoded since BeginLoad take, as checked against MaxLoadImageBytes.
+  uint64_t ImageBytes = 0;
+
 private:
+  // A file as the system knows it, whatever the name it was reached by.
+  using TFileKey = std::pair<uint64_t, uint64_t>; // device, inode
+  struct TDecoded {
+    uint32_t Slot;
+    std::string Name; // the name whose load filled the slot
+  };
+
+  TTextureHandle HandleOf(const TOGL_Texture& Texture);
+  // A further hold on the texture already decoded this load from the file with Key, if it lives.
+  TOGL_Texture* SharedTexture(const TFileKey& Key);
+
   std::set<std::string> MissingSeen;
+  std::map<TFileKey, TDecoded> DecodedFiles;
+  TFolderListings Listings;
   TOGL_TextureSystem& Registry;
 };
 

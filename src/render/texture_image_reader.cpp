@@ -10,33 +10,68 @@
 #include <cstdio>
 #include <limits>
 #include <unistd.h>
+#include <vector>
 
 namespace vyr {
 
 namespace {
 
 // The file as FreeImage reads it: never past the size it had when opened, counting the reads
-// that asked for more than was left.
+// that asked for more than was left. Decoders ask for a few bytes at a time (PNM one a pixel), so
+// small reads are served from a window of the file read ahead.
 struct TImageSource {
   int Fd = -1;
   uint64_t Size = 0;
   uint64_t Position = 0;
   int ShortReads = 0;
+  std::vector<char> Window;
+  uint64_t WindowStart = 0; // the offset of Window's first byte
 };
+
+constexpr std::size_t WindowBytes = 64 << 10;
+
+// Reads Count bytes at Offset, fewer when the file ends; the bytes read.
+uint64_t ReadAt(int Fd, char* Buffer, uint64_t Count, uint64_t Offset) {
+  uint64_t Done = 0;
+  while (Done < Count) {
+    const ssize_t Got = pread(Fd, Buffer + Done, Count - Done, static_cast<off_t>(Offset + Done));
+    if (Got < 0 && errno == EINTR) continue;
+    if (Got <= 0) break;
+    Done += static_cast<uint64_t>(Got);
+  }
+  return Done;
+}
+
+// Copies what the window holds from Source.Position on, at most Count bytes; the bytes copied.
+uint64_t CopyFromWindow(TImageSource& Source, char* Buffer, uint64_t Count) {
+  if (Source.Position < Source.WindowStart ||
+      Source.Position >= Source.WindowStart + Source.Window.size())
+    return 0;
+  const uint64_t Skip = Source.Position - Source.WindowStart;
+  const uint64_t N = std::min(Count, Source.Window.size() - Skip);
+  std::copy_n(Source.Window.data() + Skip, N, Buffer);
+  Source.Position += N;
+  return N;
+}
 
 unsigned DLL_CALLCONV ReadProc(void* Buffer, unsigned ItemSize, unsigned Count, fi_handle Handle) {
   auto& Source = *static_cast<TImageSource*>(Handle);
   if (ItemSize == 0 || Count == 0) return 0;
   const uint64_t Wanted = uint64_t{ItemSize} * Count;
   const uint64_t Left = Source.Size - std::min(Source.Position, Source.Size);
-  uint64_t Done = 0;
-  while (Done < std::min(Wanted, Left)) {
-    const ssize_t Got = pread(Source.Fd, static_cast<char*>(Buffer) + Done,
-                              std::min(Wanted, Left) - Done, static_cast<off_t>(Source.Position));
-    if (Got < 0 && errno == EINTR) continue;
-    if (Got <= 0) break;
-    Done += static_cast<uint64_t>(Got);
-    Source.Position += static_cast<uint64_t>(Got);
+  const uint64_t Reading = std::min(Wanted, Left);
+  auto* Bytes = static_cast<char*>(Buffer);
+  uint64_t Done = CopyFromWindow(Source, Bytes, Reading);
+  if (Done < Reading && Reading - Done >= WindowBytes) {
+    const uint64_t Got = ReadAt(Source.Fd, Bytes + Done, Reading - Done, Source.Position);
+    Done += Got;
+    Source.Position += Got;
+  } else if (Done < Reading) {
+    Source.Window.resize(WindowBytes);
+    Source.WindowStart = Source.Position;
+    Source.Window.resize(ReadAt(Source.Fd, Source.Window.data(),
+                                std::min<uint64_t>(WindowBytes, Left - Done), Source.Position));
+    Done += CopyFromWindow(Source, Bytes + Done, Reading - Done);
   }
   // Nothing is written past what was read: decoders ask for sizes taken from the file, larger
   // than their buffers, and count on the file ending first.
@@ -238,7 +273,9 @@ TImage ReadTextureImage(const std::string& Path, const TImageBounds& Bounds, TIm
   const TRegularFile File(Path);
   if (!File.IsOpen()) return nullptr;
   InitialiseFreeImage();
-  TImageSource Source{File.Fd, File.Size};
+  TImageSource Source;
+  Source.Fd = File.Fd;
+  Source.Size = File.Size;
   const std::optional<TImageHeader> Declared = ReadHeader(Source, Path);
   if (!Declared) return nullptr;
   if (Header != nullptr) *Header = *Declared;

@@ -1,19 +1,24 @@
 // The real vyr-viewer executable run as a user runs it, its pictures read back.
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <numbers>
 #include <set>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -47,6 +52,9 @@ protected:
   }
 
   // Args after the program name; the picture, when asked for, goes to a file of the test's own.
+  // Runs in the child before the program starts, when set (to set limits).
+  std::function<void()> ChildSetup;
+
   TRun Run(const std::vector<std::string>& Args, const std::string& Exe = VYR_VIEWER,
            const QProcessEnvironment& Env = QProcessEnvironment::systemEnvironment()) {
     QStringList List;
@@ -54,6 +62,7 @@ protected:
       List << QString::fromStdString(A);
     QProcess P;
     P.setProcessEnvironment(Env);
+    if (ChildSetup) P.setChildProcessModifier(ChildSetup);
     P.start(QString::fromStdString(Exe), List);
     TRun R;
     if (!P.waitForFinished(60000)) {
@@ -529,17 +538,32 @@ int main(int argc, char** argv) {
 
 // Without a display the picture is drawn offscreen through EGL: every pixel below the overlay,
 // and the model's name in it, as the window draws them; the same exit status.
-// A small picture fits in the stream's buffer: a full disk shows only when the file is closed.
+// A disk that fills up (a file size limit here) fails small pictures and large ones alike, and
+// keeps the picture that was there, with no part of a new one beside it.
 TEST_F(ViewerRun, APictureThatCannotBeWrittenIsAnError) {
   const QString Full = Dir.filePath("full.png");
-  ASSERT_TRUE(QFile::link("/dev/full", Full));
+  {
+    QFile Old(Full);
+    ASSERT_TRUE(Old.open(QIODevice::WriteOnly));
+    Old.write("the old picture");
+  }
+  ChildSetup = [] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit Small{40, 40};
+    setrlimit(RLIMIT_FSIZE, &Small);
+  };
   for (const char* Size : {"16x16", "400x300"}) {
     const TRun R = Run({"--screenshot", Full.toStdString(), "--size", Size, Sample("crate.txt")});
     EXPECT_EQ(R.Code, 2) << Size;
-    EXPECT_NE(
-        R.Err.find("vyr-viewer: cannot write " + Full.toStdString() + ": No space left on device"),
-        std::string::npos)
+    EXPECT_NE(R.Err.find("vyr-viewer: cannot write " + Full.toStdString() + ": File too large"),
+              std::string::npos)
         << Size << ": " << R.Err;
+    QFile Old(Full);
+    ASSERT_TRUE(Old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Old.readAll(), "the old picture") << Size;
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{"full.png"})
+        << Size;
   }
 }
 

@@ -13,12 +13,14 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -108,10 +110,13 @@ bool Near(QRgb A, QRgb B, int Tolerance) {
 // The window of a running viewer, driven as a user drives it.
 class TViewer {
 public:
-  TViewer(const std::vector<std::string>& Args) {
+  // ChildSetup, when given, runs in the child before the viewer starts (to set limits).
+  explicit TViewer(const std::vector<std::string>& Args,
+                   const std::function<void()>& ChildSetup = {}) {
     QStringList List;
     for (const std::string& A : Args)
       List << QString::fromStdString(A);
+    if (ChildSetup) Process.setChildProcessModifier(ChildSetup);
     Process.setProcessChannelMode(QProcess::SeparateChannels);
     Process.setReadChannel(QProcess::StandardError);
     Process.start(QStringLiteral(VYR_VIEWER), List);
@@ -412,6 +417,26 @@ TEST_F(ViewerInput, EachKeyDoesWhatTheHelpSays) {
   V.Key("q");
   EXPECT_TRUE(V.Process.waitForFinished(5000));
   EXPECT_EQ(V.Process.exitCode(), 0);
+}
+
+// F12 on a disk that fills up says so and leaves no numbered file, empty or cut short, and no
+// temporary one.
+TEST_F(ViewerInput, F12OnAFullDiskLeavesNoFileBehind) {
+  const std::string Model = Copy(Sample("crate.txt"), "crate.txt");
+  TViewer V({Model}, [] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit Small{1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &Small);
+  });
+  ASSERT_FALSE(V.Window.empty()) << "no window";
+  V.Key("F12");
+  EXPECT_TRUE(Waited([&] {
+    return V.Errors().find("cannot write " + Dir.filePath("crate-001.png").toStdString()) !=
+           std::string::npos;
+  })) << V.Errors();
+  EXPECT_EQ(
+      QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).join(' ').toStdString(),
+      "crate.txt");
 }
 
 TEST_F(ViewerInput, WatchShowsTheRewrittenFileAndAStopsReasonAndReloadKeepsTheView) {

@@ -8,13 +8,17 @@ declare gigabytes of pixels.
 
 import argparse
 import errno
+import hashlib
 import json
 import os
 import re
 import resource
 import shutil
+import random
 import signal
+import stat
 import struct
+import subprocess
 import sys
 import tempfile
 import time
@@ -31,9 +35,10 @@ class Run:
         self.code, self.out, self.err, self.seconds, self.peak = code, out, err, seconds, peak
 
 
-def run_bounded(argv, cwd=None):
-    """Runs argv with stdout and stderr in files; kills it after three times the time limit.
-    The peak is the child's own maximum resident set, from wait4."""
+def run_bounded(argv, cwd=None, before_exec=None, seconds=None):
+    """Runs argv with stdout and stderr in files; kills it after three times the time limit
+    (seconds, else TIME_LIMIT). The peak is the child's own maximum resident set, from wait4.
+    before_exec runs in the child last, to set limits of its own."""
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         start = time.monotonic()
         pid = os.fork()
@@ -47,6 +52,8 @@ def run_bounded(argv, cwd=None):
                 if not ARGS.sanitized:
                     # A net under the checks: a bomb that gets through takes this much at most.
                     resource.setrlimit(resource.RLIMIT_AS, (16 << 30, 16 << 30))
+                if before_exec:
+                    before_exec()
                 os.execv(argv[0], argv)
             finally:
                 os._exit(127)
@@ -54,7 +61,7 @@ def run_bounded(argv, cwd=None):
             done, status, usage = os.wait4(pid, os.WNOHANG)
             if done:
                 break
-            if time.monotonic() - start > 3 * TIME_LIMIT:
+            if time.monotonic() - start > 3 * (seconds or TIME_LIMIT):
                 os.killpg(pid, signal.SIGKILL)
                 done, status, usage = os.wait4(pid, 0)
                 break
@@ -208,6 +215,42 @@ def layers(count, name):
                         b'MODE MODULATE\nEND_OF_TEXTURE\n', layer * count)
 
 
+def layers_naming(names):
+    """A crate whose one material has a texture layer for each of names."""
+    with open(os.path.join(ARGS.samples, "crate.txt"), "rb") as f:
+        text = f.read().replace(b"\r\n", b"\n")
+    layer = (b'texture 0\nFILE "samples\\textures\\crate.tga"\nWRAP U_WRAP V_WRAP\n'
+             b'MODE MODULATE\nEND_OF_TEXTURE\n')
+    return text.replace(layer, b"".join(layer.replace(b"samples\\textures\\crate.tga",
+                                                      name.encode()) for name in names))
+
+
+def crate_with_vertices(count):
+    """The crate with count vertex lines (its own 24 over and over): enough to be read on
+    several threads."""
+    with open(os.path.join(ARGS.samples, "crate.txt"), "rb") as f:
+        text = f.read().replace(b"\r\n", b"\n")
+    start = text.index(b"verts 24\n")
+    end = text.index(b"PRIMITIVE_GEOMETRY_GROUPS")
+    lines = text[start + len(b"verts 24\n"):end].splitlines(keepends=True)
+    return (text[:start] + b"verts %d\n" % count +
+            b"".join(lines[i % len(lines)] for i in range(count)) + text[end:])
+
+
+def ppm(width, height):
+    return b"P6\n%d %d\n255\n" % (width, height) + bytes(width * height * 3)
+
+
+def missing_names_beside_files(folder, names, files):
+    """A model in folder naming names distinct missing images, beside files other files."""
+    for i in range(files):
+        with open(os.path.join(folder, f"file-{i}.png"), "wb"):
+            pass
+    path = os.path.join(folder, "m.txt")
+    write(path, layers_naming([f"missing-{i}.png" for i in range(names)]))
+    return path
+
+
 def large_rows():
     """Large models: (label, bytes, layer count or None). A model file may take 32 times its size
     and 64 MiB besides; sanitized builds run a tenth of each."""
@@ -230,19 +273,83 @@ class Table(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.dir, ignore_errors=True)
 
-    def check_bounds(self, label, run, memory):
+    def check_bounds(self, label, run, memory, seconds=None):
         if ARGS.sanitized:
             memory *= 3
+        seconds = seconds or TIME_LIMIT
         print(f"  {type(self).__name__} {label}: exit {run.code}, {run.seconds:.2f} s, "
               f"{run.peak / MiB:.0f} MiB", file=sys.stderr)
-        self.assertLess(run.seconds, TIME_LIMIT, f"{label}: took {run.seconds:.1f} s")
+        self.assertLess(run.seconds, seconds, f"{label}: took {run.seconds:.1f} s")
         self.assertLess(run.peak, memory,
                         f"{label}: peak {run.peak / MiB:.0f} MiB over {memory / MiB:.0f} MiB")
 
 
+def load_bound_rows():
+    """Cases for vyr-info: (label, setup(folder) giving the model's path, check(test, run,
+    doc), memory bound, time bound). Decoding and drawing 8192 x 8192 images takes seconds."""
+    def images(folder, count):
+        names = [f"big-{i}.png" for i in range(count)]
+        for name in names:
+            write(os.path.join(folder, name), ARGS.png_largest)
+        write(os.path.join(folder, "m.txt"), layers_naming(names))
+        return os.path.join(folder, "m.txt")
+
+    def one_file_many_names(folder):
+        write(os.path.join(folder, "big.png"), ARGS.png_largest)
+        write(os.path.join(folder, "m.txt"), layers_naming(spellings("big.png", 16)))
+        return os.path.join(folder, "m.txt")
+
+    def the_ppm(folder):
+        write(os.path.join(folder, "big.ppm"), ppm(2400, 2400))
+        write(os.path.join(folder, "m.txt"), layers_naming(["big.ppm"]))
+        return os.path.join(folder, "m.txt")
+
+    def loaded(*expected):
+        def check(test, run, doc):
+            test.assertEqual(run.code, 0, run.err)
+            layers = doc["models"][0]["materials"][0]["textures"]
+            test.assertEqual([layer["loaded"] for layer in layers], list(expected))
+        return check
+
+    def short_error(test, run, doc):
+        test.assertEqual(run.code, 2, run.err)
+        test.assertTrue(doc["error"].endswith("...' is not a valid floating point value"))
+        test.assertLess(len(run.out), 4096)
+
+    return [
+        ("four 8192 x 8192 images: 512 MiB of images a load", lambda f: images(f, 4),
+         loaded(True, True, False, False), 640 * MiB, 60),
+        ("one 8192 x 8192 image named 16 ways: decoded once", one_file_many_names,
+         loaded(*[True] * 16), 640 * MiB, 60),
+        ("10,000 missing names beside 20,000 files",
+         lambda f: missing_names_beside_files(f, 10_000, 20_000), loaded(*[False] * 10_000),
+         64 * MiB, TIME_LIMIT),
+        ("a 17 MB PPM", the_ppm, loaded(True), 160 * MiB, TIME_LIMIT),
+        ("a 30 MB bad number", lambda f: write_bad_number(os.path.join(f, "m.txt"), 30 * MiB),
+         short_error, 32 * 30 * MiB + 64 * MiB, TIME_LIMIT),
+    ]
+
+
+def thread_limit_rows():
+    """Limits for a child that reads a large vertex block: (label, before_exec)."""
+    def no_threads():
+        # Root is not held to the process limit: the child drops to nobody first.
+        if os.getuid() == 0:
+            os.setgid(65534)
+            os.setgroups([])
+            os.setuid(65534)
+        resource.setrlimit(resource.RLIMIT_NPROC, (1, 1))
+
+    def address_space(size):
+        return lambda: resource.setrlimit(resource.RLIMIT_AS, (size, size))
+
+    return [("no thread can be made (RLIMIT_NPROC)", no_threads),
+            ("48 MiB of address space", address_space(48 * MiB))]
+
+
 class InfoRows(Table):
-    def info(self, *args):
-        run = run_bounded([ARGS.vyr_info, "--json", *args])
+    def info(self, *args, seconds=None):
+        run = run_bounded([ARGS.vyr_info, "--json", *args], seconds=seconds)
         decoder = json.JSONDecoder()
         doc = decoder.raw_decode(run.out.strip())[0] if run.out.strip() else None
         return run, doc
@@ -283,6 +390,85 @@ class InfoRows(Table):
                 self.assertEqual(layer["loaded"], loads)
                 # Decoding the largest accepted image takes its 256 MiB once converted.
                 self.check_bounds(label, run, (640 if loads else 64) * MiB)
+
+    def test_load_bounds(self):
+        """Bounds over the whole load: images in all, names looked up, bytes read, message
+        sizes."""
+        for label, setup, check, memory, seconds in load_bound_rows():
+            if "named 16 ways" in label:
+                continue  # vyr-info keeps no pixels: each decode shows in the thumbnailer's peak
+            with self.subTest(label):
+                folder = os.path.join(self.dir, file_name(label))
+                os.makedirs(folder)
+                run, doc = self.info(setup(folder), seconds=seconds)
+                check(self, run, doc)
+                self.check_bounds(label, run, memory, seconds)
+
+    def test_thread_limits(self):
+        """Threads that cannot be made leave their work to the calling thread, with the same
+        result; memory that runs out is an error, never an abort."""
+        if ARGS.sanitized:
+            self.skipTest("the sanitizers' own threads and address space")
+        os.chmod(self.dir, 0o755)
+        path = os.path.join(self.dir, "many.txt")
+        write(path, crate_with_vertices(40_000))
+        os.chmod(path, 0o644)
+        whole, _ = self.info("--full", path)
+        self.assertEqual(whole.code, 0, whole.err)
+        # Only its digest is kept: later runs fork from this process.
+        digest = hashlib.sha256(whole.out.encode()).hexdigest()
+        del whole
+        for label, limit in thread_limit_rows():
+            with self.subTest(label):
+                run = run_bounded([ARGS.vyr_info, "--json", "--full", path], before_exec=limit)
+                self.assertGreaterEqual(run.code, 0, f"killed by signal {-run.code}: {run.err}")
+                if run.code == 0:
+                    self.assertEqual(hashlib.sha256(run.out.encode()).hexdigest(), digest)
+                else:
+                    self.assertEqual(run.code, 2, run.err)
+                    self.assertIn('"error": "Out of memory"', run.out)
+                self.check_bounds(label, run, 256 * MiB)
+
+    def test_no_proc(self):
+        """Without /proc the executable's folder is unknown: it is no root, and a relative
+        name is not looked up below /."""
+        probe = subprocess.run(["unshare", "--mount", "--map-root-user", "--", "sh", "-c",
+                                "mount -t tmpfs none /proc"], capture_output=True)
+        if probe.returncode != 0:
+            self.skipTest("no mount namespace to hide /proc in")
+        target = ARGS.outside_image.lstrip("/")
+        path = os.path.join(self.dir, "m.txt")
+        write(path, model(target.replace("/", "\\")))
+        run = run_bounded(["/usr/bin/unshare", "--mount", "--map-root-user", "--", "/bin/sh",
+                           "-c", 'mount -t tmpfs none /proc && exec "$@"', "sh",
+                           ARGS.vyr_info, "--json", path])
+        self.assertEqual(run.code, 0, run.err)
+        doc = json.loads(run.out)
+        [layer] = doc["models"][0]["materials"][0]["textures"]
+        self.assertFalse(layer["loaded"], "found below / through the unknown folder")
+        self.check_bounds("no /proc", run, 64 * MiB)
+
+
+def write_bad_number(path, size):
+    """The crate with a number of size bytes that is no number, written without holding it: the
+    runs fork from this process, whose memory counts in their peaks."""
+    head, tail = model("samples\\textures\\crate.tga").split(b"verts 24\r\n-10 ", 1)
+    with open(path, "wb") as f:
+        f.write(head + b"verts 24\r\n")
+        for _ in range(size >> 20):
+            f.write(b"1" * (1 << 20))
+        f.write(b"x " + tail)
+    return path
+
+
+def spellings(name, count):
+    """count names of one file: name, ./name, ././name..."""
+    return ["./" * i + name for i in range(count)]
+
+
+def quoted_at_most(message, limit=100):
+    """True when every quoted token of message is at most limit bytes and '...'."""
+    return all(len(quote) <= limit + 3 for quote in re.findall(r"'([^']*)'", message))
 
 
 class ViewerRows(Table):
@@ -342,6 +528,21 @@ class ViewerRows(Table):
                 self.assertEqual(run.code, 0, run.err)
                 self.check_bounds(label, run, 32 * len(data) + 400 * MiB)
 
+    def test_full_disk(self):
+        """A screenshot that cannot be written whole keeps the old picture and leaves nothing
+        behind."""
+        shot = os.path.join(self.dir, "shot.png")
+        write(shot, b"the old screenshot")
+        before = set(os.listdir(self.dir))
+        run = run_bounded([os.path.join(self.exe, "vyr-viewer"), "--screenshot", shot, "--size",
+                           "64x64", self.model], before_exec=keep_files_under(100))
+        self.assertEqual(run.code, 2, run.err)
+        self.assertIn("cannot write", run.err)
+        with open(shot, "rb") as f:
+            self.assertEqual(f.read(), b"the old screenshot")
+        self.assertEqual(set(os.listdir(self.dir)), before, "no temporary file is left")
+        self.check_bounds("full disk", run, 400 * MiB)
+
     def test_shaders_and_font(self):
         shader = os.path.join(self.exe, "ppVert.glsl")
         font = os.path.join(self.exe, "Fonts", "Arial_08_B.fnt")
@@ -364,11 +565,103 @@ class ViewerRows(Table):
                     write(path, saved)
 
 
+def keep_files_under(size):
+    """A file size limit: a write past it fails as on a full disk."""
+    def limit():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
+    return limit
+
+
+class ThumbnailerRows(Table):
+    """vyr-thumbnailer as a file manager runs it on a download: a picture only for a model,
+    within bounds, and an output that is whole or not there."""
+
+    def thumbnail(self, model_file, output=None, before_exec=None, seconds=None):
+        return run_bounded([ARGS.vyr_thumbnailer, "-s", "128", model_file,
+                            output or os.path.join(self.dir, "thumb.png")],
+                           before_exec=before_exec, seconds=seconds)
+
+    def check_picture(self, label, run, code):
+        self.assertEqual(run.code, code, f"{label}: {run.err}")
+        made = os.path.exists(os.path.join(self.dir, "thumb.png"))
+        self.assertEqual(made, code == 0, f"{label}: a thumbnail only for what was drawn")
+        if made:
+            os.unlink(os.path.join(self.dir, "thumb.png"))
+
+    def test_nothing_to_draw(self):
+        with open(os.path.join(ARGS.samples, "crate.txt"), "rb") as f:
+            crate = f.read()
+        rows = [
+            ("the crate", crate, 0),
+            ("random bytes", random.Random(16).randbytes(5000), 1),
+            ("a text without a MODEL block", b"notes\nabout a model\n", 1),
+            ("a model without triangles",
+             b'#!TXT#MODEL#\nMODEL "m"\nexport_version 4\nMESH "x"\nEND_OF_MESH\nEND_OF_MODEL\n', 1),
+            ("a group of two indices", crate.replace(b"INDICES 36", b"INDICES 2").replace(
+                b"0 1 2 0 2 3\r\n4 5 6 4 6 7\r\n8 9 10 8 10 11\r\n12 13 14 12 14 15\r\n"
+                b"16 17 18 16 18 19\r\n20 21 22 20 22 23\r\n", b"0 1\r\n"), 1),
+        ]
+        for label, data, code in rows:
+            with self.subTest(label):
+                path = os.path.join(self.dir, file_name(label) + ".txt")
+                write(path, data)
+                run = self.thumbnail(path)
+                self.check_picture(label, run, code)
+                self.check_bounds(label, run, 400 * MiB)
+
+    def test_load_bounds(self):
+        """The loads of vyr-info's rows, drawn: the thumbnailer holds each image decoded."""
+        memory = {"four": 1536 * MiB, "named 16 ways": 1536 * MiB}
+        for label, setup, _, _, seconds in load_bound_rows():
+            with self.subTest(label):
+                folder = os.path.join(self.dir, file_name(label))
+                os.makedirs(folder)
+                run = self.thumbnail(setup(folder), seconds=seconds)
+                if "bad number" in label:
+                    self.check_picture(label, run, 2)
+                    self.assertLess(len(run.err), 4096, "a message of a bounded size")
+                else:
+                    self.check_picture(label, run, 0)
+                bound = next((m for key, m in memory.items() if key in label), 400 * MiB)
+                self.check_bounds(label, run, bound, seconds)
+
+    def test_inputs_and_outputs(self):
+        crate = os.path.abspath(os.path.join(ARGS.samples, "crate.txt"))
+        with self.subTest("a file:// URI holding %00"):
+            out = os.path.join(self.dir, "uri.png")
+            run = self.thumbnail("file://" + crate + "%00.png", out)
+            self.assertEqual(run.code, 64, run.err)
+            self.assertFalse(os.path.exists(out))
+            self.check_bounds("%00", run, 400 * MiB)
+        with self.subTest("a FIFO as the output"):
+            out = os.path.join(self.dir, "fifo.png")
+            os.mkfifo(out)
+            try:
+                run = self.thumbnail(crate, out)
+                self.assertEqual(run.code, 2, run.err)
+                self.assertTrue(stat.S_ISFIFO(os.lstat(out).st_mode))
+                self.check_bounds("FIFO output", run, 400 * MiB)
+            finally:
+                os.unlink(out)
+        with self.subTest("a disk that fills up"):
+            out = os.path.join(self.dir, "full.png")
+            write(out, b"the old thumbnail")
+            before = set(os.listdir(self.dir))
+            run = self.thumbnail(crate, out, before_exec=keep_files_under(100))
+            self.assertEqual(run.code, 2, run.err)
+            with open(out, "rb") as f:
+                self.assertEqual(f.read(), b"the old thumbnail")
+            self.assertEqual(set(os.listdir(self.dir)), before, "no temporary file is left")
+            self.check_bounds("full disk", run, 400 * MiB)
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser()
     parser.add_argument("--vyr-info", required=True)
     parser.add_argument("--vyr-viewer", required=True)
+    parser.add_argument("--vyr-thumbnailer", required=True)
     parser.add_argument("--samples", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--sanitized", action="store_true")

@@ -6,7 +6,9 @@ import argparse
 import configparser
 import os
 import re
+import resource
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -199,14 +201,24 @@ class InstalledTree(unittest.TestCase):
                     os.path.join(self.tmp, "missing.txt"), missing], env=without_display())
         self.assertEqual(done.returncode, 1)
         self.assertFalse(os.path.exists(missing))
-        # A full disk is an error, however small the picture.
+        # A full disk (a file size limit here) is an error, however small the picture, and the
+        # old thumbnail stays.
         full = os.path.join(self.tmp, "full.png")
-        os.symlink("/dev/full", full)
-        done = run([os.path.join(self.bin, "vyr-thumbnailer"), "-s", "16",
-                    os.path.join(self.samples, "crate.txt"), full], env=without_display())
+        with open(full, "wb") as f:
+            f.write(b"the old thumbnail")
+
+        def small_files():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (40, 40))
+
+        done = subprocess.run([os.path.join(self.bin, "vyr-thumbnailer"), "-s", "16",
+                               os.path.join(self.samples, "crate.txt"), full],
+                              env=without_display(), capture_output=True, text=True, timeout=60,
+                              preexec_fn=small_files)
         self.assertEqual(done.returncode, 2, done.stderr)
-        self.assertIn("vyr-thumbnailer: cannot write %s: No space left on device" % full,
-                      done.stderr)
+        self.assertIn("vyr-thumbnailer: cannot write %s: File too large" % full, done.stderr)
+        with open(full, "rb") as f:
+            self.assertEqual(f.read(), b"the old thumbnail")
         done = run([os.path.join(self.bin, "vyr-thumbnailer"), "-s", "96",
                     os.path.join(self.tmp, "missing.txt"), missing], env=without_display())
         # Its messages carry its own name.

@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/folder_listings.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -220,13 +221,39 @@ TEST_F(FilesTest, ResolveRelativeNameFindsEntriesBelowTheFolder) {
       {"maps/..", nullptr},
       {std::string("maps/wood.bmp\0x", 15), nullptr},
   };
+  // Alone, and with the listings of every case kept in one cache, as a load keeps them.
+  TFolderListings Listings;
   for (const auto& Case : Cases) {
-    const std::optional<std::string> Found = ResolveRelativeName(Root, Case.Name);
-    if (Case.Found == nullptr)
-      EXPECT_EQ(Found, std::nullopt) << Case.Name;
-    else
-      EXPECT_EQ(Found, Root + "/" + Case.Found) << Case.Name;
+    for (const std::optional<std::string>& Found :
+         {ResolveRelativeName(Root, Case.Name), ResolveRelativeName(Root, Case.Name, Listings)}) {
+      if (Case.Found == nullptr)
+        EXPECT_EQ(Found, std::nullopt) << Case.Name;
+      else
+        EXPECT_EQ(Found, Root + "/" + Case.Found) << Case.Name;
+    }
   }
+}
+
+// A folder that could not be determined (the executable's without /proc) is no root at all, not
+// the file system's.
+TEST_F(FilesTest, ResolveRelativeNameFindsNothingBelowAnEmptyFolder) {
+  EXPECT_EQ(ResolveRelativeName("", "etc/passwd"), std::nullopt);
+  EXPECT_EQ(ResolveRelativeName("", "ETC/PASSWD"), std::nullopt);
+  TFolderListings Listings;
+  EXPECT_EQ(ResolveRelativeName("", "etc/passwd", Listings), std::nullopt);
+}
+
+// A folder is listed once for all the names looked up with one cache: an entry made since is
+// found by its exact name only, until the cache is cleared.
+TEST_F(FilesTest, FolderListingsAreReadOnceUntilCleared) {
+  Write("maps/wood.bmp");
+  TFolderListings Listings;
+  EXPECT_EQ(ResolveRelativeName(Root, "MAPS/WOOD.BMP", Listings), Root + "/maps/wood.bmp");
+  Write("maps/Later.bmp");
+  EXPECT_EQ(ResolveRelativeName(Root, "maps/later.bmp", Listings), std::nullopt);
+  EXPECT_EQ(ResolveRelativeName(Root, "maps/Later.bmp", Listings), Root + "/maps/Later.bmp");
+  Listings.Clear();
+  EXPECT_EQ(ResolveRelativeName(Root, "maps/later.bmp", Listings), Root + "/maps/Later.bmp");
 }
 
 // Links inside the folder are followed; a link anywhere on the way that leads out of it makes the
@@ -256,13 +283,17 @@ TEST_F(FilesTest, ResolveRelativeNameKeepsLinksInsideTheFolder) {
       {"etc/passwd", nullptr},
       {"out/../maps/wood.bmp", "maps/wood.bmp"}, // ".." is worked out by name first
   };
+  TFolderListings Listings;
   for (const std::string& Folder : {Base, Root + "/base-link"}) {
     for (const auto& Case : Cases) {
-      const std::optional<std::string> Found = ResolveRelativeName(Folder, Case.Name);
-      if (Case.Found == nullptr)
-        EXPECT_EQ(Found, std::nullopt) << Folder << " " << Case.Name;
-      else
-        EXPECT_EQ(Found, Folder + "/" + Case.Found) << Folder << " " << Case.Name;
+      for (const std::optional<std::string>& Found :
+           {ResolveRelativeName(Folder, Case.Name),
+            ResolveRelativeName(Folder, Case.Name, Listings)}) {
+        if (Case.Found == nullptr)
+          EXPECT_EQ(Found, std::nullopt) << Folder << " " << Case.Name;
+        else
+          EXPECT_EQ(Found, Folder + "/" + Case.Found) << Folder << " " << Case.Name;
+      }
     }
   }
 }

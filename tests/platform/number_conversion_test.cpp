@@ -144,6 +144,31 @@ TEST_F(NumberConversion, MessagesKeepTheTextByteForByte) {
   }
 }
 
+// A text of 100 bytes is quoted whole; a longer one by its first 100 bytes, so that a huge token
+// cannot make a huge message.
+TEST_F(NumberConversion, MessagesQuoteAtMostAHundredBytes) {
+  const std::string Hundred = "1" + std::string(98, '2') + "x";
+  ExpectNotInteger(Hundred);
+  ExpectNotReal(Hundred);
+  const auto Integer = [](std::string_view T) { (void)StrToInt(T); };
+  const auto Real = [](std::string_view T) { (void)StrToFloat(T); };
+  const struct {
+    const char* Kind;
+    void (*Convert)(std::string_view);
+  } Kinds[] = {{"integer", Integer}, {"floating point", Real}};
+  for (const std::string& Long : {Hundred + "3", Hundred + std::string(1 << 20, '4')}) {
+    for (const auto& K : Kinds) {
+      try {
+        K.Convert(Long);
+        ADD_FAILURE() << Long.size() << " bytes were accepted";
+      } catch (const EConvertError& E) {
+        EXPECT_EQ(std::string(E.what()),
+                  "'" + Hundred + "...' is not a valid " + K.Kind + " value");
+      }
+    }
+  }
+}
+
 // ---- Reals: grammar -------------------------------------------------------------------------
 
 TEST_F(NumberConversion, RealAccepted) {

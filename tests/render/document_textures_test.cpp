@@ -34,8 +34,10 @@ TEST(DocumentTextures, ClearingTheDocumentReleasesEveryTexture) {
   {
     // The showcase's stone and tower materials both carry the detail layer.
     TRegistryTextureSource Source(std::string(VYR_BINARY_DIR) + "/bin");
+    const std::string Showcase = std::string(VYR_BINARY_DIR) + "/bin/samples/showcase.txt";
     TDrovanVyrFile Document(&Source);
-    Document.LoadFromFile(std::string(VYR_BINARY_DIR) + "/bin/samples/showcase.txt");
+    Source.BeginLoad(Showcase);
+    Document.LoadFromFile(Showcase);
     ASSERT_TRUE(Document.Loaded);
     EXPECT_EQ(Holders("samples\\textures\\detail.png"), 2u);
     EXPECT_EQ(Holders("samples\\textures\\glass.tga"), 1u);
@@ -53,7 +55,8 @@ TEST(DocumentTextures, ClearingTheDocumentReleasesEveryTexture) {
     // Another load reads its images afresh, into the textures already held.
     Recording.ClearCalls();
     TDrovanVyrFile Again(&Source);
-    Again.LoadFromFile(std::string(VYR_BINARY_DIR) + "/bin/samples/showcase.txt");
+    Source.BeginLoad(Showcase);
+    Again.LoadFromFile(Showcase);
     ASSERT_TRUE(Again.Loaded);
     EXPECT_EQ(Recording.Filter("gluBuild2DMipmaps").size(), Images.size());
     EXPECT_TRUE(Recording.Filter("glGenTextures").empty());

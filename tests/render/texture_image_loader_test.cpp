@@ -247,44 +247,52 @@ TEST_F(TextureImageLoaderTest, RefusesWhatCannotBeReadWithoutTouchingTheRegistry
   TextureSystem.ReleaseTexture(Held);
 }
 
-TEST_F(TextureImageLoaderTest, NamesEqualIgnoringCaseShareOneTextureUploadedForEachLoad) {
+// Within a load, every name that leads to one file (in another case, another spelling, through a
+// link) shares its texture, decoded and uploaded once; the next load uploads it again.
+TEST_F(TextureImageLoaderTest, NamesOfOneFileShareOneTextureDecodedOnceALoad) {
   Save("Textures/Hull.TGA", FIF_TARGA, TrueColour(24, Red, Blue));
+  fs::create_symlink("Textures/Hull.TGA", Folder + "/alias.tga");
   TRegistryTextureSource Source(Folder);
+  Source.BeginLoad("");
 
   TTextureHandle First = Source.LoadTextureImage("textures\\hull.tga");
   TTextureHandle Second = Source.LoadTextureImage("TEXTURES\\HULL.tga");
-  // Another spelling of the same file is another name.
   TTextureHandle Other = Source.LoadTextureImage("textures\\.\\hull.tga");
-  ASSERT_TRUE(First.Held());
-  ASSERT_TRUE(Second.Held());
-  ASSERT_EQ(Second.GetId(), First.GetId());
-  ASSERT_TRUE(Other.Held());
-  ASSERT_NE(Other.GetId(), First.GetId());
+  TTextureHandle Linked = Source.LoadTextureImage("alias.tga");
+  for (const TTextureHandle* H : {&First, &Second, &Other, &Linked}) {
+    ASSERT_TRUE(H->Held());
+    EXPECT_EQ(H->GetId(), First.GetId());
+    EXPECT_EQ(H->GetGLName(), 1u);
+  }
   EXPECT_EQ(First.GetSource(), &Source);
+  EXPECT_EQ(Source.FoundAt.at("alias.tga"), Folder + "/alias.tga");
 
   const TTSItem& Slot = TextureSystem.Items[First.GetId()];
   EXPECT_EQ(Slot.Name, "textures\\hull.tga");
-  EXPECT_EQ(Slot.RefCount, 2u);
-  EXPECT_EQ(TextureSystem.Items[Other.GetId()].RefCount, 1u);
-  EXPECT_EQ(First.GetGLName(), 1u);
-  EXPECT_EQ(Second.GetGLName(), 1u);
-  EXPECT_EQ(Other.GetGLName(), 2u);
+  EXPECT_EQ(Slot.RefCount, 4u);
   EXPECT_EQ(First.GetWidth(), 3);
   EXPECT_EQ(First.GetHeight(), 2);
-  EXPECT_EQ(Recording.Filter("glGenTextures").size(), 2u);
-  EXPECT_EQ(Recording.Filter("glBindTexture(GL_TEXTURE_2D, 1)").size(), 2u)
-      << "both loads of the shared name upload into the same texture";
-  EXPECT_EQ(Recording.Filter("gluBuild2DMipmaps").size(), 3u);
+  EXPECT_EQ(Recording.Filter("glGenTextures").size(), 1u);
+  EXPECT_EQ(Recording.Filter("gluBuild2DMipmaps").size(), 1u);
+
+  Source.BeginLoad("");
+  TTextureHandle Again = Source.LoadTextureImage("alias.tga");
+  EXPECT_NE(Again.GetId(), First.GetId()) << "another name in a new load has its own slot";
+  TTextureHandle Shared = Source.LoadTextureImage("TEXTURES\\HULL.tga");
+  EXPECT_EQ(Shared.GetId(), Again.GetId());
+  EXPECT_EQ(Recording.Filter("gluBuild2DMipmaps").size(), 2u);
+  Again.Release();
+  Shared.Release();
 
   Recording.ClearCalls();
   Second.Release();
   EXPECT_FALSE(Second.Held());
-  EXPECT_EQ(Slot.RefCount, 1u);
+  EXPECT_EQ(TextureSystem.Items[First.GetId()].RefCount, 3u); // the table has grown meanwhile
   EXPECT_TRUE(Recording.Calls().empty());
   First.Release();
+  Linked.Release();
   Other = TTextureHandle(); // overwriting a handle hands its hold back too
-  EXPECT_EQ(Recording.Calls(),
-            (std::vector<std::string>{"glDeleteTextures(1, 1)", "glDeleteTextures(1, 2)"}));
+  EXPECT_EQ(Recording.Calls(), (std::vector<std::string>{"glDeleteTextures(1, 1)"}));
 }
 
 } // namespace

@@ -20,6 +20,13 @@ TEST(TextureSearchTest, RootsThenTheModelsFolderAndItsParentsButNotTheRoot) {
       << "a model at the top: only the root, which is never searched";
 }
 
+// The executable's folder is empty when it cannot be read (no /proc): it is skipped, never
+// searched as the file system's root.
+TEST(TextureSearchTest, ARootThatCouldNotBeDeterminedIsSkipped) {
+  EXPECT_EQ(TextureSearchFolders({"", "/data/art"}, "/home/u/ship.txt"),
+            (Folders{"/data/art", "/home/u", "/home"}));
+}
+
 TEST(TextureSearchTest, EachFolderOnceInItsFirstPlace) {
   EXPECT_EQ(TextureSearchFolders({"/a/b", "/a/b"}, "/a/b/c/m.txt"),
             (Folders{"/a/b", "/a/b/c", "/a"}));

@@ -46,7 +46,10 @@ TEST(ThumbnailerLine, UsageErrors) {
         TCase{{"-x", "a", "b"}, "unknown option '-x'"},
         TCase{{"-s", "9", "http://h/a.txt", "b"}, "'http://h/a.txt' is not a local file"},
         TCase{{"-s", "9", "file://host/a.txt", "b"}, "'file://host/a.txt' is not a local file"},
-        TCase{{"-s", "9", "file:///a%2", "b"}, "'file:///a%2' is not a local file"}}) {
+        TCase{{"-s", "9", "file:///a%2", "b"}, "'file:///a%2' is not a local file"},
+        // A NUL would end the path early and name another file.
+        TCase{{"-s", "9", "file:///a.txt%00.png", "b"},
+              "'file:///a.txt%00.png' is not a local file"}}) {
     EXPECT_EQ(ParseThumbnailerLine(C.Args).Error, C.Error);
   }
   EXPECT_TRUE(ParseThumbnailerLine({"--help"}).Help);

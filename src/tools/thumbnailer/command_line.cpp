@@ -68,7 +68,8 @@ std::string LocalPathOf(const std::string& InputOrUri) {
     }
     const int High = I + 2 < Rest.size() ? HexDigit(Rest[I + 1]) : -1;
     const int Low = I + 2 < Rest.size() ? HexDigit(Rest[I + 2]) : -1;
-    if (High < 0 || Low < 0) return {};
+    // A NUL would end the path early, naming another file.
+    if (High < 0 || Low < 0 || High + Low == 0) return {};
     Path += static_cast<char>(High * 16 + Low);
     I += 2;
   }
@@ -101,8 +102,9 @@ std::string ThumbnailerUsage() {
          "\n"
          "Writes a SIZE x SIZE PNG picture of the Vyr model INPUT (a path or a file:// URI) to\n"
          "OUTPUT, for file managers: the model at a three-quarter view on the viewer's blue\n"
-         "background, drawn offscreen. Exit status 0 written, 1 the model did not load (nothing\n"
-         "is written), 2 on an error, " +
+         "background, drawn offscreen. Exit status 0 written, 1 the model did not load or has\n"
+         "no triangle to draw (nothing is written), 2 on an error (an output that is not a\n"
+         "regular file included; an old output is kept), " +
          std::to_string(UsageStatus) + " for a usage error.\n\n" +
          OptionHelp(ThumbnailerOptionRows(Unused), 19);
 }

@@ -20,7 +20,7 @@ struct TThumbnailerLine {
 TThumbnailerLine ParseThumbnailerLine(const std::vector<std::string>& Args);
 
 // The local path of a file:// URI (percent escapes decoded); other text as it is. Empty for a
-// URI of another scheme or host, or with a broken escape.
+// URI of another scheme or host, or with a broken escape or an escaped NUL.
 std::string LocalPathOf(const std::string& InputOrUri);
 
 std::string ThumbnailerUsage();
