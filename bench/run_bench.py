@@ -120,11 +120,30 @@ def bench_load(report, args, tools, data):
         report.figure(f"load_{size}_assimp_peak_bpv", "assimp peak",
                       median([r.peak for r in runs["assimp"]]) / n, "B/vertex")
         report.figure(f"load_{size}_cat_s", "cat FILE > /dev/null", t["cat"], "s")
+        floor = load_floor(tools, vyr, cores)
+        read_s = floor["read_s"]
+        report.figure(f"load_{size}_floor_read_s", "floor: read() from the page cache", read_s, "s")
+        for key, label, threads in (("one", "one thread", 1), ("all", f"{cores} threads", cores)):
+            convert_s = floor[f"convert_{key}_s"]
+            report.figure(f"load_{size}_floor_{key}_s",
+                          f"floor: std::from_chars of {floor['numbers']:,} numbers, {label}",
+                          convert_s, "s")
+            report.figure(f"load_{size}_floor_{key}_ratio",
+                          f"vyr-info / floor (read + conversions on {label})",
+                          t["vyr"] / (read_s + convert_s), "times")
         paired = lambda peer: median([p.seconds / v.seconds for p, v in zip(runs[peer], runs["vyr"])])
         report.figure(f"load_{size}_f3d_ratio", "f3d / vyr-info (paired runs)", paired("f3d"),
                       "times", (">=", 15))
         report.figure(f"load_{size}_assimp_ratio", "assimp / vyr-info (paired runs)",
                       paired("assimp"), "times", (">=", 25))
+
+
+def load_floor(tools, model, cores):
+    """The limits of a load of Model: its read from the page cache and the conversion of every
+    number it holds, on one thread and on every core (bench_load_floor)."""
+    out = subprocess.run([tools["bench_load_floor"], model, str(cores)], check=True,
+                         capture_output=True, text=True).stdout
+    return json.loads(out)
 
 
 def bench_memory(report, args, tools, data):
@@ -232,8 +251,9 @@ def bench_startup(report, args, tools, data):
     report.heading(f"Start-up to a written picture at {PICTURE[0]} x {PICTURE[1]}")
     with tempfile.TemporaryDirectory() as tmp:
         picture = os.path.join(tmp, "out.png")
-        cases = [("small", os.path.join(tools["bin"], "samples", "showcase.txt"),
-                  os.path.join(data, "torus_10k.obj"), 0.5, "showcase against a 10k-vertex OBJ"),
+        # The same geometry for both programs, as a model file and as OBJ.
+        cases = [("10k", os.path.join(data, "torus_10k.txt"),
+                  os.path.join(data, "torus_10k.obj"), 0.5, "the 10k torus"),
                  ("1m", os.path.join(data, "torus_1m.txt"), os.path.join(data, "torus_1m.obj"),
                   0.3, "the 1M torus")]
         for key, model, obj, goal, label in cases:
@@ -304,7 +324,8 @@ def main():
              "vyr-info": os.path.join(bin_dir, "vyr-info"),
              "vyr-viewer": os.path.join(bin_dir, "vyr-viewer"),
              "bench_draw": os.path.join(args.build, "bench", "bench_draw"),
-             "bench_load_memory": os.path.join(args.build, "bench", "bench_load_memory")}
+             "bench_load_memory": os.path.join(args.build, "bench", "bench_load_memory"),
+             "bench_load_floor": os.path.join(args.build, "bench", "bench_load_floor")}
     data = os.path.join(args.build, "bench-data")
     make_data(args.build, data)
     baseline_path = args.baseline or os.path.join(args.root, "bench", "baseline.json")

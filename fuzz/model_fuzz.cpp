@@ -14,7 +14,6 @@
 #include <exception>
 #include <filesystem>
 #include <string>
-#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -50,21 +49,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size) {
-  const int Fd = memfd_create("model", 0);
-  if (Fd < 0) return 0;
-  if (write(Fd, Data, Size) == static_cast<ssize_t>(Size)) {
-    vyr::TRegistryTextureSource Source(Folder);
-    {
-      vyr::TDrovanVyrFile Document(&Source);
-      try {
-        Document.LoadFromFile("/proc/self/fd/" + std::to_string(Fd));
-      } catch (const std::exception&) {
-        // conversion, index and range errors are the loader's answers to bad input
-      }
+  vyr::TRegistryTextureSource Source(Folder);
+  {
+    vyr::TDrovanVyrFile Document(&Source);
+    try {
+      Document.LoadFromBytes({reinterpret_cast<const char*>(Data), Size}, Folder + "/model.txt");
+    } catch (const std::exception&) {
+      // conversion, index and range errors are the loader's answers to bad input
     }
-    for (const vyr::TTSItem& Item : vyr::TextureSystem.Items)
-      if (Item.RefCount != 0) __builtin_trap();
   }
-  close(Fd);
+  for (const vyr::TTSItem& Item : vyr::TextureSystem.Items)
+    if (Item.RefCount != 0) __builtin_trap();
   return 0;
 }

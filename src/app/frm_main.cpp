@@ -125,9 +125,7 @@ void TFrmMain::FormCreate() {
   Camera = std::make_unique<TCamera>();
   *Camera = Home;
   Zoom = ZoomRange(0, Home.Distance, GLHelper->FieldOfView, GLHelper->NearPlane); // no model yet
-  std::vector<std::string> Roots = {ExeFolder()};
-  Roots.insert(Roots.end(), Options.TextureRoots.begin(), Options.TextureRoots.end());
-  DocumentTextureSource.Roots = Roots;
+  DocumentTextureSource.Roots = ViewerTextureRoots(Options.TextureRoots);
   PerPixelProgram =
       std::make_unique<TGLSL_Program>(ExeFolder() + "/ppVert.glsl", ExeFolder() + "/ppFrag.glsl");
   if (!PerPixelProgram->ErrorText.empty())

@@ -6,6 +6,8 @@
 #include "platform/files.h"
 
 #include <cerrno>
+#include <cstring>
+#include <new>
 
 namespace vyr {
 
@@ -14,12 +16,7 @@ bool IsBinaryModelHeader(std::string_view FirstBytes) {
 }
 
 void TDrovanVyrFile::LoadFromFile(const std::string& AFileName) {
-  Loaded = false;
-  OpenError = 0;
-  BinaryRefused = false;
-  LoadReport = {};
-  LastLineRead = -1;
-
+  ForgetLastLoad();
   std::string Head;
   if (!ReadFirstBytes(AFileName, 5, Head, OpenError)) return;
   if (IsBinaryModelHeader(Head)) {
@@ -28,15 +25,43 @@ void TDrovanVyrFile::LoadFromFile(const std::string& AFileName) {
   }
   TByteBuffer Text;
   if (!ReadWholeFile(AFileName, Text, OpenError)) return;
-
   TLoadState State(std::move(Text));
+  ReadModels(State, AFileName);
+}
+
+void TDrovanVyrFile::LoadFromBytes(std::string_view Bytes, const std::string& AFileName) {
+  ForgetLastLoad();
+  if (IsBinaryModelHeader(Bytes)) {
+    BinaryRefused = true;
+    return;
+  }
+  TByteBuffer Text;
+  try {
+    Text.Resize(Bytes.size());
+  } catch (const std::bad_alloc&) {
+    OpenError = ENOMEM; // as the read of a file that memory cannot hold
+    return;
+  }
+  if (!Bytes.empty()) std::memcpy(Text.Data(), Bytes.data(), Bytes.size());
+  TLoadState State(std::move(Text));
+  ReadModels(State, AFileName);
+}
+
+void TDrovanVyrFile::ForgetLastLoad() {
+  Loaded = false;
+  OpenError = 0;
+  BinaryRefused = false;
+  LoadReport = {};
+  LastLineRead = -1;
+}
+
+void TDrovanVyrFile::ReadModels(TLoadState& State, const std::string& AFileName) {
   if (State.Lines.TooManyLines()) {
     // Lines are numbered with 32 bits: such a file is refused as too large to open.
     OpenError = EFBIG;
     return;
   }
   FileName = AFileName;
-
   try {
     // At least one line is read: an empty file raises the index error for line 0.
     do {

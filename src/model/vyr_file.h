@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vyr {
@@ -23,6 +24,9 @@ public:
   // Appends the models of the file. Raises the conversion and list index errors of the lines it
   // reads; the document then keeps what was read and stays not loaded.
   void LoadFromFile(const std::string& AFileName);
+  // The same from bytes in memory, as if a file named AFileName held them: the same models,
+  // outcome, errors and line numbers.
+  void LoadFromBytes(std::string_view Bytes, const std::string& AFileName);
   TDrovanVyrModel* AddModel();
   // Frees the models in order; FileName and Loaded stay.
   void Clear();
@@ -42,6 +46,10 @@ public:
   TLoadReport LoadReport;
   // The line (from 0) that the load was reading when it raised an error; -1 when none.
   int32_t LastLineRead = -1;
+
+private:
+  void ForgetLastLoad();
+  void ReadModels(TLoadState& State, const std::string& AFileName);
 };
 
 // "#!BIN" in the first five bytes, any case.

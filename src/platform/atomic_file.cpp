@@ -3,6 +3,7 @@
 #include "platform/files.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -23,15 +24,16 @@ std::string NameOf(const std::string& Path) {
   return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
 }
 
-// A hidden name beside the target that no other file has: created with O_EXCL, so an existing
-// file or a planted link is never opened.
-int CreateTemporary(const std::string& Path, std::string& TempPath) {
+// A hidden name beside the target that no other file has, relative to the folder FolderFd
+// (AT_FDCWD: to the working folder): created with O_EXCL, so an existing file or a planted link
+// is never opened.
+int CreateTemporary(int FolderFd, const std::string& Path, std::string& TempPath) {
   static thread_local std::minstd_rand Random(std::random_device{}());
   const std::string Stem = FolderOf(Path) + "/." + NameOf(Path) + ".";
   for (int Try = 0; Try < 100; ++Try) {
     TempPath = Stem + std::to_string(Random()) + ".tmp";
-    const int Fd =
-        open(TempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int Fd = openat(FolderFd, TempPath.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (Fd >= 0 || errno != EEXIST) return Fd;
   }
   errno = EEXIST;
@@ -74,7 +76,7 @@ bool WriteFileAtomically(const std::string& Path, std::string_view Bytes, int& E
   Error = CheckTarget(Path, Mode, Exists);
   if (Error != 0) return false;
   std::string TempPath;
-  const int Fd = CreateTemporary(Path, TempPath);
+  const int Fd = CreateTemporary(AT_FDCWD, Path, TempPath);
   if (Fd < 0) {
     Error = errno;
     return false;
@@ -90,6 +92,33 @@ bool WriteFileAtomically(const std::string& Path, std::string_view Bytes, int& E
     Error = errno;
   }
   if (!Written) unlink(TempPath.c_str());
+  return Written;
+}
+
+bool WriteNewFileAt(int FolderFd, const std::string& Name, std::string_view Bytes, int& Error) {
+  std::string TempPath;
+  const int Fd = CreateTemporary(FolderFd, "./" + Name, TempPath);
+  if (Fd < 0) {
+    Error = errno;
+    return false;
+  }
+  bool Written = WriteAll(Fd, Bytes) && fsync(Fd) == 0;
+  Error = Written ? 0 : errno;
+  if (close(Fd) != 0 && Written) {
+    Written = false;
+    Error = errno;
+  }
+  if (Written &&
+      renameat2(FolderFd, TempPath.c_str(), FolderFd, Name.c_str(), RENAME_NOREPLACE) == 0)
+    return true;
+  if (Written) {
+    Error = errno;
+    // File systems without the flag: a hard link fails the same way on an existing name.
+    if (Error == EINVAL && linkat(FolderFd, TempPath.c_str(), FolderFd, Name.c_str(), 0) == 0)
+      Error = 0;
+    Written = Error == 0;
+  }
+  unlinkat(FolderFd, TempPath.c_str(), 0);
   return Written;
 }
 

@@ -18,4 +18,9 @@ bool WriteFileAtomically(const std::string& Path, std::string_view Bytes, int& E
 // The same with the failure as "PATH: the system's text" in Message.
 bool WriteFileAtomically(const std::string& Path, std::string_view Bytes, std::string& Message);
 
+// Writes Bytes as the new file Name (one component) in the folder open as FolderFd, whole or not
+// at all as above; an entry of that name already there, a link included, is left as it is and
+// the call fails with EEXIST.
+bool WriteNewFileAt(int FolderFd, const std::string& Name, std::string_view Bytes, int& Error);
+
 } // namespace vyr

@@ -266,4 +266,14 @@ std::optional<std::string> ResolveRelativeName(const std::string& Folder, std::s
   return Path;
 }
 
+std::optional<TFoundBelowRoot> FindBelowRoots(const std::vector<std::string>& Roots,
+                                              std::string_view Name, TFolderListings* Listings) {
+  for (std::size_t I = 0; I < Roots.size(); ++I)
+    if (std::optional<std::string> Path = Listings != nullptr
+                                              ? ResolveRelativeName(Roots[I], Name, *Listings)
+                                              : ResolveRelativeName(Roots[I], Name))
+      return TFoundBelowRoot{std::move(*Path), I};
+  return std::nullopt;
+}
+
 } // namespace vyr

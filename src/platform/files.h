@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vyr {
 
@@ -81,5 +82,16 @@ std::optional<std::string> ResolveRelativeName(const std::string& Folder, std::s
 // many names of one load.
 std::optional<std::string> ResolveRelativeName(const std::string& Folder, std::string_view Name,
                                                TFolderListings& Listings);
+
+// The one search of a name over a list of folders: the first of Roots below which Name resolves
+// as ResolveRelativeName has it (with Listings, when given, for the many names of one load); the
+// path found and the index of its root.
+struct TFoundBelowRoot {
+  std::string Path;
+  std::size_t Root = 0;
+};
+std::optional<TFoundBelowRoot> FindBelowRoots(const std::vector<std::string>& Roots,
+                                              std::string_view Name,
+                                              TFolderListings* Listings = nullptr);
 
 } // namespace vyr

@@ -56,6 +56,12 @@ TOGL_Texture* LoadTextureImage(const std::string& FileName) {
   return LoadTextureImage(FileName, ExeFolder());
 }
 
+std::vector<std::string> ViewerTextureRoots(const std::vector<std::string>& Given) {
+  std::vector<std::string> Roots = {ExeFolder()};
+  Roots.insert(Roots.end(), Given.begin(), Given.end());
+  return Roots;
+}
+
 std::vector<std::string> TextureSearchFolders(const std::vector<std::string>& Roots,
                                               const std::string& ModelPath) {
   std::vector<std::string> Folders;
@@ -106,26 +112,26 @@ TOGL_Texture* TRegistryTextureSource::SharedTexture(const TFileKey& Key) {
 TTextureHandle TRegistryTextureSource::LoadTextureImage(const std::string& FileName) {
   // A name not found once in this load is not looked for again in every folder.
   if (MissingSeen.count(FileName) != 0) return {};
-  for (const std::string& Folder : Folders) {
-    const std::optional<std::string> Path = ResolveRelativeName(Folder, FileName, Listings);
-    if (!Path) continue;
-    // The first file found is the image: one that cannot be read is not looked for further.
-    struct stat Info;
-    if (stat(Path->c_str(), &Info) != 0) break;
+  // The first file found is the image: one that cannot be read is not looked for further.
+  const std::optional<TFoundBelowRoot> Found = FindBelowRoots(Folders, FileName, &Listings);
+  struct stat Info;
+  if (Found && stat(Found->Path.c_str(), &Info) == 0) {
+    const std::string& Path = Found->Path;
     const TFileKey Key{Info.st_dev, Info.st_ino};
     if (const TOGL_Texture* Shared = SharedTexture(Key)) {
-      FoundAt[FileName] = *Path;
+      FoundAt[FileName] = Path;
       return HandleOf(*Shared);
     }
     TImageBounds Bounds;
     Bounds.MaxBytes = std::min(Bounds.MaxBytes, MaxLoadImageBytes - ImageBytes);
     TImageHeader Header;
-    const TOGL_Texture* Texture = LoadBoundedImageAt(FileName, *Path, Registry, Bounds, Header);
-    if (Texture == nullptr) break;
-    ImageBytes += std::max(DecodedBytes(Header), UploadBytes(Header));
-    DecodedFiles[Key] = {Texture->GetIndex(), Registry.Items[Texture->GetIndex()].Name};
-    FoundAt[FileName] = *Path;
-    return HandleOf(*Texture);
+    const TOGL_Texture* Texture = LoadBoundedImageAt(FileName, Path, Registry, Bounds, Header);
+    if (Texture != nullptr) {
+      ImageBytes += std::max(DecodedBytes(Header), UploadBytes(Header));
+      DecodedFiles[Key] = {Texture->GetIndex(), Registry.Items[Texture->GetIndex()].Name};
+      FoundAt[FileName] = Path;
+      return HandleOf(*Texture);
+    }
   }
   if (MissingSeen.insert(FileName).second) Missing.push_back(FileName);
   return {};

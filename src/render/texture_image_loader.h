@@ -26,6 +26,10 @@ TOGL_Texture* LoadTextureImage(const std::string& FileName);
 TOGL_Texture* LoadTextureImageAt(const std::string& FileName, const std::string& Path,
                                  TOGL_TextureSystem& Registry = TextureSystem);
 
+// The viewer's roots for texture names: the executable's folder, as the format has it, then the
+// folders given (--textures), in order.
+std::vector<std::string> ViewerTextureRoots(const std::vector<std::string>& Given);
+
 // What the images of one load may take in all, decoded: the images past it are not loaded.
 inline constexpr uint64_t MaxLoadImageBytes = uint64_t{512} << 20;
 

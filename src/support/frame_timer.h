@@ -28,15 +28,16 @@ public:
   // Frames per second over the closed buckets; 0 until the first bucket closes.
   int32_t GetFPS() const;
 
-  int64_t Frequency = 0;
-  int64_t LastCount = 0;
+  // Seconds between the last two ticks (the first from the timer's creation).
   double FrameTime = 0;
-  double BucketTime = 0;
-  uint32_t FrameCount = 0;
-  std::array<uint32_t, 10> History{}; // 0 is the newest bucket
 
 private:
   TTimerClock Clock;
+  int64_t Frequency = 0;
+  int64_t LastCount = 0;
+  double BucketTime = 0;
+  uint32_t FrameCount = 0;
+  std::array<uint32_t, 10> History{}; // 0 is the newest bucket
 };
 
 } // namespace vyr

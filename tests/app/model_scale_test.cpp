@@ -1,14 +1,10 @@
 #include "app/model_scale.h"
 
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 
 namespace vyr {
 namespace {
-
-namespace fs = std::filesystem;
 
 // A mesh of position-only vertices, one "x y z" line each.
 std::string Mesh(const std::string& Verts, int Count) {
@@ -30,11 +26,8 @@ struct TScaleCase {
 // Loads Text as a document of its own.
 void ExpectScale(const TScaleCase& C) {
   SCOPED_TRACE(C.Name);
-  const fs::path Path = fs::temp_directory_path() / (std::string("vyr_scale_") + C.Name + ".txt");
-  std::ofstream(Path, std::ios::binary) << C.Text;
   TDrovanVyrFile File;
-  File.LoadFromFile(Path.string());
-  fs::remove(Path);
+  File.LoadFromBytes(C.Text, std::string(C.Name) + ".txt");
   ASSERT_EQ(File.Loaded, C.Loaded);
   EXPECT_EQ(ComputeModelScale(&File), C.Scale);
 }

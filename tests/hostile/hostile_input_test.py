@@ -1,12 +1,15 @@
 """Hostile input in every place a file is read: the model, its textures, the shaders, the font.
 
-Each row runs the real vyr-info or vyr-viewer --screenshot on one hostile file, and checks its
-outcome and that it ended within 10 s and a bound on its peak resident memory. The files are
+Each row runs the real vyr-info, vyr-viewer --screenshot, vyr-thumbnailer or vyr-convert on one
+hostile file, and checks its outcome, that it ended, and a bound on its peak resident memory (of
+the program and the children it waited for). The files are
 made here: image bombs are a few bytes of header (or a few hundred kilobytes of zlib) that
-declare gigabytes of pixels.
+declare gigabytes of pixels. vyr-info's runs of the large models are in
+tests/tools/vyr_info_bounds_test.py.
 """
 
 import argparse
+import base64
 import errno
 import hashlib
 import json
@@ -26,19 +29,25 @@ import unittest
 import zlib
 
 ARGS = None
-TIME_LIMIT = 10.0
+# A run killed at this time is a hang. The slowest rows, the thumbnailer on four 8192 x 8192
+# images and the viewer on a million texture layers, take 4.1 s and 3.5 s beside other work on
+# fifteen cores and 5.2 s and 4.3 s on two cores that other work keeps busy (the viewer on a
+# tenth of the layers under the sanitizers: 8.4 s); most rows take 0.03 s (vyr-info) to 1 s.
+TIME_LIMIT = 120.0
 MiB = 1 << 20
 
 
 class Run:
-    def __init__(self, code, out, err, seconds, peak):
+    def __init__(self, code, out, err, seconds, peak, killed):
         self.code, self.out, self.err, self.seconds, self.peak = code, out, err, seconds, peak
+        self.killed = killed
 
 
-def run_bounded(argv, cwd=None, before_exec=None, seconds=None):
-    """Runs argv with stdout and stderr in files; kills it after three times the time limit
-    (seconds, else TIME_LIMIT). The peak is the child's own maximum resident set, from wait4.
-    before_exec runs in the child last, to set limits of its own."""
+def run_bounded(argv, cwd=None, before_exec=None, env=None):
+    """Runs argv with stdout and stderr in files; kills it at the time limit. The peak is the
+    child's own maximum resident set, from wait4 (its waited children's included). before_exec
+    runs in the child last, to set limits of its own; env, when given, is the environment of the
+    program."""
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         start = time.monotonic()
         pid = os.fork()
@@ -54,24 +63,31 @@ def run_bounded(argv, cwd=None, before_exec=None, seconds=None):
                     resource.setrlimit(resource.RLIMIT_AS, (16 << 30, 16 << 30))
                 if before_exec:
                     before_exec()
+                if env is not None:
+                    os.execve(argv[0], argv, env)
                 os.execv(argv[0], argv)
             finally:
                 os._exit(127)
+        killed = False
         while True:
             done, status, usage = os.wait4(pid, os.WNOHANG)
             if done:
                 break
-            if time.monotonic() - start > 3 * (seconds or TIME_LIMIT):
+            if time.monotonic() - start > TIME_LIMIT:
                 os.killpg(pid, signal.SIGKILL)
                 done, status, usage = os.wait4(pid, 0)
+                killed = True
                 break
             time.sleep(0.005)
         seconds = time.monotonic() - start
         out.seek(0)
         err.seek(0)
         code = os.waitstatus_to_exitcode(status)
-        return Run(code, out.read().decode("utf-8", "replace"),
-                   err.read().decode("utf-8", "replace"), seconds, usage.ru_maxrss * 1024)
+        said = err.read().decode("utf-8", "replace")
+        if killed:
+            said += f"\nkilled: still running after {TIME_LIMIT:.0f} s"
+        return Run(code, out.read().decode("utf-8", "replace"), said, seconds,
+                   usage.ru_maxrss * 1024, killed)
 
 
 # ---- files ---------------------------------------------------------------------------------
@@ -252,8 +268,8 @@ def missing_names_beside_files(folder, names, files):
 
 
 def large_rows():
-    """Large models: (label, bytes, layer count or None). A model file may take 32 times its size
-    and 64 MiB besides; sanitized builds run a tenth of each."""
+    """Large models for the viewer: (label, bytes, layer count or None). A model file may take 32
+    times its size and 400 MiB besides; sanitized builds run a tenth of each."""
     scale = 10 if ARGS.sanitized else 1
     meshes = 1_000_000 // scale
     return [
@@ -266,6 +282,155 @@ def large_rows():
     ]
 
 
+def ply_binary(vertex_count, face_count, vertices, faces):
+    """A binary PLY of triangles, its counts declared as given."""
+    header = (b"ply\nformat binary_little_endian 1.0\nelement vertex %d\nproperty float x\n"
+              b"property float y\nproperty float z\nelement face %d\n"
+              b"property list uchar int vertex_indices\nend_header\n" % (vertex_count, face_count))
+    return (header + b"".join(struct.pack("<3f", *v) for v in vertices) +
+            b"".join(struct.pack("<B3i", 3, *f) for f in faces))
+
+
+TRIANGLE = [(0, 0, 0), (1, 0, 0), (0, 1, 0)]
+
+
+# Inputs that the import library cannot take or hands over damaged: (label, files, options, exit
+# status, the line on standard error, peak memory, whether m.txt is written). Each converts m.* to
+# m.txt in a folder of its own.
+def import_rows():
+    return [
+        ("62-byte PLY header cut short: the library waits for ever",
+         {"m.ply": b"ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\npropert"},
+         ["--timeout", "1"], 2, "m.ply: the import failed (killed after 1 s)", 128 * MiB, False),
+        ("177-byte PLY declaring 500,000,000 vertices: 5.9 GB in the library",
+         {"m.ply": ply_binary(500_000_000, 1, [], [])}, ["--max-memory", "512"], 2,
+         "m.ply: the import failed (out of memory at the limit of 512 MB)", 600 * MiB, False),
+        ("binary PLY naming vertex 5 of 3: the library crashes",
+         {"m.ply": ply_binary(3, 1, TRIANGLE, [(0, 1, 5)])}, [], 2,
+         "m.ply: the import failed (signal 11)", 128 * MiB, False),
+        ("PLY declaring a face it does not hold: the library aborts",
+         {"m.ply": b"ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nelement face 1\n"
+                   b"property list uchar int vertex_indices\nend_header\n0"}, [], 2,
+         "m.ply: the import failed (signal 6)", 128 * MiB, False),
+        ("FIFO as the input: the library waits on it", {"m.obj": Place.fifo}, [], 1,
+         "m.obj: not read: " + os.strerror(errno.ENOTSUP), 128 * MiB, False),
+        ("folder as the input: the library reads an empty scene", {"m.obj": Place.folder}, [],
+         1, "m.obj: not read: " + os.strerror(errno.EISDIR), 128 * MiB, False),
+        ("40-byte RAW of two groups: the library hands over a null node",
+         {"m.raw": b"a\n0 0 0 1 0 0 0 1 0\nb\n0 0 0 1 0 0 0 1 0\n"}, [], 0,
+         "warning: 1 nodes or meshes that the import library handed over damaged are left out",
+         128 * MiB, True),
+    ]
+
+
+# A home folder whose ~/Downloads/evil holds a downloaded model; its private files are images
+# (so that only the roots keep them in) or files of the system.
+PRIVATE_IMAGE = tga(4, 4, bytes(range(100, 148)))
+ENVIRONMENT_MARK = "vyr-hostile-environment-mark"
+
+OBJ_TRIANGLE = (b"mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\nusemtl mat\n"
+                b"f 1/1 2/2 3/3\n")
+
+
+def obj_naming(image):
+    return {"m.obj": OBJ_TRIANGLE, "m.mtl": b"newmtl mat\nKd 1 1 1\nmap_Kd " + image + b"\n"}
+
+
+def gltf_naming(uri):
+    data = struct.pack("<9f", 0, 0, 0, 1, 0, 0, 0, 1, 0) + struct.pack("<6f", 0, 0, 1, 0, 0, 1)
+    doc = {
+        "asset": {"version": "2.0"},
+        "buffers": [{"byteLength": len(data), "uri": "data:application/octet-stream;base64," +
+                     base64.b64encode(data).decode()}],
+        "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36},
+                        {"buffer": 0, "byteOffset": 36, "byteLength": 24}],
+        "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
+                       "min": [0, 0, 0], "max": [1, 1, 0]},
+                      {"bufferView": 1, "componentType": 5126, "count": 3, "type": "VEC2"}],
+        "images": [{"uri": uri}], "textures": [{"source": 0}],
+        "materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}],
+        "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "TEXCOORD_0": 1},
+                                    "material": 0}]}],
+        "nodes": [{"mesh": 0}], "scenes": [{"nodes": [0]}], "scene": 0}
+    return {"m.gltf": json.dumps(doc).encode()}
+
+
+def collada_naming(image):
+    return {"m.dae": b"""<?xml version="1.0" encoding="utf-8"?>
+<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
+<library_images><image id="img"><init_from>""" + image + b"""</init_from></image></library_images>
+<library_effects><effect id="fx"><profile_COMMON>
+<newparam sid="surf"><surface type="2D"><init_from>img</init_from></surface></newparam>
+<newparam sid="samp"><sampler2D><source>surf</source></sampler2D></newparam>
+<technique sid="t"><lambert><diffuse><texture texture="samp" texcoord="uv"/></diffuse></lambert>
+</technique></profile_COMMON></effect></library_effects>
+<library_materials><material id="mat"><instance_effect url="#fx"/></material></library_materials>
+<library_geometries><geometry id="g"><mesh>
+<source id="p"><float_array id="pa" count="9">0 0 0 1 0 0 0 1 0</float_array><technique_common>
+<accessor source="#pa" count="3" stride="3"><param name="X" type="float"/>
+<param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+<source id="t"><float_array id="ta" count="6">0 0 1 0 0 1</float_array><technique_common>
+<accessor source="#ta" count="3" stride="2"><param name="S" type="float"/>
+<param name="T" type="float"/></accessor></technique_common></source>
+<vertices id="v"><input semantic="POSITION" source="#p"/></vertices>
+<triangles count="1" material="m"><input semantic="VERTEX" source="#v" offset="0"/>
+<input semantic="TEXCOORD" source="#t" offset="0" set="0"/><p>0 1 2</p></triangles>
+</mesh></geometry></library_geometries>
+<library_visual_scenes><visual_scene id="s"><node id="n"><instance_geometry url="#g">
+<bind_material><technique_common><instance_material symbol="m" target="#mat">
+<bind_vertex_input semantic="uv" input_semantic="TEXCOORD" input_set="0"/></instance_material>
+</technique_common></bind_material></instance_geometry></node></visual_scene>
+</library_visual_scenes><scene><instance_visual_scene url="#s"/></scene></COLLADA>"""}
+
+
+def ply_naming(image):
+    return {"m.ply": b"ply\nformat ascii 1.0\ncomment TextureFile " + image +
+            b"\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+            b"property float s\nproperty float t\nelement face 1\n"
+            b"property list uchar int vertex_indices\nend_header\n0 0 0 0 0\n1 0 0 1 0\n"
+            b"0 1 0 0 1\n3 0 1 2\n"}
+
+
+def link_to(target):
+    return lambda path: os.symlink(target, path)
+
+
+# Models that name files they must not copy out: (label, files, the reason the warning gives).
+# HOME is the home folder here; names are relative to the model's folder ~/Downloads/evil.
+def private_rows(home):
+    private = os.path.join(home, "Pictures", "private.tga").encode()
+    outside = "it lies outside the input's folder, its parent and the --search folders"
+    missing = "it is not found in the input's folder, its parent or a --search folder"
+    return [
+        ("OBJ map_Kd /etc/passwd", obj_naming(b"/etc/passwd"), outside),
+        ("OBJ map_Kd ../../ (forty times) etc/hostname",
+         obj_naming(b"../" * 40 + b"etc/hostname"), outside),
+        ("OBJ map_Kd .ssh/id_rsa, found before in the folders above",
+         obj_naming(b".ssh/id_rsa"), missing),
+        ("OBJ map_Kd /proc/self/environ", obj_naming(b"/proc/self/environ"), outside),
+        ("OBJ map_Kd naming a link out of the folder",
+         {**obj_naming(b"linked.tga"), "linked.tga": link_to(private)}, outside),
+        ("OBJ map_Kd naming a text file as an image",
+         {**obj_naming(b"notes.png"), "notes.png": b"not an image\n" * 10}, "is not an image"),
+        ("glTF image URI absolute", gltf_naming(private.decode()), outside),
+        ("glTF image URI file://", gltf_naming("file://" + private.decode()), outside),
+        ("glTF image URI %2F-encoded", gltf_naming(private.decode().replace("/", "%2F")), outside),
+        ("glTF image URI ../../", gltf_naming("../../Pictures/private.tga"), outside),
+        ("glTF image URI ..%2F..%2F", gltf_naming("..%2F..%2FPictures%2Fprivate.tga"), outside),
+        ("COLLADA init_from absolute", collada_naming(private), outside),
+        ("COLLADA init_from ../../", collada_naming(b"../../Pictures/private.tga"), outside),
+        ("PLY comment TextureFile absolute", ply_naming(private), outside),
+        ("PLY comment TextureFile ../../", ply_naming(b"../../Pictures/private.tga"), outside),
+    ]
+
+
+def place_files(folder, files):
+    for name, data in files.items():
+        path = os.path.join(folder, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        data(path) if callable(data) else write(path, data)
+
+
 class Table(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="hostile-", dir=ARGS.work)
@@ -273,20 +438,19 @@ class Table(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.dir, ignore_errors=True)
 
-    def check_bounds(self, label, run, memory, seconds=None):
+    def check_bounds(self, label, run, memory):
         if ARGS.sanitized:
             memory *= 3
-        seconds = seconds or TIME_LIMIT
         print(f"  {type(self).__name__} {label}: exit {run.code}, {run.seconds:.2f} s, "
               f"{run.peak / MiB:.0f} MiB", file=sys.stderr)
-        self.assertLess(run.seconds, seconds, f"{label}: took {run.seconds:.1f} s")
+        self.assertFalse(run.killed, f"{label}: still running after {TIME_LIMIT:.0f} s")
         self.assertLess(run.peak, memory,
                         f"{label}: peak {run.peak / MiB:.0f} MiB over {memory / MiB:.0f} MiB")
 
 
 def load_bound_rows():
     """Cases for vyr-info: (label, setup(folder) giving the model's path, check(test, run,
-    doc), memory bound, time bound). Decoding and drawing 8192 x 8192 images takes seconds."""
+    doc), memory bound). Decoding and drawing 8192 x 8192 images takes seconds."""
     def images(folder, count):
         names = [f"big-{i}.png" for i in range(count)]
         for name in names:
@@ -318,15 +482,15 @@ def load_bound_rows():
 
     return [
         ("four 8192 x 8192 images: 512 MiB of images a load", lambda f: images(f, 4),
-         loaded(True, True, False, False), 640 * MiB, 60),
+         loaded(True, True, False, False), 640 * MiB),
         ("one 8192 x 8192 image named 16 ways: decoded once", one_file_many_names,
-         loaded(*[True] * 16), 640 * MiB, 60),
+         loaded(*[True] * 16), 640 * MiB),
         ("10,000 missing names beside 20,000 files",
          lambda f: missing_names_beside_files(f, 10_000, 20_000), loaded(*[False] * 10_000),
-         64 * MiB, TIME_LIMIT),
-        ("a 17 MB PPM", the_ppm, loaded(True), 160 * MiB, TIME_LIMIT),
+         64 * MiB),
+        ("a 17 MB PPM", the_ppm, loaded(True), 160 * MiB),
         ("a 30 MB bad number", lambda f: write_bad_number(os.path.join(f, "m.txt"), 30 * MiB),
-         short_error, 32 * 30 * MiB + 64 * MiB, TIME_LIMIT),
+         short_error, 32 * 30 * MiB + 64 * MiB),
     ]
 
 
@@ -348,8 +512,8 @@ def thread_limit_rows():
 
 
 class InfoRows(Table):
-    def info(self, *args, seconds=None):
-        run = run_bounded([ARGS.vyr_info, "--json", *args], seconds=seconds)
+    def info(self, *args):
+        run = run_bounded([ARGS.vyr_info, "--json", *args])
         decoder = json.JSONDecoder()
         doc = decoder.raw_decode(run.out.strip())[0] if run.out.strip() else None
         return run, doc
@@ -368,15 +532,6 @@ class InfoRows(Table):
                     self.assertEqual(doc["error"], detail)
                 self.check_bounds(label, run, 64 * MiB)
 
-    def test_large_models(self):
-        for label, data, count in large_rows():
-            with self.subTest(label):
-                path = os.path.join(self.dir, file_name(label) + ".txt")
-                write(path, data)
-                run = run_bounded([ARGS.vyr_info, path])
-                self.assertEqual(run.code, 0, run.err)
-                self.check_bounds(label, run, 32 * len(data) + 64 * MiB)
-
     def test_texture_files(self):
         for label, place, loads in texture_rows():
             with self.subTest(label):
@@ -394,15 +549,15 @@ class InfoRows(Table):
     def test_load_bounds(self):
         """Bounds over the whole load: images in all, names looked up, bytes read, message
         sizes."""
-        for label, setup, check, memory, seconds in load_bound_rows():
+        for label, setup, check, memory in load_bound_rows():
             if "named 16 ways" in label:
                 continue  # vyr-info keeps no pixels: each decode shows in the thumbnailer's peak
             with self.subTest(label):
                 folder = os.path.join(self.dir, file_name(label))
                 os.makedirs(folder)
-                run, doc = self.info(setup(folder), seconds=seconds)
+                run, doc = self.info(setup(folder))
                 check(self, run, doc)
-                self.check_bounds(label, run, memory, seconds)
+                self.check_bounds(label, run, memory)
 
     def test_thread_limits(self):
         """Threads that cannot be made leave their work to the calling thread, with the same
@@ -469,6 +624,165 @@ def spellings(name, count):
 def quoted_at_most(message, limit=100):
     """True when every quoted token of message is at most limit bytes and '...'."""
     return all(len(quote) <= limit + 3 for quote in re.findall(r"'([^']*)'", message))
+
+
+class ConvertRows(Table):
+    """vyr-convert on models that crash, hang or bomb the import library, that name private
+    files, and that meet planted links where they write."""
+
+    def setUp(self):
+        super().setUp()
+        self.home = os.path.join(self.dir, "home")
+        self.evil = os.path.join(self.home, "Downloads", "evil")
+        os.makedirs(self.evil)
+        write(os.path.join(self.home, "Pictures", "private.tga"), PRIVATE_IMAGE)
+        write(os.path.join(self.home, ".ssh", "id_rsa"), PRIVATE_IMAGE)
+        os.makedirs(os.path.join(self.home, ".config", "autostart"))
+        self.env = dict(os.environ, HOME=self.home, VYR_HOSTILE_MARK=ENVIRONMENT_MARK)
+        # What no output may hold.
+        self.secrets = [PRIVATE_IMAGE[18:], ENVIRONMENT_MARK.encode()]
+        for name in ("/etc/passwd", "/etc/hostname"):
+            if os.path.isfile(name):
+                with open(name, "rb") as f:
+                    data = f.read().strip()
+                if len(data) >= 6:
+                    self.secrets.append(data[:64])
+
+    def convert(self, *args, cwd=None):
+        return run_bounded([ARGS.vyr_convert, *args], cwd=cwd or self.evil, env=self.env)
+
+    def listing(self, folder):
+        return sorted(os.path.relpath(os.path.join(top, name), folder)
+                      for top, folders, files in os.walk(folder) for name in folders + files)
+
+    def fresh(self, files):
+        shutil.rmtree(self.evil)
+        os.makedirs(self.evil)
+        place_files(self.evil, files)
+
+    def assert_no_secret(self, folder):
+        for top, _, files in os.walk(folder):
+            for name in files:
+                path = os.path.join(top, name)
+                if os.path.islink(path):
+                    continue
+                with open(path, "rb") as f:
+                    data = f.read()
+                for secret in self.secrets:
+                    self.assertNotIn(secret, data, f"{path} holds a private file")
+
+    def test_imports(self):
+        for label, files, options, code, line, memory, written in import_rows():
+            if ARGS.sanitized and "--max-memory" in options:
+                continue  # the address space of a sanitized build is not limited
+            with self.subTest(label):
+                self.fresh(files)
+                source = next(iter(files))  # the model comes first
+                before = self.listing(self.evil)
+                run = self.convert(*options, source, "m.txt")
+                if ARGS.sanitized and "(signal" in line:
+                    # The sanitizer's allocator may keep the library from crashing at all; when
+                    # it does crash, the sanitizer reports it and ends the child its own way.
+                    self.assertIn(run.code, (0, 2), run.err)
+                    if run.code == 2:
+                        self.assertIn(line.split("(")[0], run.err)
+                    self.check_bounds(label, run, memory)
+                    continue
+                self.assertEqual(run.code, code, run.err)
+                if code != 0:
+                    # The library may say its own words first (an assertion's text).
+                    said = [l for l in run.err.splitlines()
+                            if l.startswith("vyr-convert: ") and "warning" not in l]
+                    self.assertEqual(said, ["vyr-convert: " + line])
+                else:
+                    self.assertIn("vyr-convert: " + line, run.err.splitlines())
+                if written:
+                    self.assertIn("m.txt", self.listing(self.evil))
+                else:
+                    self.assertEqual(self.listing(self.evil), before, "nothing is written")
+                self.check_bounds(label, run, memory)
+
+    def test_private_files(self):
+        for label, files, why in private_rows(self.home):
+            with self.subTest(label):
+                self.fresh(files)
+                source = next(iter(files))  # the model comes first
+                run = self.convert(source, "m.txt")
+                self.assertEqual(run.code, 0, run.err)
+                warnings = [l for l in run.err.splitlines() if "not read: " in l]
+                self.assertEqual(len(warnings), 1, run.err)
+                self.assertIn(why + "; the material keeps its colour", warnings[0])
+                self.assert_no_secret(self.evil)
+                self.check_bounds(label, run, 128 * MiB)
+
+    def test_vyr_out_to_formats_with_images(self):
+        """A Vyr model's layer images, embedded into glTF or copied beside an OBJ: from the same
+        roots, and one taken from outside the model's own folder is said."""
+        models = os.path.join(self.evil, "models")
+        write(os.path.join(self.evil, "textures", "shared.tga"), tga(4, 4))
+        for label, name, taken in (
+                ("a layer naming Pictures\\private.tga", "Pictures\\private.tga", None),
+                ("a layer naming textures\\shared.tga in the parent folder",
+                 "textures\\shared.tga", os.path.join(self.evil, "textures", "shared.tga"))):
+            for ext in ("glb", "gltf", "obj"):
+                with self.subTest(f"{label} to {ext}"):
+                    shutil.rmtree(models, ignore_errors=True)
+                    write(os.path.join(models, "m.txt"), model(name))
+                    run = self.convert("m.txt", "m." + ext, cwd=models)
+                    self.assertEqual(run.code, 0, run.err)
+                    # Images go out as PNG: the summary counts them.
+                    self.assertTrue(run.out.rstrip().endswith(f", {1 if taken else 0} images"),
+                                    run.out)
+                    said = [l for l in run.err.splitlines() if "outside the input's folder" in l]
+                    if taken:
+                        self.assertEqual(said, [f"vyr-convert: warning: image '{name}' taken "
+                                                f"from {taken}, outside the input's folder"])
+                    else:
+                        self.assertEqual(said, [])
+                    self.check_bounds(label, run, 128 * MiB)
+
+    def test_planted_links(self):
+        autostart = os.path.join(self.home, ".config", "autostart")
+        private = os.path.join(self.home, "Pictures", "private.tga")
+        image = tga(8, 8)
+        with self.subTest("textures folder a link to an autostart folder"):
+            self.fresh({**obj_naming(b"wood.tga"), "wood.tga": image,
+                        "m_textures": link_to(autostart)})
+            run = self.convert("m.obj", "m.txt")
+            self.assertEqual(run.code, 2, run.err)
+            self.assertIn("m_textures: is a symbolic link; images are not written through it",
+                          run.err)
+            self.assertEqual(os.listdir(autostart), [])
+            self.assertFalse(os.path.exists(os.path.join(self.evil, "m.txt")))
+            self.check_bounds("linked folder", run, 128 * MiB)
+        with self.subTest("a link in the textures folder where an image goes"):
+            self.fresh({**obj_naming(b"wood.tga"), "wood.tga": image,
+                        "m_textures/wood.tga": link_to(private)})
+            run = self.convert("m.obj", "m.txt")
+            self.assertEqual(run.code, 0, run.err)
+            with open(private, "rb") as f:
+                self.assertEqual(f.read(), PRIVATE_IMAGE, "the link's target is left as it was")
+            with open(os.path.join(self.evil, "m.txt"), "rb") as f:
+                self.assertIn(b'FILE "m_textures\\wood_2.tga"', f.read())
+            with open(os.path.join(self.evil, "m_textures", "wood_2.tga"), "rb") as f:
+                self.assertEqual(f.read(), image)
+            self.check_bounds("linked image", run, 128 * MiB)
+        with self.subTest("two models into one --textures folder"):
+            self.fresh({})
+            pixels = {}
+            for name, seed in (("a", 3), ("b", 5)):
+                pixels[name] = tga(8, 8, bytes((i * seed) & 0xFF for i in range(192)))
+                place_files(os.path.join(self.evil, name),
+                            {**obj_naming(b"wood.tga"), "wood.tga": pixels[name]})
+            for name in ("a", "b"):
+                run = self.convert("--textures", "lib", os.path.join(name, "m.obj"), name + ".txt")
+                self.assertEqual(run.code, 0, run.err)
+            for name in ("a", "b"):
+                with open(os.path.join(self.evil, name + ".txt"), "rb") as f:
+                    [layer] = re.findall(rb'FILE "lib\\(wood[^"]*)"', f.read())
+                with open(os.path.join(self.evil, "lib", layer.decode()), "rb") as f:
+                    self.assertEqual(f.read(), pixels[name], f"{name}.txt keeps its own image")
+            self.check_bounds("shared folder", run, 128 * MiB)
 
 
 class ViewerRows(Table):
@@ -577,10 +891,10 @@ class ThumbnailerRows(Table):
     """vyr-thumbnailer as a file manager runs it on a download: a picture only for a model,
     within bounds, and an output that is whole or not there."""
 
-    def thumbnail(self, model_file, output=None, before_exec=None, seconds=None):
+    def thumbnail(self, model_file, output=None, before_exec=None):
         return run_bounded([ARGS.vyr_thumbnailer, "-s", "128", model_file,
                             output or os.path.join(self.dir, "thumb.png")],
-                           before_exec=before_exec, seconds=seconds)
+                           before_exec=before_exec)
 
     def check_picture(self, label, run, code):
         self.assertEqual(run.code, code, f"{label}: {run.err}")
@@ -613,18 +927,18 @@ class ThumbnailerRows(Table):
     def test_load_bounds(self):
         """The loads of vyr-info's rows, drawn: the thumbnailer holds each image decoded."""
         memory = {"four": 1536 * MiB, "named 16 ways": 1536 * MiB}
-        for label, setup, _, _, seconds in load_bound_rows():
+        for label, setup, _, _ in load_bound_rows():
             with self.subTest(label):
                 folder = os.path.join(self.dir, file_name(label))
                 os.makedirs(folder)
-                run = self.thumbnail(setup(folder), seconds=seconds)
+                run = self.thumbnail(setup(folder))
                 if "bad number" in label:
                     self.check_picture(label, run, 2)
                     self.assertLess(len(run.err), 4096, "a message of a bounded size")
                 else:
                     self.check_picture(label, run, 0)
                 bound = next((m for key, m in memory.items() if key in label), 400 * MiB)
-                self.check_bounds(label, run, bound, seconds)
+                self.check_bounds(label, run, bound)
 
     def test_inputs_and_outputs(self):
         crate = os.path.abspath(os.path.join(ARGS.samples, "crate.txt"))
@@ -662,6 +976,7 @@ def main():
     parser.add_argument("--vyr-info", required=True)
     parser.add_argument("--vyr-viewer", required=True)
     parser.add_argument("--vyr-thumbnailer", required=True)
+    parser.add_argument("--vyr-convert", required=True)
     parser.add_argument("--samples", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--sanitized", action="store_true")

@@ -1,18 +1,14 @@
 #pragma once
-// Model files stated inline: a test writes its text to a temporary file of its own and loads it
-// into a document, so that each test reads as the file it loads.
+// Model files stated inline: a test loads its text from memory, as the file holding it would load,
+// so that each test reads as the file it loads.
 
 #include "model/vyr_file.h"
 #include "platform/number_conversion.h"
 
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <unistd.h>
 
 namespace vyr::test {
 
@@ -24,23 +20,11 @@ inline std::string FileOf(std::initializer_list<std::string_view> Lines) {
   return Text;
 }
 
-// Loads Text into File. The temporary file is removed again, also when the load raises.
+// Loads Text into File as a file named model.txt holding it.
 inline void LoadText(TDrovanVyrFile& File, const std::string& Text) {
-  namespace fs = std::filesystem;
-  static int Serial = 0;
-  const fs::path Path = fs::temp_directory_path() / ("vyr_model_text_" + std::to_string(getpid()) +
-                                                     "_" + std::to_string(++Serial) + ".txt");
-  std::ofstream(Path, std::ios::binary) << Text;
-  struct TRemove {
-    const fs::path& P;
-    ~TRemove() {
-      std::error_code Ignored;
-      fs::remove(P, Ignored);
-    }
-  } Remove{Path};
   // The texts write reals with a point, whatever the user's setting.
   SetDecimalSeparator('.');
-  File.LoadFromFile(Path.string());
+  File.LoadFromBytes(Text, "model.txt");
 }
 
 // A new document (its layers get their images from Source) holding Text.

@@ -1,12 +1,18 @@
 #include "model/vyr_file.h"
+#include "model/vyr_writer.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/number_conversion.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace vyr {
 namespace {
@@ -197,6 +203,100 @@ TEST_F(VyrFileTest, AnErrorKeepsTheModelsReadSoFar) {
   ASSERT_EQ(F.Models.size(), 2u);
   EXPECT_EQ(F.Models[1]->Name, "b");
   EXPECT_FALSE(F.Loaded);
+}
+
+// What a load left in a document, and the message of the error it raised.
+struct TLoadSeen {
+  bool Loaded, BinaryRefused, ReportPresent;
+  int OpenError;
+  std::string FileName, Error, ReportMessage, Text;
+  int32_t ReportStart, ReportLine, LastLineRead;
+};
+
+TLoadSeen SeenAfter(const std::function<void(TDrovanVyrFile&)>& Load) {
+  TDrovanVyrFile F;
+  std::string Error;
+  try {
+    Load(F);
+  } catch (const std::exception& E) {
+    Error = E.what();
+  }
+  return {F.Loaded,
+          F.BinaryRefused,
+          F.LoadReport.Present,
+          F.OpenError,
+          F.FileName,
+          Error,
+          F.LoadReport.Message,
+          WriteVyrText(F.Models),
+          F.LoadReport.StartLine,
+          F.LoadReport.Line,
+          F.LastLineRead};
+}
+
+void ExpectSameLoad(const TLoadSeen& FromFile, const TLoadSeen& FromBytes) {
+  EXPECT_EQ(FromBytes.Loaded, FromFile.Loaded);
+  EXPECT_EQ(FromBytes.BinaryRefused, FromFile.BinaryRefused);
+  EXPECT_EQ(FromBytes.OpenError, FromFile.OpenError);
+  EXPECT_EQ(FromBytes.FileName, FromFile.FileName);
+  EXPECT_EQ(FromBytes.Error, FromFile.Error);
+  EXPECT_EQ(FromBytes.LastLineRead, FromFile.LastLineRead);
+  EXPECT_EQ(FromBytes.ReportPresent, FromFile.ReportPresent);
+  EXPECT_EQ(FromBytes.ReportMessage, FromFile.ReportMessage);
+  EXPECT_EQ(FromBytes.ReportStart, FromFile.ReportStart);
+  EXPECT_EQ(FromBytes.ReportLine, FromFile.ReportLine);
+  EXPECT_EQ(FromBytes.Text, FromFile.Text) << "the models differ";
+}
+
+std::string FileText(const fs::path& Path) {
+  std::string Text;
+  int Error = 0;
+  EXPECT_TRUE(ReadWholeFile(Path.string(), Text, Error)) << Path;
+  return Text;
+}
+
+// A mesh of Count vertices whose vertex lines Bad hold a word in place of a number: large
+// enough to be converted on several threads, where the first failing line in file order must
+// still be the one named.
+std::string LargeMesh(int Count, std::initializer_list<int> Bad) {
+  std::string Text =
+      "MODEL m\nMESH x\nFIXED_VERTEX_ATTRIBS 3 0 0 0\nverts " + std::to_string(Count) + "\n";
+  for (int I = 0; I < Count; ++I)
+    Text += std::find(Bad.begin(), Bad.end(), I) != Bad.end() ? "1 2.5x 0\n"
+                                                              : std::to_string(I) + " 1.5 -2\n";
+  return Text + "END_OF_MESH\nEND_OF_MODEL\n";
+}
+
+// LoadFromBytes is held to LoadFromFile of a file with the same bytes, on every sample and
+// fixture and on input that stops, raises or is refused.
+TEST_F(VyrFileTest, BytesLoadAsTheFileHoldingThemLoads) {
+  SetDecimalSeparator('.');
+  std::vector<std::pair<std::string, std::string>> Cases;
+  for (const char* Folder : {VYR_SAMPLES, VYR_FIXTURES "/info"})
+    for (const auto& Entry : fs::directory_iterator(Folder))
+      if (Entry.path().extension() == ".txt")
+        Cases.emplace_back(Entry.path().filename().string(), FileText(Entry.path()));
+  const std::pair<std::string, std::string> Inputs[] = {
+      {"empty", ""},
+      {"binary", "#!bIn\nMODEL m\nEND_OF_MODEL\n"},
+      {"four bytes", "#!BI"},
+      {"CR line ends", "MODEL m\rexport_version 3\rEND_OF_MODEL\r"},
+      {"NUL ends the text", std::string("MODEL a\nsource_file s\n\0END_OF_MODEL\n", 36)},
+      {"unclosed", "junk\nMODEL a\nexport_version 1\n"},
+      {"bad integer", "MODEL m\nEND_OF_MODEL\nMODEL n\nexport_version 5.0\n"},
+      {"missing token", "MODEL m\nexport_version\nEND_OF_MODEL\n"},
+      {"bad real in a large block", LargeMesh(40000, {30001})},
+      {"two bad reals in a large block", LargeMesh(40000, {9000, 30001})},
+  };
+  Cases.insert(Cases.end(), std::begin(Inputs), std::end(Inputs));
+  ASSERT_GE(Cases.size(), 19u) << "the samples and fixtures were not found";
+
+  for (const auto& [Name, Bytes] : Cases) {
+    SCOPED_TRACE(Name);
+    const std::string Path = Write(Bytes, "bytes.txt");
+    ExpectSameLoad(SeenAfter([&](TDrovanVyrFile& F) { F.LoadFromFile(Path); }),
+                   SeenAfter([&](TDrovanVyrFile& F) { F.LoadFromBytes(Bytes, Path); }));
+  }
 }
 
 // Centres are turned like every drawn position, (x, y, z) -> (x, z, -y), each difference in Single.

@@ -25,12 +25,18 @@ TEST(ConvertCommandLine, EachOptionReadsIntoItsField) {
   EXPECT_EQ(None.Scale, 1.0f);
   EXPECT_FALSE(None.FlipV);
   EXPECT_EQ(None.TextureFolder, "");
+  EXPECT_TRUE(None.Search.empty());
+  EXPECT_EQ(None.TimeoutSeconds, DefaultTimeoutSeconds);
+  EXPECT_EQ(None.MaxMemoryMB, DefaultMaxMemoryMB);
 
   EXPECT_EQ(Read({"--up", "Z"}).Up, 'z');
   EXPECT_EQ(Read({"--up", "y"}).Up, 'y');
   EXPECT_EQ(Read({"--scale", "2.5"}).Scale, 2.5f);
   EXPECT_TRUE(Read({"--flip-v"}).FlipV);
   EXPECT_EQ(Read({"--textures", "-t"}).TextureFolder, "-t");
+  EXPECT_EQ(Read({"--search", "a", "--search", "-b"}).Search, (TArgs{"a", "-b"}));
+  EXPECT_EQ(Read({"--timeout", "2.5"}).TimeoutSeconds, 2.5);
+  EXPECT_EQ(Read({"--max-memory", "512"}).MaxMemoryMB, 512u);
 
   // these need no files
   struct TAlone {
@@ -71,6 +77,13 @@ TEST(ConvertCommandLine, BadLinesAreUsageErrors) {
            TCase{{"--scale", "2x", "a.obj", "b.txt"}, "--scale takes a number above 0, not '2x'"},
            TCase{{"--textures"}, "--textures needs a folder"},
            TCase{{"--textures", "", "a.obj", "b.txt"}, "--textures needs a folder"},
+           TCase{{"--search", "", "a.obj", "b.txt"}, "--search needs a folder"},
+           TCase{{"--timeout"}, "--timeout needs a number of seconds"},
+           TCase{{"--timeout", "2e6", "a.obj", "b.txt"},
+                 "--timeout takes a number of seconds above 0, not '2e6'"},
+           TCase{{"--max-memory"}, "--max-memory needs a number of megabytes"},
+           TCase{{"--max-memory", "1.5", "a.obj", "b.txt"},
+                 "--max-memory takes a whole number of megabytes above 0, not '1.5'"},
        }) {
     EXPECT_EQ(ParseConvertCommandLine(C.Args).Error, C.Error) << testing::PrintToString(C.Args);
   }

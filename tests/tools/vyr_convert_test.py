@@ -136,6 +136,13 @@ class CommandLine(Workspace):
             ["--scale", "0", "a.obj", "b.txt"],
             ["--scale", "two", "a.obj", "b.txt"],
             ["--textures"],
+            ["--timeout", "0", "a.obj", "b.txt"],
+            ["--timeout", "nan", "a.obj", "b.txt"],
+            ["--timeout"],
+            ["--max-memory", "0", "a.obj", "b.txt"],
+            ["--max-memory", "1.5", "a.obj", "b.txt"],
+            ["--max-memory", "-4", "a.obj", "b.txt"],
+            ["--max-memory"],
             ["--bogus", "a.obj", "b.txt"],
             ["a.obj", "b.obj"],
             ["a.txt", "b.fbx"],
@@ -395,6 +402,24 @@ class IntoVyr(Workspace):
                 self.assertEqual(texts[0], texts[1])
                 self.assertEqual(texts[0] == texts[2], says)
 
+    def test_images_beyond_the_parent_folder_need_search(self):
+        # models/obj/m.obj names ../../art/wood.tga: two folders up, beyond the parent root.
+        models = self.path("models", "obj")
+        os.makedirs(models)
+        os.makedirs(self.path("art"))
+        shutil.copy(os.path.join(SAMPLES, "textures", "crate.tga"), self.path("art", "wood.tga"))
+        write(os.path.join(models, "m.obj"), "mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n"
+              "vt 0 0\nvt 1 0\nvt 0 1\nusemtl wood\nf 1/1 2/2 3/3\n")
+        write(os.path.join(models, "m.mtl"), "newmtl wood\nmap_Kd ../../art/wood.tga\n")
+        _, err = self.convert(os.path.join(models, "m.obj"), self.path("a.txt"))
+        self.assertIn("image '../../art/wood.tga' of material 'wood' not read: it lies outside "
+                      "the input's folder, its parent and the --search folders", err)
+        self.assertEqual(os.listdir(self.path("a_textures")), ["wood_colour.tga"])
+        self.convert("--search", self.path("art"), os.path.join(models, "m.obj"),
+                     self.path("b.txt"))
+        self.assertEqual(os.listdir(self.path("b_textures")), ["wood.tga"])
+        self.assertTexturesFound(self.path("b.txt"))
+
     def test_quiet_when_quick(self):
         out, err = self.convert(os.path.join(MODELS, "OBJ", "spider.obj"), self.path("s.txt"))
         self.assertEqual(err, "")
@@ -506,12 +531,17 @@ class BadInput(Workspace):
                 self.assertIn("vyr-convert: ", err)
         # A full disk: every output format says so, even where the library's own writer does not
         # look at what its writes return.
-        for ext in ["txt", "gltf", "glb", "obj", "ply", "stl"]:
+        for ext in ["gltf", "glb", "obj", "ply", "stl"]:
             with self.subTest(full=ext):
                 full = self.path("full." + ext)
                 os.symlink("/dev/full", full)
                 _, err = self.convert(obj if ext == "txt" else src, full, status=2)
                 self.assertIn("vyr-convert: ", err)
+        # A Vyr output is written beside its target and renamed over it: a link there is
+        # replaced, never written through.
+        os.symlink("/dev/full", self.path("linked.txt"))
+        self.convert(obj, self.path("linked.txt"))
+        self.assertFalse(os.path.islink(self.path("linked.txt")))
         os.symlink("/dev/full", self.path("side.mtl"))  # the file beside the output
         _, err = self.convert(src, self.path("side.obj"), status=2)
         self.assertIn("side.mtl: No space left on device", err)

@@ -1,5 +1,9 @@
-"""vyr-info on large generated files: each run ends within its time and its peak memory stays
-within 32 times the file's size plus 64 MiB (textures aside), with the right exit status."""
+"""vyr-info on large generated files: each run ends, its peak memory stays within 32 times the
+file's size plus 64 MiB (textures aside), and it gives the right exit status.
+
+The time limit only catches a hang: the slowest row, a million empty meshes as full JSON, takes
+4 s on an idle machine and 17 s on two cores that other work keeps busy; its tenth under the
+sanitizers 16 s."""
 
 import argparse
 import os
@@ -13,6 +17,7 @@ VYR_INFO = None
 TEXTURES = None
 SANITIZED = False
 MIB = 1 << 20
+LIMIT = 180
 
 
 def write(path, head, block, count, tail=""):
@@ -63,7 +68,6 @@ ROWS = [
 
 class Bounds(unittest.TestCase):
     def test_rows(self):
-        limit = 60 if SANITIZED else 10
         # Sanitized runs look for memory errors, not for bounds: a tenth of each file does.
         part = 10 if SANITIZED else 1
         with tempfile.TemporaryDirectory() as tmp:
@@ -74,8 +78,10 @@ class Bounds(unittest.TestCase):
                     size = os.path.getsize(model)
                     out = os.path.join(tmp, "out.txt")
                     code, peak, seconds = run_bounded(
-                        ["--textures", TEXTURES, *options, model], out, limit)
-                    self.assertIsNotNone(code, f"still running after {limit} s")
+                        ["--textures", TEXTURES, *options, model], out, LIMIT)
+                    print(f"  {name}: exit {code}, {seconds:.2f} s, {peak / MIB:.0f} MiB",
+                          file=sys.stderr)
+                    self.assertIsNotNone(code, f"still running after {LIMIT} s")
                     self.assertEqual(code, want)
                     # Sanitizers keep shadow memory and freed blocks: no bound on memory then.
                     if not SANITIZED:

@@ -15,13 +15,31 @@ bool ParseUp(const std::string& Text, std::optional<char>& Up) {
   return true;
 }
 
-bool ParseScale(const std::string& Text, float& Scale) {
+// The whole of Text as a finite number above 0.
+bool ParsePositive(const std::string& Text, double& Value) {
   if (Text.empty()) return false;
   char* End = nullptr;
-  const double V = std::strtod(Text.c_str(), &End);
-  if (*End != '\0' || !std::isfinite(V) || V <= 0) return false;
+  Value = std::strtod(Text.c_str(), &End);
+  return *End == '\0' && std::isfinite(Value) && Value > 0;
+}
+
+bool ParseScale(const std::string& Text, float& Scale) {
+  double V = 0;
+  if (!ParsePositive(Text, V)) return false;
   Scale = static_cast<float>(V);
   return std::isfinite(Scale) && Scale > 0;
+}
+
+// At most about eleven days: a limit that the clock arithmetic holds.
+bool ParseSeconds(const std::string& Text, double& Seconds) {
+  return ParsePositive(Text, Seconds) && Seconds <= 1e6;
+}
+
+bool ParseMegabytes(const std::string& Text, uint64_t& Megabytes) {
+  if (Text.empty() || Text.size() > 9 || Text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  Megabytes = std::stoull(Text);
+  return Megabytes > 0;
 }
 
 // One row per option, in the order --help lists them.
@@ -44,11 +62,30 @@ std::vector<TOptionRow> ConvertOptionRows(TConvertOptions& O) {
        .Take = SetsFlag(O.FlipV)},
       {.Names = {"--textures"},
        .Value = "DIR",
-       .Help = "where copied images go (default: OUTPUT's name with _textures);\n"
-               "images that a Vyr INPUT names are found as the viewer finds them",
+       .Help = "where copied images go (default: OUTPUT's name with _textures)",
        .Take = KeepsValue(O.TextureFolder),
        .Needs = "a folder",
        .EmptyIsMissing = true},
+      {.Names = {"--search"},
+       .Value = "DIR",
+       .Help = "reads images below DIR too (repeatable); else only below INPUT's\n"
+               "folder and its parent",
+       .Take = AddsValue(O.Search),
+       .Needs = "a folder",
+       .EmptyIsMissing = true},
+      {.Names = {"--timeout"},
+       .Value = "S",
+       .Help = "stops an import that takes more than S seconds (default 30)",
+       .Take = [&O](const std::string& V) { return ParseSeconds(V, O.TimeoutSeconds); },
+       .Needs = "a number of seconds",
+       .Takes = "a number of seconds above 0"},
+      {.Names = {"--max-memory"},
+       .Value = "MB",
+       .Help = "stops an import that takes more than MB megabytes of address\n"
+               "space (default 4096)",
+       .Take = [&O](const std::string& V) { return ParseMegabytes(V, O.MaxMemoryMB); },
+       .Needs = "a number of megabytes",
+       .Takes = "a whole number of megabytes above 0"},
       {.Names = {"--list-formats"},
        .Help = "the formats read and written",
        .Take = SetsFlag(O.ListFormats)},

@@ -3,24 +3,25 @@
 
 #include "model/vyr_file.h"
 #include "model/vyr_writer.h"
+#include "platform/atomic_file.h"
 #include "platform/files.h"
 #include "tools/vyr_convert/checked_io_system.h"
 #include "tools/vyr_convert/command_line.h"
 #include "tools/vyr_convert/formats.h"
+#include "tools/vyr_convert/image_search.h"
+#include "tools/vyr_convert/import_child.h"
 #include "tools/vyr_convert/progress.h"
-#include "tools/vyr_convert/scene_to_vyr.h"
 #include "tools/vyr_convert/texture_folder.h"
 #include "tools/vyr_convert/vyr_to_scene.h"
 
 #include <assimp/Exporter.hpp>
-#include <assimp/Importer.hpp>
-#include <assimp/ProgressHandler.hpp>
 #include <assimp/postprocess.h>
 #include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -28,26 +29,16 @@ namespace fs = std::filesystem;
 namespace vyr {
 namespace {
 
-class TImportProgress : public Assimp::ProgressHandler {
-public:
-  explicit TImportProgress(TProgress& AProgress) : Progress(AProgress) {}
-  bool Update(float Percentage) override {
-    Progress.Report("reading", Percentage);
-    return true;
-  }
-
-private:
-  TProgress& Progress;
-};
-
 int Fail(int Status, const std::string& Message) {
   std::fprintf(stderr, "vyr-convert: %s\n", Message.c_str());
   return Status;
 }
 
+// Each warning once: materials that share a missing image say the same.
 void PrintWarnings(const std::vector<std::string>& Warnings) {
+  std::set<std::string> Said;
   for (const std::string& W : Warnings)
-    std::fprintf(stderr, "vyr-convert: warning: %s\n", W.c_str());
+    if (Said.insert(W).second) std::fprintf(stderr, "vyr-convert: warning: %s\n", W.c_str());
 }
 
 std::string FolderOf(const std::string& Path) {
@@ -105,52 +96,32 @@ bool LoadVyr(const std::string& Path, TDrovanVyrFile& Document, std::string& Rea
 
 int WriteText(const std::string& Output, const std::string& Text) {
   std::string Error;
-  if (!WriteFileBytes(Output, Text, Error)) return Fail(OutputNotWrittenStatus, Error);
+  if (!WriteFileAtomically(Output, Text, Error)) return Fail(OutputNotWrittenStatus, Error);
   return ConvertedStatus;
 }
 
-int IntoVyr(const TConvertOptions& O, TProgress& Progress) {
-  Assimp::Importer Importer;
-  TImportProgress Handler(Progress);
-  Importer.SetProgressHandler(&Handler);
-  const aiScene* Scene =
-      Importer.ReadFile(O.Input, aiProcess_Triangulate | aiProcess_GenSmoothNormals |
-                                     aiProcess_JoinIdenticalVertices | aiProcess_SortByPType |
-                                     aiProcess_GenUVCoords | aiProcess_TransformUVCoords);
-  Importer.SetProgressHandler(nullptr);
-  if (Scene == nullptr)
-    return Fail(InputNotReadStatus, O.Input + ": not read: " + Importer.GetErrorString());
-
-  TTextureFolder Textures(TextureFolderFor(O), FolderOf(O.Output));
-  TDrovanVyrFile Document;
-  TDrovanVyrModel& Model = *Document.AddModel();
-  Model.Name = fs::path(O.Input).stem().string();
-  Model.SourceFile = fs::path(O.Input).filename().string();
-  TImportSettings Settings;
-  Settings.InputFile = O.Input;
-  Settings.InputFormat = ExtensionOf(O.Input);
-  Settings.Up = O.Up.value_or('y');
-  Settings.Scale = O.Scale;
-  Settings.FlipV = O.FlipV;
-  TImportCounts Counts;
-  std::vector<std::string> Warnings;
+// The import in a child process; then its images and the model are written here.
+int IntoVyr(const TConvertOptions& O) {
+  // The library would wait on a FIFO for ever and take a folder for an empty scene.
+  if (const TRegularFile Input(O.Input); !Input.IsOpen())
+    return Fail(InputNotReadStatus, O.Input + ": not read: " + SystemErrorText(Input.Error));
+  const TTextureFolder Textures(TextureFolderFor(O), FolderOf(O.Output));
+  const TImportResult R = ImportInChild(O, Textures);
+  PrintWarnings(R.Warnings);
+  if (R.Status != ConvertedStatus) return Fail(R.Status, R.Message);
+  std::vector<std::string> Created;
   std::string Error;
-  const bool Built =
-      SceneToVyr(*Scene, Settings, Textures, Model, Counts, Warnings, Error, Progress);
-  // Written all the same, but an empty model must not pass for a converted one unsaid.
-  if (Built && Counts.Triangles == 0) Warnings.push_back("no triangles: the model is empty");
-  PrintWarnings(Warnings);
-  if (!Built) return Fail(OutputNotWrittenStatus, Error);
-  Progress.Report("writing", -1);
-  TVyrWriteOptions Options;
-  Options.SingleValues = true;
-  const int Status = WriteText(O.Output, WriteVyrText(Document.Models, Options));
-  Progress.Finish();
-  if (Status == ConvertedStatus)
-    std::printf("%s: %d meshes, %d vertices, %d triangles, %d materials, %d helpers, %d images\n",
-                O.Output.c_str(), Counts.Meshes, Counts.Vertices, Counts.Triangles,
-                Counts.Materials, Counts.Helpers, Counts.Images);
-  return Status;
+  if (!PlaceImages(Textures.Folder(), R.Images, Created, Error))
+    return Fail(OutputNotWrittenStatus, Error);
+  if (!WriteFileAtomically(O.Output, R.Text, Error)) {
+    RemoveImages(Textures.Folder(), Created);
+    return Fail(OutputNotWrittenStatus, Error);
+  }
+  const TImportCounts& C = R.Counts;
+  std::printf("%s: %d meshes, %d vertices, %d triangles, %d materials, %d helpers, %d images\n",
+              O.Output.c_str(), C.Meshes, C.Vertices, C.Triangles, C.Materials, C.Helpers,
+              C.Images);
+  return ConvertedStatus;
 }
 
 int OutOfVyr(const TConvertOptions& O, TProgress& Progress) {
@@ -163,11 +134,12 @@ int OutOfVyr(const TConvertOptions& O, TProgress& Progress) {
   TTextureFolder Textures(TextureFolderFor(O), FolderOf(O.Output));
   TExportSettings Settings;
   Settings.InputFile = O.Input;
+  std::vector<std::string> Warnings;
+  Settings.ImageRoots = ConvertImageRoots(O.Input, O.Search, Warnings);
   Settings.Scale = O.Scale;
   Settings.FlipV = O.FlipV;
   Settings.Images = Format.Images;
   TExportCounts Counts;
-  std::vector<std::string> Warnings;
   std::string Error;
   Progress.Report("converting", -1);
   std::unique_ptr<aiScene> Scene =
@@ -175,6 +147,15 @@ int OutOfVyr(const TConvertOptions& O, TProgress& Progress) {
   PrintWarnings(Warnings);
   if (!Scene) return Fail(OutputNotWrittenStatus, Error);
   Progress.Report("writing", -1);
+  // The images first, so that a model never names one that is not there; taken back when the
+  // model cannot be written.
+  std::vector<std::string> Created;
+  if (!PlaceImages(Textures.Folder(), Textures.Images(), Created, Error))
+    return Fail(OutputNotWrittenStatus, Error);
+  const auto Unplace = [&](const std::string& Message) {
+    RemoveImages(Textures.Folder(), Created);
+    return Fail(OutputNotWrittenStatus, Message);
+  };
   Assimp::Exporter Exporter;
   const auto WriteFailure = std::make_shared<std::string>();
   Exporter.SetIOHandler(new TCheckedIOSystem(WriteFailure));
@@ -183,13 +164,12 @@ int OutOfVyr(const TConvertOptions& O, TProgress& Progress) {
       Exporter.Export(Scene.get(), std::string(Format.ExporterId).c_str(), O.Output, Steps);
   Progress.Finish();
   if (Result != AI_SUCCESS)
-    return Fail(OutputNotWrittenStatus, O.Output + ": not written: " + Exporter.GetErrorString());
+    return Unplace(O.Output + ": not written: " + Exporter.GetErrorString());
   if (!WriteFailure->empty()) {
     // The file that failed is named when it is one beside the output (.mtl, .bin).
     const std::string Own = O.Output + ": ";
     const bool Output = WriteFailure->rfind(Own, 0) == 0;
-    return Fail(OutputNotWrittenStatus,
-                O.Output + ": not written: " + WriteFailure->substr(Output ? Own.size() : 0));
+    return Unplace(O.Output + ": not written: " + WriteFailure->substr(Output ? Own.size() : 0));
   }
   std::printf("%s: %d meshes, %d vertices, %d triangles, %d materials, %d nodes, %d bones, "
               "%d images\n",
@@ -246,7 +226,7 @@ int main(int argc, char** argv) {
     TProgress Progress;
     switch (Direction) {
     case TDirection::IntoVyr:
-      return IntoVyr(O, Progress);
+      return IntoVyr(O);
     case TDirection::OutOfVyr:
       return OutOfVyr(O, Progress);
     default:

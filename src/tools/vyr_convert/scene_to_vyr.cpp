@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -43,15 +44,52 @@ TMatrix4 ColumnMajor(const aiMatrix4x4& M) {
   return R;
 }
 
-void CollectInstances(const aiScene& Scene, const aiNode& Node, const aiMatrix4x4& Parent,
-                      std::vector<TInstance>& Out,
-                      std::vector<std::pair<const aiNode*, aiMatrix4x4>>& Empty) {
-  const aiMatrix4x4 Global = Parent * Node.mTransformation;
-  for (unsigned I = 0; I < Node.mNumMeshes; ++I)
-    if (Node.mMeshes[I] < Scene.mNumMeshes) Out.push_back({Scene.mMeshes[Node.mMeshes[I]], Global});
-  if (Node.mNumMeshes == 0 && Node.mParent != nullptr) Empty.emplace_back(&Node, Global);
-  for (unsigned I = 0; I < Node.mNumChildren; ++I)
-    CollectInstances(Scene, *Node.mChildren[I], Global, Out, Empty);
+// The mesh that a node names, when the scene holds it: the library hands over null pointers and
+// indices past the end for damaged files.
+const aiMesh* MeshAt(const aiScene& Scene, unsigned Index) {
+  if (Scene.mMeshes == nullptr || Index >= Scene.mNumMeshes) return nullptr;
+  const aiMesh* Mesh = Scene.mMeshes[Index];
+  if (Mesh == nullptr || (Mesh->mNumVertices > 0 && Mesh->mVertices == nullptr) ||
+      (Mesh->mNumFaces > 0 && Mesh->mFaces == nullptr))
+    return nullptr;
+  return Mesh;
+}
+
+// The meshes of the node tree, each with the placement of the node that names it, and the nodes
+// without meshes. Walked with a list of its own, not the call stack, so that a deep tree from a
+// damaged file cannot overflow it; a node met twice is taken once. Gives how many nodes and
+// meshes were left out as missing or damaged.
+int CollectInstances(const aiScene& Scene, std::vector<TInstance>& Out,
+                     std::vector<std::pair<const aiNode*, aiMatrix4x4>>& Empty) {
+  int Damaged = 0;
+  std::vector<std::pair<const aiNode*, aiMatrix4x4>> ToVisit;
+  std::set<const aiNode*> Seen;
+  if (Scene.mRootNode != nullptr) ToVisit.emplace_back(Scene.mRootNode, aiMatrix4x4());
+  while (!ToVisit.empty()) {
+    const auto [Node, Parent] = ToVisit.back();
+    ToVisit.pop_back();
+    if (!Seen.insert(Node).second) continue;
+    const aiMatrix4x4 Global = Parent * Node->mTransformation;
+    const unsigned MeshCount = Node->mMeshes != nullptr ? Node->mNumMeshes : 0;
+    if (MeshCount < Node->mNumMeshes) ++Damaged;
+    for (unsigned I = 0; I < MeshCount; ++I) {
+      if (const aiMesh* Mesh = MeshAt(Scene, Node->mMeshes[I]))
+        Out.push_back({Mesh, Global});
+      else
+        ++Damaged;
+    }
+    if (MeshCount == 0 && Node->mParent != nullptr) Empty.emplace_back(Node, Global);
+    // Children in reverse onto the list, so that they come off it in their order.
+    const unsigned ChildCount = Node->mChildren != nullptr ? Node->mNumChildren : 0;
+    if (ChildCount < Node->mNumChildren) ++Damaged;
+    for (unsigned I = ChildCount; I-- > 0;) {
+      if (Node->mChildren[I] != nullptr)
+        ToVisit.emplace_back(Node->mChildren[I], Global);
+      else
+        ++Damaged;
+    }
+  }
+  return Damaged;
 }
 
 // Vertices of the chunks become a mesh's store, with the layout 3 3 2 3.
@@ -80,6 +118,14 @@ void FillMesh(TDrovanVyrMesh& Mesh, const TChunk& Chunk) {
 
 std::string StringOf(const aiString& S) {
   return std::string(S.C_Str(), S.length);
+}
+
+// The library's own lookup follows every texture pointer: a scene with a null one has none.
+const aiTexture* EmbeddedImage(const aiScene& Scene, const char* Name) {
+  if (Scene.mNumTextures > 0 && Scene.mTextures == nullptr) return nullptr;
+  for (unsigned I = 0; I < Scene.mNumTextures; ++I)
+    if (Scene.mTextures[I] == nullptr) return nullptr;
+  return Scene.GetEmbeddedTexture(Name);
 }
 
 std::optional<aiString> DiffuseImage(const aiMaterial& M) {
@@ -143,11 +189,17 @@ TSceneConverter::ImageFor(const aiMaterial& M, const std::string& MaterialName, 
   const std::optional<aiString> Path = DiffuseImage(M);
   if (!Path) return std::nullopt;
   const std::string Name = StringOf(*Path);
-  if (const aiTexture* Embedded = Scene.GetEmbeddedTexture(Path->C_Str())) {
+  if (const aiTexture* Embedded = EmbeddedImage(Scene, Path->C_Str())) {
     if (auto Known = EmbeddedName.find(Embedded); Known != EmbeddedName.end()) return Known->second;
     std::string Base = StringOf(Embedded->mFilename);
     Base = Base.empty() ? MaterialName : fs::path(Base).stem().string();
     std::optional<std::string> Written;
+    if (Embedded->pcData == nullptr || Embedded->mHeight > 0xFFFF ||
+        (Embedded->mHeight > 0 && Embedded->mWidth > 0xFFFF)) {
+      Warnings.push_back("embedded image '" + Name + "' of material '" + MaterialName +
+                         "' is damaged; the material keeps its colour");
+      return std::nullopt;
+    }
     if (Embedded->mHeight == 0) {
       const std::string Hint(Embedded->achFormatHint);
       Written = Textures.Write(
@@ -167,14 +219,16 @@ TSceneConverter::ImageFor(const aiMaterial& M, const std::string& MaterialName, 
     return Written;
   }
   const std::string InputFolder = fs::path(Settings.InputFile).parent_path().string();
-  const std::optional<std::string> Found =
-      FindInputImage(InputFolder.empty() ? "." : InputFolder, Name);
+  std::string Why;
+  const std::optional<TImageFile> Found =
+      FindInputImage(InputFolder.empty() ? "." : InputFolder, Settings.ImageRoots, Name, Why);
   if (!Found) {
-    Warnings.push_back("image '" + Name + "' of material '" + MaterialName +
-                       "' not found; the material keeps its colour");
+    Warnings.push_back("image '" + Name + "' of material '" + MaterialName + "' not read: " + Why +
+                       "; the material keeps its colour");
     return std::nullopt;
   }
-  std::optional<std::string> Copied = Textures.Copy(*Found, NameSeparator, Error);
+  std::optional<std::string> Copied =
+      Textures.Copy(Found->Path, Found->Bytes, NameSeparator, Error);
   if (!Copied) Failed = true;
   return Copied;
 }
@@ -183,7 +237,8 @@ bool TSceneConverter::Materials(const std::vector<TInstance>& Instances) {
   // Importers add a default material whether or not anything uses it.
   MaterialOf.assign(Scene.mNumMaterials, -1);
   for (const TInstance& I : Instances)
-    if (I.Mesh->mMaterialIndex < Scene.mNumMaterials &&
+    if (I.Mesh->mMaterialIndex < Scene.mNumMaterials && Scene.mMaterials != nullptr &&
+        Scene.mMaterials[I.Mesh->mMaterialIndex] != nullptr &&
         (I.Mesh->mPrimitiveTypes & aiPrimitiveType_TRIANGLE))
       MaterialOf[I.Mesh->mMaterialIndex] = 0;
   for (unsigned I = 0; I < Scene.mNumMaterials; ++I) {
@@ -257,7 +312,7 @@ void TSceneConverter::Meshes(const std::vector<TInstance>& Instances, const aiMa
         if (F % 65536 == 0)
           Progress.Report("converting", static_cast<float>((DoneFaces + F) / TotalFaces));
         const aiFace& Face = Source.mFaces[F];
-        if (Face.mNumIndices != 3) continue;
+        if (Face.mNumIndices != 3 || Face.mIndices == nullptr) continue;
         unsigned Corners[3] = {Face.mIndices[0], Face.mIndices[1], Face.mIndices[2]};
         if (Corners[0] >= Source.mNumVertices || Corners[1] >= Source.mNumVertices ||
             Corners[2] >= Source.mNumVertices)
@@ -313,12 +368,25 @@ void TSceneConverter::Helpers(const std::vector<std::pair<const aiNode*, aiMatri
   }
 }
 
+// A whole number of the scene's metadata; the library's own getter follows null values.
+bool MetadataInt(const aiMetadata* Data, const char* Key, int32_t& Value) {
+  if (Data == nullptr || Data->mKeys == nullptr || Data->mValues == nullptr) return false;
+  for (unsigned I = 0; I < Data->mNumProperties; ++I) {
+    const aiMetadataEntry& Entry = Data->mValues[I];
+    if (Data->mKeys[I] != aiString(Key)) continue;
+    if (Entry.mType != AI_INT32 || Entry.mData == nullptr) return false;
+    Value = *static_cast<const int32_t*>(Entry.mData);
+    return true;
+  }
+  return false;
+}
+
 } // namespace
 
 aiMatrix4x4 UpAxisTurn(const aiScene& Scene, const TImportSettings& Settings) {
   int32_t Axis = -1, Sign = 1;
-  if (Scene.mMetaData != nullptr && Scene.mMetaData->Get("UpAxis", Axis))
-    Scene.mMetaData->Get("UpAxisSign", Sign);
+  if (MetadataInt(Scene.mMetaData, "UpAxis", Axis))
+    MetadataInt(Scene.mMetaData, "UpAxisSign", Sign);
   else if (const TFormatRow* Format = FormatOf(Settings.InputFormat); Format && Format->Up != 0)
     Axis = Format->Up == 'z' ? 2 : 1;
   else
@@ -337,8 +405,9 @@ bool SceneToVyr(const aiScene& Scene, const TImportSettings& Settings, TTextureF
                 std::string& Error, TProgress& Progress) {
   std::vector<TInstance> Instances;
   std::vector<std::pair<const aiNode*, aiMatrix4x4>> Empty;
-  if (Scene.mRootNode != nullptr)
-    CollectInstances(Scene, *Scene.mRootNode, aiMatrix4x4(), Instances, Empty);
+  if (const int Damaged = CollectInstances(Scene, Instances, Empty); Damaged > 0)
+    Warnings.push_back(std::to_string(Damaged) +
+                       " nodes or meshes that the import library handed over damaged are left out");
   TSceneConverter Converter(Scene, Settings, Textures, Model, Counts, Warnings, Error);
   if (!Converter.Materials(Instances)) return false;
   const aiMatrix4x4 Turn = UpAxisTurn(Scene, Settings);

@@ -18,8 +18,9 @@ inline constexpr std::size_t MaxMeshVertices = 65536;
 
 struct TImportSettings {
   std::string InputFile;
-  std::string InputFormat; // the input's extension, lower case, without the dot
-  char Up = 'y';           // the up axis of an input that does not say
+  std::string InputFormat;             // the input's extension, lower case, without the dot
+  std::vector<std::string> ImageRoots; // the folders that images are read below
+  char Up = 'y';                       // the up axis of an input that does not say
   float Scale = 1;
   bool FlipV = false;
 };

@@ -176,7 +176,9 @@ bool TSceneBuilder::Material(const TDrovanVyrMaterial& M) {
   Out->AddProperty(&Colour, 1, AI_MATKEY_BASE_COLOR);
   if (Settings.Images != TExportImages::None && !M.Textures.empty()) {
     const std::string& LayerName = M.Textures[0]->FileName;
-    const std::optional<std::string> File = FindLayerImage(Settings.InputFile, LayerName);
+    const std::optional<std::string> File =
+        FindLayerImage(fs::path(Settings.InputFile).parent_path().string(), Settings.ImageRoots,
+                       LayerName, Warnings);
     if (!File) {
       Warnings.push_back("image '" + LayerName + "' of material '" + M.Name +
                          "' not found; it has no texture");

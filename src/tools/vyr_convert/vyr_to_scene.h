@@ -17,6 +17,7 @@ namespace vyr {
 
 struct TExportSettings {
   std::string InputFile;
+  std::vector<std::string> ImageRoots; // the folders that layer images are found below
   float Scale = 1;
   bool FlipV = false;
   TExportImages Images = TExportImages::Embedded;

@@ -21,10 +21,8 @@ namespace {
 int ReportFiles(const vyr::TInfoOptions& Options) {
   const bool Json = Options.Json, Full = Options.Full;
   const std::vector<std::string>& Files = Options.Files;
-  std::vector<std::string> TextureRoots = {vyr::ExeFolder()};
-  TextureRoots.insert(TextureRoots.end(), Options.TextureRoots.begin(), Options.TextureRoots.end());
   // No GL context here: the registry uploads to the null GL interface, which keeps the sizes.
-  vyr::TRegistryTextureSource Textures(TextureRoots);
+  vyr::TRegistryTextureSource Textures(vyr::ViewerTextureRoots(Options.TextureRoots));
   // Several files in JSON make one array of their objects.
   const bool JsonArray = Json && Files.size() > 1;
   if (JsonArray) std::fputs("[\n", stdout);
