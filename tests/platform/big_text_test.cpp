@@ -51,12 +51,11 @@ TEST(BigText, LinesPastFourGiBAreFoundWhereTheyAre) {
 }
 
 TEST(BigText, AModelFilePastTwoGiBIsReadWhole) {
-  const std::string Path = (std::filesystem::temp_directory_path() / "vyr-big-text.bin").string();
-  {
-    FILE* F = std::fopen(Path.c_str(), "wb");
-    ASSERT_NE(F, nullptr);
-    std::fclose(F);
-  }
+  // A name of its own: runs of the suite side by side must not share the file.
+  std::string Path = (std::filesystem::temp_directory_path() / "vyr-big-text-XXXXXX").string();
+  const int Fd = mkstemp(Path.data());
+  ASSERT_GE(Fd, 0);
+  close(Fd);
   // Sparse: the file system holds no blocks for it, the read gets zeros.
   const off_t Size = static_cast<off_t>(2 * GiB + 5);
   ASSERT_EQ(truncate(Path.c_str(), Size), 0);
