@@ -2,8 +2,8 @@
 
 namespace vyr {
 
-std::size_t GroupTriangles(uint8_t PrimitiveType, std::size_t Indices) {
-  if (PrimitiveType == PrimitiveStrip || PrimitiveType == PrimitiveFan)
+std::size_t GroupTriangles(TPrimitiveType PrimitiveType, std::size_t Indices) {
+  if (PrimitiveType == TPrimitiveType::Strip || PrimitiveType == TPrimitiveType::Fan)
     return Indices >= 3 ? Indices - 2 : 0;
   return Indices / 3;
 }

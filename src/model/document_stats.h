@@ -15,6 +15,6 @@ struct TDocumentStats {
 TDocumentStats CountDocument(const TDrovanVyrFile& File);
 
 // The triangles that a group of Indices indices draws as its primitive type.
-std::size_t GroupTriangles(uint8_t PrimitiveType, std::size_t Indices);
+std::size_t GroupTriangles(TPrimitiveType PrimitiveType, std::size_t Indices);
 
 } // namespace vyr

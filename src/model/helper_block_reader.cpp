@@ -1,6 +1,7 @@
 #include "model/helper_block_reader.h"
 
 #include "model/block_protocol.h"
+#include "model/vyr_vocabulary.h"
 #include "platform/ascii_text.h"
 #include "platform/number_conversion.h"
 
@@ -23,12 +24,12 @@ void ReadBoneBlock(TDrovanVyrBonePivot& Bone, TLoadState& State) {
   const TTokenList& Tokens = State.Tokens;
   const int32_t StartLine = State.LineIndex;
   Bone.Name = StripQuotes(Tokens[1]);
-  ReadBlockBody(State, StartLine, "END_OF_PARENT or END_OF_BONE Missing", [&] {
-    if (IsKeyword("PIVOT", Tokens))
+  ReadBlockBody(State, StartLine, MissingMessage(TKeyword::EndOfBone), [&] {
+    if (IsKeyword(TKeyword::Pivot, Tokens))
       ReadPivotLine(State, Bone.Pivot);
-    else if (IsKeyword("END_OF_PARENT", Tokens) || IsKeyword("END_OF_BONE", Tokens))
+    else if (IsKeyword(TKeyword::EndOfParent, Tokens) || IsKeyword(TKeyword::EndOfBone, Tokens))
       return TBlockLine::Closed;
-    else if (IsKeyword("PARENT", Tokens) || IsKeyword("BONE", Tokens))
+    else if (IsKeyword(TKeyword::Parent, Tokens) || IsKeyword(TKeyword::Bone, Tokens))
       return TBlockLine::Unclosed;
     return TBlockLine::Next;
   });
@@ -40,18 +41,18 @@ void ReadLinkInfoBlock(TDrovanVyrLinkInfo& LinkInfo, TLoadState& State) {
   // The kind word: token 2 of the LINKINFO line, or token 1 of the next line after a bare one.
   if (Tokens.Count() == 1) {
     TokenizeLine(State.Lines[++State.LineIndex], State.Tokens);
-    LinkInfo.Skin = SameTextAscii(Tokens[1], "SKIN");
+    LinkInfo.Skin = SameTextAscii(Tokens[1], SkinKindWord);
   } else {
-    LinkInfo.Skin = SameTextAscii(Tokens[2], "SKIN");
+    LinkInfo.Skin = SameTextAscii(Tokens[2], SkinKindWord);
   }
-  ReadBlockBody(State, StartLine, "END_OF_LINKINFO Missing", [&] {
-    if (IsKeyword("BONES", Tokens) || IsKeyword("END_OF_BONES", Tokens)) {
+  ReadBlockBody(State, StartLine, MissingMessage(TKeyword::EndOfLinkInfo), [&] {
+    if (IsKeyword(TKeyword::Bones, Tokens) || IsKeyword(TKeyword::EndOfBones, Tokens)) {
       // brackets of the bone list
-    } else if (IsKeyword("PARENT", Tokens) || IsKeyword("BONE", Tokens)) {
+    } else if (IsKeyword(TKeyword::Parent, Tokens) || IsKeyword(TKeyword::Bone, Tokens)) {
       ReadBoneBlock(*LinkInfo.AddBonePivot(), State);
-    } else if (IsKeyword("END_OF_LINKINFO", Tokens)) {
+    } else if (IsKeyword(TKeyword::EndOfLinkInfo, Tokens)) {
       return TBlockLine::Closed;
-    } else if (IsKeyword("LINKINFO", Tokens)) {
+    } else if (IsKeyword(TKeyword::LinkInfo, Tokens)) {
       return TBlockLine::Unclosed;
     }
     return TBlockLine::Next;
@@ -62,17 +63,17 @@ void ReadHelperBlock(TDrovanVyrHelper& Helper, TLoadState& State) {
   const TTokenList& Tokens = State.Tokens;
   const int32_t StartLine = State.LineIndex;
   Helper.Name = StripQuotes(Tokens[1]);
-  ReadBlockBody(State, StartLine, "END_OF_HELPER Missing", [&] {
-    if (IsKeyword("PIVOT", Tokens)) {
+  ReadBlockBody(State, StartLine, MissingMessage(TKeyword::EndOfHelper), [&] {
+    if (IsKeyword(TKeyword::Pivot, Tokens)) {
       ReadPivotLine(State, Helper.Pivot);
-    } else if (IsKeyword("LINKINFO", Tokens)) {
+    } else if (IsKeyword(TKeyword::LinkInfo, Tokens)) {
       Helper.LinkInfo = std::make_unique<TDrovanVyrLinkInfo>(&Helper);
       ReadLinkInfoBlock(*Helper.LinkInfo, State);
-    } else if (IsKeyword("TYPE", Tokens)) {
+    } else if (IsKeyword(TKeyword::Type, Tokens)) {
       // the helper's kind; nothing reads it
-    } else if (IsKeyword("END_OF_HELPER", Tokens)) {
+    } else if (IsKeyword(TKeyword::EndOfHelper, Tokens)) {
       return TBlockLine::Closed;
-    } else if (IsKeyword("HELPER", Tokens)) {
+    } else if (IsKeyword(TKeyword::Helper, Tokens)) {
       return TBlockLine::Unclosed;
     }
     return TBlockLine::Next;

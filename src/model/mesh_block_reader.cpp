@@ -4,6 +4,7 @@
 #include "model/helper_block_reader.h"
 #include "model/index_lines_reader.h"
 #include "model/vertex_lines_reader.h"
+#include "model/vyr_vocabulary.h"
 #include "platform/ascii_text.h"
 #include "platform/errors.h"
 #include "platform/number_conversion.h"
@@ -66,9 +67,9 @@ void ReadVertexLines(TDrovanVyrMesh& Mesh, TLoadState& State, bool Weighted) {
   // Every line existed, so the whole count was read.
 }
 
-// Skips raw lines up to one that holds GENERIC_ATTRIBS_END anywhere, in any case.
+// Skips raw lines up to one that holds the end mark anywhere, in any case.
 void SkipGenericAttribs(TLoadState& State) {
-  static constexpr std::string_view EndMark = "GENERIC_ATTRIBS_END";
+  static constexpr std::string_view EndMark = KeywordText(TKeyword::GenericAttribsEnd);
   int32_t& LineIndex = State.LineIndex;
   ++LineIndex;
   for (;;) {
@@ -135,17 +136,15 @@ int32_t FindMeshBone(const TDrovanVyrMesh& Mesh, std::string_view Name) {
   return -1;
 }
 
-uint8_t PrimitiveTypeFromKeyword(std::string_view Token) {
-  if (Token == "TYPE_STRIP") return PrimitiveStrip;
-  if (Token == "TYPE_FAN") return PrimitiveFan;
-  return PrimitiveList;
+TPrimitiveType PrimitiveTypeFromKeyword(std::string_view Token) {
+  return CodeOfName(PrimitiveTypeNames, Token, TPrimitiveType::List);
 }
 
-uint32_t PrimitiveGLMode(uint8_t PrimitiveType) {
+uint32_t PrimitiveGLMode(TPrimitiveType PrimitiveType) {
   switch (PrimitiveType) {
-  case PrimitiveStrip:
+  case TPrimitiveType::Strip:
     return GLTriangleStrip;
-  case PrimitiveFan:
+  case TPrimitiveType::Fan:
     return GLTriangleFan;
   default:
     return GLTriangles;
@@ -207,14 +206,15 @@ void ReadGroupBlock(TDrovanVyrGroup& Group, TLoadState& State) {
   bool Closed = false;
   for (;;) {
     TokenizeLine(Lines[++LineIndex], Tokens);
-    if (IsKeyword("END_OF_GROUP", Tokens)) {
+    if (IsKeyword(TKeyword::EndOfGroup, Tokens)) {
       Closed = true;
       break;
     }
-    if (IsKeyword("GROUP", Tokens) || LineIndex == Lines.Count() - 1) break;
+    if (IsKeyword(TKeyword::Group, Tokens) || LineIndex == Lines.Count() - 1) break;
   }
   if (!Closed) {
-    if (!State.Stop) ReportLoadError(State, StartLine, LineIndex, "END_OF_GROUP Missing");
+    if (!State.Stop)
+      ReportLoadError(State, StartLine, LineIndex, MissingMessage(TKeyword::EndOfGroup));
     State.Stop = true;
   }
 }
@@ -232,29 +232,29 @@ void ReadMeshBlock(TDrovanVyrMesh& Mesh, TLoadState& State) {
   const TTokenList& Tokens = State.Tokens;
   const int32_t StartLine = State.LineIndex;
   Mesh.Name = StripQuotes(Tokens[1]);
-  const bool Closed = ReadBlockBody(State, StartLine, "END_OF_MESH Missing", [&] {
-    if (IsKeyword("material_ref", Tokens)) {
+  const bool Closed = ReadBlockBody(State, StartLine, MissingMessage(TKeyword::EndOfMesh), [&] {
+    if (IsKeyword(TKeyword::MaterialRef, Tokens)) {
       Mesh.MaterialRef = static_cast<uint16_t>(StrToInt(Tokens[1]));
-    } else if (IsKeyword("Default_Color", Tokens)) {
+    } else if (IsKeyword(TKeyword::DefaultColor, Tokens)) {
       Mesh.DefaultColor = {StrToFloat(Tokens[1]), StrToFloat(Tokens[2]), StrToFloat(Tokens[3])};
-    } else if (IsKeyword("FIXED_VERTEX_ATTRIBS", Tokens)) {
+    } else if (IsKeyword(TKeyword::FixedVertexAttribs, Tokens)) {
       ReadFixedVertexAttribs(Mesh, Tokens);
-    } else if (IsKeyword("verts", Tokens)) {
+    } else if (IsKeyword(TKeyword::Verts, Tokens)) {
       ReadVertexLines(Mesh, State, false);
-    } else if (IsKeyword("wverts", Tokens)) {
+    } else if (IsKeyword(TKeyword::WVerts, Tokens)) {
       ReadVertexLines(Mesh, State, true);
-    } else if (IsKeyword("PRIMITIVE_GEOMETRY_GROUPS", Tokens)) {
+    } else if (IsKeyword(TKeyword::PrimitiveGeometryGroups, Tokens)) {
       // a heading line
-    } else if (IsKeyword("GROUP", Tokens)) {
+    } else if (IsKeyword(TKeyword::Group, Tokens)) {
       ReadGroupBlock(*Mesh.AddGroup(), State);
-    } else if (IsKeyword("LINKINFO", Tokens)) {
+    } else if (IsKeyword(TKeyword::LinkInfo, Tokens)) {
       Mesh.LinkInfo = std::make_unique<TDrovanVyrLinkInfo>(&Mesh);
       ReadLinkInfoBlock(*Mesh.LinkInfo, State);
-    } else if (IsKeyword("GENERIC_ATTRIBS", Tokens)) {
+    } else if (IsKeyword(TKeyword::GenericAttribs, Tokens)) {
       SkipGenericAttribs(State);
-    } else if (IsKeyword("END_OF_MESH", Tokens)) {
+    } else if (IsKeyword(TKeyword::EndOfMesh, Tokens)) {
       return TBlockLine::Closed;
-    } else if (IsKeyword("MESH", Tokens) || IsKeyword("ANIMATED_MESH", Tokens)) {
+    } else if (IsKeyword(TKeyword::Mesh, Tokens) || IsKeyword(TKeyword::AnimatedMesh, Tokens)) {
       return TBlockLine::Unclosed;
     }
     return TBlockLine::Next;

@@ -19,9 +19,9 @@ void ReadGroupBlock(TDrovanVyrGroup& Group, TLoadState& State);
 void ReadIndexLine(TDrovanVyrGroup& Group, std::string_view Line);
 
 // Takes the token already upper-cased.
-uint8_t PrimitiveTypeFromKeyword(std::string_view Token);
+TPrimitiveType PrimitiveTypeFromKeyword(std::string_view Token);
 // GL_TRIANGLES, GL_TRIANGLE_STRIP or GL_TRIANGLE_FAN.
-uint32_t PrimitiveGLMode(uint8_t PrimitiveType);
+uint32_t PrimitiveGLMode(TPrimitiveType PrimitiveType);
 
 // Position of the bone of that name (any case, quotes removed) in the mesh's link info, or -1.
 int32_t FindMeshBone(const TDrovanVyrMesh& Mesh, std::string_view Name);

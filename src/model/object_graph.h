@@ -6,6 +6,7 @@
 
 #include "model/texture_handle.h"
 #include "model/vertex_store.h"
+#include "model/vyr_vocabulary.h"
 #include "support/maths.h"
 
 #include <array>
@@ -24,14 +25,6 @@ class TDrovanVyrMesh;
 class TDrovanVyrHelper;
 class TDrovanVyrLinkInfo;
 
-// OpenGL enum values that texture layers store; model code needs no GL header.
-inline constexpr uint32_t GLNearest = 0x2600;
-inline constexpr uint32_t GLLinear = 0x2601;
-inline constexpr uint32_t GLNearestMipmapNearest = 0x2700;
-inline constexpr uint32_t GLLinearMipmapNearest = 0x2701;
-inline constexpr uint32_t GLNearestMipmapLinear = 0x2702;
-inline constexpr uint32_t GLLinearMipmapLinear = 0x2703;
-
 // A texture layer of a material, drawn on texture unit = its position in the material.
 class TDrovanVyrTexture {
 public:
@@ -42,12 +35,13 @@ public:
   std::string FileName; // relative to the executable's folder, lower case, backslashes
   TDrovanVyrMaterial* Material;
   uint16_t Index = 0;
-  uint8_t Mode = 4; // MODULATE
-  uint8_t AlphaMode = 0;
+  TTextureMode Mode = TTextureMode::Modulate;
+  uint8_t AlphaMode = 0;  // the number of the ALPHA_MODE line; any but 0 makes the material blend
   TTextureHandle Texture; // the layer's image with its size, or none
-  uint8_t TexGenS = 0, TexGenT = 0, TexGenR = 0, TexGenQ = 0;
+  TTexGenMode TexGenS = TTexGenMode::None, TexGenT = TTexGenMode::None, TexGenR = TTexGenMode::None,
+              TexGenQ = TTexGenMode::None;
   float TexGenKoefS = 1, TexGenKoefT = 1, TexGenKoefR = 1, TexGenKoefQ = 1;
-  uint8_t WrapU = 1, WrapV = 1, WrapW = 0; // 1 WRAP, 2 CLAMP, 0 other
+  TWrapMode WrapU = TWrapMode::Wrap, WrapV = TWrapMode::Wrap, WrapW = TWrapMode::Other;
   bool CubeMap = false;
   bool Mipmap = true;
   bool Mutable = false;
@@ -108,14 +102,10 @@ public:
   std::vector<std::unique_ptr<TDrovanVyrBonePivot>> BonePivots;
 };
 
-inline constexpr uint8_t PrimitiveList = 0;
-inline constexpr uint8_t PrimitiveStrip = 1;
-inline constexpr uint8_t PrimitiveFan = 2;
-
 class TDrovanVyrGroup {
 public:
   uint16_t Id = 0;
-  uint8_t PrimitiveType = PrimitiveList;
+  TPrimitiveType PrimitiveType = TPrimitiveType::List;
   std::vector<uint16_t> Indices;
   // Index positions filled so far while reading. Wider than the stored indices, so that a group
   // of more than 65,535 indices cannot wrap it.

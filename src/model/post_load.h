@@ -1,5 +1,5 @@
 #pragma once
-// What completes a model once its block has been read to END_OF_MODEL: texture images, helpers
+// What completes a model once its block has been read to its closing line: texture images, helpers
 // bound to mesh bones, bounds and centre, centred vertices, alpha flags, the material table.
 
 #include "model/load_state.h"

@@ -1,6 +1,7 @@
 #include "model/texture_block_reader.h"
 
 #include "model/block_protocol.h"
+#include "model/vyr_vocabulary.h"
 #include "platform/ascii_text.h"
 #include "platform/number_conversion.h"
 
@@ -18,13 +19,11 @@ std::string NormaliseTextureFileName(std::string_view Name) {
   return StripQuotes(AsciiLowerCase(Single));
 }
 
-uint8_t ParseWrapMode(std::string_view Text) {
-  if (Text == "WRAP") return 1;
-  if (Text == "CLAMP") return 2;
-  return 0;
+TWrapMode ParseWrapMode(std::string_view Text) {
+  return CodeOfName(WrapModeNames, Text, TWrapMode::Other);
 }
 
-void ParseWrapLine(uint8_t& WrapU, uint8_t& WrapV, uint8_t& WrapW, const TTokenList& Tokens) {
+void ParseWrapLine(TWrapMode& WrapU, TWrapMode& WrapV, TWrapMode& WrapW, const TTokenList& Tokens) {
   for (int32_t I = 0; I < Tokens.Count(); ++I) {
     const std::string Token = AsciiUpperCase(Tokens[I]);
     // U_CLAMP, V_WRAP ...: the axis letter, one character, then the mode.
@@ -45,35 +44,16 @@ void ParseWrapLine(uint8_t& WrapU, uint8_t& WrapV, uint8_t& WrapW, const TTokenL
   }
 }
 
-uint8_t ParseTextureMode(std::string_view Text) {
-  static constexpr std::string_view Modes[] = {"REPLACE", "BLEND",   "DECAL",   "MODULATE",
-                                               "ADD",     "COMBINE", "DOT3BUMP"};
-  for (std::size_t I = 0; I < std::size(Modes); ++I)
-    if (Text == Modes[I]) return static_cast<uint8_t>(I + 1);
-  return 0;
+TTextureMode ParseTextureMode(std::string_view Text) {
+  return CodeOfName(TextureModeNames, Text, TTextureMode::Unnamed);
 }
 
-uint8_t ParseTexGenMode(std::string_view Text) {
-  static constexpr std::string_view Modes[] = {"OBJECT_LINEAR", "EYE_LINEAR", "SPHERE_MAP",
-                                               "REFLECTION_MAP", "NORMAL_MAP"};
-  for (std::size_t I = 0; I < std::size(Modes); ++I)
-    if (Text == Modes[I]) return static_cast<uint8_t>(I + 1);
-  return 0;
+TTexGenMode ParseTexGenMode(std::string_view Text) {
+  return CodeOfName(TexGenModeNames, Text, TTexGenMode::None);
 }
 
 uint32_t ParseFilter(std::string_view Text, bool IsMin) {
-  static constexpr struct {
-    std::string_view Name;
-    uint32_t Filter;
-  } Filters[] = {{"NEAREST", GLNearest},
-                 {"LINEAR", GLLinear},
-                 {"NEAREST_MIPMAP_NEAREST", GLNearestMipmapNearest},
-                 {"LINEAR_MIPMAP_NEAREST", GLLinearMipmapNearest},
-                 {"NEAREST_MIPMAP_LINEAR", GLNearestMipmapLinear},
-                 {"LINEAR_MIPMAP_LINEAR", GLLinearMipmapLinear}};
-  for (const auto& F : Filters)
-    if (Text == F.Name) return F.Filter;
-  return IsMin ? GLLinearMipmapLinear : GLLinear;
+  return CodeOfName(FilterNames, Text, IsMin ? GLLinearMipmapLinear : GLLinear);
 }
 
 namespace {
@@ -95,44 +75,44 @@ void ReadTextureBlock(TDrovanVyrTexture& Layer, TLoadState& State) {
   TokenizeLine(State.Lines[++State.LineIndex], State.Tokens);
   ParseWrapLine(Layer.WrapU, Layer.WrapV, Layer.WrapW, Tokens);
 
-  ReadBlockBody(State, StartLine, "END_OF_TEXTURE Missing", [&] {
-    if (IsKeyword("ALPHA_MODE", Tokens))
+  ReadBlockBody(State, StartLine, MissingMessage(TKeyword::EndOfTexture), [&] {
+    if (IsKeyword(TKeyword::AlphaMode, Tokens))
       Layer.AlphaMode = static_cast<uint8_t>(StrToInt(Tokens[1]));
-    else if (IsKeyword("MODE", Tokens))
+    else if (IsKeyword(TKeyword::Mode, Tokens))
       Layer.Mode = ParseTextureMode(UpperToken(Tokens, 1));
-    else if (IsKeyword("MIPMAP_OFF", Tokens))
+    else if (IsKeyword(TKeyword::MipmapOff, Tokens))
       Layer.Mipmap = false;
-    else if (IsKeyword("MIPMAP_ON", Tokens))
+    else if (IsKeyword(TKeyword::MipmapOn, Tokens))
       Layer.Mipmap = true;
-    else if (IsKeyword("CUBEMAP", Tokens))
+    else if (IsKeyword(TKeyword::CubeMap, Tokens))
       Layer.CubeMap = true;
-    else if (IsKeyword("MUTABLE", Tokens))
+    else if (IsKeyword(TKeyword::Mutable, Tokens))
       Layer.Mutable = true;
-    else if (IsKeyword("IMMUTABLE", Tokens))
+    else if (IsKeyword(TKeyword::Immutable, Tokens))
       Layer.Mutable = false;
-    else if (IsKeyword("TEX_GEN_S", Tokens))
+    else if (IsKeyword(TKeyword::TexGenS, Tokens))
       Layer.TexGenS = ParseTexGenMode(UpperToken(Tokens, 1));
-    else if (IsKeyword("TEX_GEN_T", Tokens))
+    else if (IsKeyword(TKeyword::TexGenT, Tokens))
       Layer.TexGenT = ParseTexGenMode(UpperToken(Tokens, 1));
-    else if (IsKeyword("TEX_GEN_R", Tokens))
+    else if (IsKeyword(TKeyword::TexGenR, Tokens))
       Layer.TexGenR = ParseTexGenMode(UpperToken(Tokens, 1));
-    else if (IsKeyword("TEX_GEN_Q", Tokens))
+    else if (IsKeyword(TKeyword::TexGenQ, Tokens))
       Layer.TexGenQ = ParseTexGenMode(UpperToken(Tokens, 1));
-    else if (IsKeyword("TEX_GEN_S_KOEF", Tokens))
+    else if (IsKeyword(TKeyword::TexGenSKoef, Tokens))
       Layer.TexGenKoefS = SingleOf(Tokens[1]);
-    else if (IsKeyword("TEX_GEN_T_KOEF", Tokens))
+    else if (IsKeyword(TKeyword::TexGenTKoef, Tokens))
       Layer.TexGenKoefT = SingleOf(Tokens[1]);
-    else if (IsKeyword("TEX_GEN_R_KOEF", Tokens))
+    else if (IsKeyword(TKeyword::TexGenRKoef, Tokens))
       Layer.TexGenKoefR = SingleOf(Tokens[1]);
-    else if (IsKeyword("TEX_GEN_Q_KOEF", Tokens))
+    else if (IsKeyword(TKeyword::TexGenQKoef, Tokens))
       Layer.TexGenKoefQ = SingleOf(Tokens[1]);
-    else if (IsKeyword("MIN_FILTER", Tokens))
+    else if (IsKeyword(TKeyword::MinFilter, Tokens))
       Layer.MinFilter = ParseFilter(UpperToken(Tokens, 1), true);
-    else if (IsKeyword("MAG_FILTER", Tokens))
+    else if (IsKeyword(TKeyword::MagFilter, Tokens))
       Layer.MagFilter = ParseFilter(UpperToken(Tokens, 1), false);
-    else if (IsKeyword("END_OF_TEXTURE", Tokens))
+    else if (IsKeyword(TKeyword::EndOfTexture, Tokens))
       return TBlockLine::Closed;
-    else if (IsKeyword("TEXTURE", Tokens))
+    else if (IsKeyword(TKeyword::Texture, Tokens))
       return TBlockLine::Unclosed;
     return TBlockLine::Next;
   });

@@ -15,11 +15,11 @@ void ReadTextureBlock(TDrovanVyrTexture& Layer, TLoadState& State);
 // "/" to "\", "\\" to "\", lower case, no quotes: the form in which layers name their images.
 std::string NormaliseTextureFileName(std::string_view Name);
 
-void ParseWrapLine(uint8_t& WrapU, uint8_t& WrapV, uint8_t& WrapW, const TTokenList& Tokens);
-uint8_t ParseWrapMode(std::string_view Text);
+void ParseWrapLine(TWrapMode& WrapU, TWrapMode& WrapV, TWrapMode& WrapW, const TTokenList& Tokens);
 // These take the token already upper-cased.
-uint8_t ParseTextureMode(std::string_view Text);
-uint8_t ParseTexGenMode(std::string_view Text);
+TWrapMode ParseWrapMode(std::string_view Text);
+TTextureMode ParseTextureMode(std::string_view Text);
+TTexGenMode ParseTexGenMode(std::string_view Text);
 uint32_t ParseFilter(std::string_view Text, bool IsMin);
 
 } // namespace vyr

@@ -2,6 +2,7 @@
 
 #include "model/model_block_reader.h"
 #include "model/tokenizer.h"
+#include "model/vyr_vocabulary.h"
 #include "platform/ascii_text.h"
 #include "platform/files.h"
 
@@ -12,7 +13,7 @@
 namespace vyr {
 
 bool IsBinaryModelHeader(std::string_view FirstBytes) {
-  return FirstBytes.size() >= 5 && SameTextAscii(FirstBytes.substr(0, 5), "#!BIN");
+  return FirstBytes.size() >= 5 && SameTextAscii(FirstBytes.substr(0, 5), BinaryFileTag);
 }
 
 void TDrovanVyrFile::LoadFromFile(const std::string& AFileName) {
@@ -66,7 +67,7 @@ void TDrovanVyrFile::ReadModels(TLoadState& State, const std::string& AFileName)
     // At least one line is read: an empty file raises the index error for line 0.
     do {
       TokenizeLine(State.Lines[State.LineIndex], State.Tokens);
-      if (!State.Tokens.Empty() && IsKeyword("model", State.Tokens))
+      if (!State.Tokens.Empty() && IsKeyword(TKeyword::Model, State.Tokens))
         ReadModelBlock(*AddModel(), State);
       if (State.Stop) break;
       ++State.LineIndex;

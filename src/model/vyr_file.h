@@ -52,7 +52,7 @@ private:
   void ReadModels(TLoadState& State, const std::string& AFileName);
 };
 
-// "#!BIN" in the first five bytes, any case.
+// The binary file tag in the first five bytes, any case.
 bool IsBinaryModelHeader(std::string_view FirstBytes);
 
 } // namespace vyr

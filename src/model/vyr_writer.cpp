@@ -1,6 +1,7 @@
 #include "model/vyr_writer.h"
 
 #include "model/number_text.h"
+#include "model/vyr_vocabulary.h"
 
 #include <cstddef>
 
@@ -18,8 +19,10 @@ private:
   const TVyrWriteOptions& Options;
   std::string& Out;
 
-  void Line(std::string_view Text) {
-    Out += Text;
+  // A keyword that begins a line.
+  void Key(TKeyword K) { Out += KeywordText(K); }
+  void Line(TKeyword K) {
+    Key(K);
     Out += '\n';
   }
   void Word(std::string_view Text) {
@@ -47,76 +50,60 @@ private:
   void Pivot(const TMatrix4& M);
 };
 
-constexpr std::string_view ModeNames[] = {"REPLACE", "BLEND",   "DECAL",   "MODULATE",
-                                          "ADD",     "COMBINE", "DOT3BUMP"};
-constexpr std::string_view TexGenNames[] = {"OBJECT_LINEAR", "EYE_LINEAR", "SPHERE_MAP",
-                                            "REFLECTION_MAP", "NORMAL_MAP"};
-constexpr std::string_view WrapNames[] = {"OTHER", "WRAP", "CLAMP"};
-
+// A filter without a name is written as the reader's default for a minifying filter.
 std::string_view FilterName(uint32_t Filter) {
-  switch (Filter) {
-  case GLNearest:
-    return "NEAREST";
-  case GLLinear:
-    return "LINEAR";
-  case GLNearestMipmapNearest:
-    return "NEAREST_MIPMAP_NEAREST";
-  case GLLinearMipmapNearest:
-    return "LINEAR_MIPMAP_NEAREST";
-  case GLNearestMipmapLinear:
-    return "NEAREST_MIPMAP_LINEAR";
-  default:
-    return "LINEAR_MIPMAP_LINEAR";
-  }
+  return NameOfCode(FilterNames, Filter,
+                    NameOfCode(FilterNames, GLLinearMipmapLinear, UnnamedValue));
 }
 
 void TWriter::Model(const TDrovanVyrModel& M) {
-  Out += "MODEL";
+  Key(TKeyword::Model);
   Word(QuotedName(M.Name));
   Out += '\n';
   // Before the meshes: only meshes after this line see the version.
   if (M.ExportVersion != 0) {
-    Out += "export_version";
+    Key(TKeyword::ExportVersion);
     Int(M.ExportVersion);
     Out += '\n';
   }
   if (!M.SourceFile.empty()) {
-    Out += "source_file";
+    Key(TKeyword::SourceFile);
     Word(QuotedName(M.SourceFile));
     Out += '\n';
   }
-  Line("MATERIAL_LIST");
+  Line(TKeyword::MaterialList);
   for (const auto& Mat : M.Materials)
     Material(*Mat);
-  Line("END_OF_MATERIAL_LIST");
+  Line(TKeyword::EndOfMaterialList);
   for (const auto& Mesh : M.Meshes)
     this->Mesh(*Mesh, M.Center, M.ExportVersion);
   for (const auto& H : M.Helpers)
     Helper(*H);
   if (M.MaterialTable) {
-    Line("MATERIAL_TABLE");
+    Line(TKeyword::MaterialTable);
     for (const TDrovanVyrMaterialTableEntry& E : M.MaterialTable->Entries) {
-      Out += "MESH";
+      Key(TKeyword::Mesh);
       Int(E.MeshIndex);
-      Word("MATERIAL");
+      Word(TableEntryWord);
       Int(E.MaterialIndex);
       Out += '\n';
     }
-    Line("END_OF_MATERIAL_TABLE");
+    Line(TKeyword::EndOfMaterialTable);
   }
-  Line("END_OF_MODEL");
+  Line(TKeyword::EndOfModel);
 }
 
 void TWriter::Material(const TDrovanVyrMaterial& M) {
-  Out += "material";
+  Key(TKeyword::Material);
   Int(M.Index);
   Word(QuotedName(M.Name));
-  Out += "\nDIFFUSE_COLOR";
+  Out += '\n';
+  Key(TKeyword::DiffuseColor);
   Vector(M.DiffuseColor);
   Out += '\n';
   for (const auto& T : M.Textures)
     Texture(*T);
-  Line("END_OF_MATERIAL");
+  Line(TKeyword::EndOfMaterial);
 }
 
 // The reader takes each pair of backslashes in a file name for one, so a run of two or more is
@@ -133,80 +120,82 @@ std::string FileNameText(std::string_view Name) {
 }
 
 void TWriter::Texture(const TDrovanVyrTexture& T) {
-  Out += "texture";
+  Key(TKeyword::Texture);
   Int(T.Index);
   // Two fixed lines follow the opening line: the file, then the wrap modes.
-  Out += "\nFILE";
+  Out += '\n';
+  Key(TKeyword::File);
   Word(QuotedName(FileNameText(T.FileName)));
-  Out += "\nWRAP";
+  Out += '\n';
+  Key(TKeyword::Wrap);
   const char Axes[] = {'U', 'V', 'W'};
-  const uint8_t Wraps[] = {T.WrapU, T.WrapV, T.WrapW};
+  const TWrapMode Wraps[] = {T.WrapU, T.WrapV, T.WrapW};
   for (int A = 0; A < 3; ++A) {
     std::string Token(1, Axes[A]);
     Token += '_';
-    Token += WrapNames[Wraps[A] <= 2 ? Wraps[A] : 0];
+    Token += NameOfCode(WrapModeNames, Wraps[A], UnnamedValue);
     Word(Token);
   }
   Out += '\n';
-  if (T.Mode >= 1 && T.Mode <= std::size(ModeNames)) {
-    Out += "MODE";
-    Word(ModeNames[T.Mode - 1]);
-  } else {
-    Out += "MODE OTHER";
-  }
+  Key(TKeyword::Mode);
+  Word(NameOfCode(TextureModeNames, T.Mode, UnnamedValue));
   Out += '\n';
   if (T.AlphaMode != 0) {
-    Out += "ALPHA_MODE";
+    Key(TKeyword::AlphaMode);
     Int(T.AlphaMode);
     Out += '\n';
   }
-  Line(T.Mipmap ? "MIPMAP_ON" : "MIPMAP_OFF");
-  if (T.CubeMap) Line("CUBEMAP");
-  Line(T.Mutable ? "MUTABLE" : "IMMUTABLE");
-  const char* Coords[] = {"S", "T", "R", "Q"};
-  const uint8_t Gens[] = {T.TexGenS, T.TexGenT, T.TexGenR, T.TexGenQ};
+  Line(T.Mipmap ? TKeyword::MipmapOn : TKeyword::MipmapOff);
+  if (T.CubeMap) Line(TKeyword::CubeMap);
+  Line(T.Mutable ? TKeyword::Mutable : TKeyword::Immutable);
+  const TKeyword GenKeys[] = {TKeyword::TexGenS, TKeyword::TexGenT, TKeyword::TexGenR,
+                              TKeyword::TexGenQ};
+  const TKeyword KoefKeys[] = {TKeyword::TexGenSKoef, TKeyword::TexGenTKoef, TKeyword::TexGenRKoef,
+                               TKeyword::TexGenQKoef};
+  const TTexGenMode Gens[] = {T.TexGenS, T.TexGenT, T.TexGenR, T.TexGenQ};
   const float Koefs[] = {T.TexGenKoefS, T.TexGenKoefT, T.TexGenKoefR, T.TexGenKoefQ};
   for (int C = 0; C < 4; ++C) {
-    if (Gens[C] != 0) {
-      Out += "TEX_GEN_";
-      Out += Coords[C];
-      Word(Gens[C] <= std::size(TexGenNames) ? TexGenNames[Gens[C] - 1] : "OTHER");
+    if (Gens[C] != TTexGenMode::None) {
+      Key(GenKeys[C]);
+      Word(NameOfCode(TexGenModeNames, Gens[C], UnnamedValue));
       Out += '\n';
     }
     if (Koefs[C] != 1) {
-      Out += "TEX_GEN_";
-      Out += Coords[C];
-      Out += "_KOEF";
+      Key(KoefKeys[C]);
       Single(Koefs[C]);
       Out += '\n';
     }
   }
-  Out += "MIN_FILTER";
+  Key(TKeyword::MinFilter);
   Word(FilterName(T.MinFilter));
-  Out += "\nMAG_FILTER";
+  Out += '\n';
+  Key(TKeyword::MagFilter);
   Word(FilterName(T.MagFilter));
   Out += '\n';
-  Line("END_OF_TEXTURE");
+  Line(TKeyword::EndOfTexture);
 }
 
 void TWriter::Mesh(const TDrovanVyrMesh& M, const TVector3Ext& Center, int32_t ExportVersion) {
-  Out += "MESH";
+  Key(TKeyword::Mesh);
   Word(QuotedName(M.Name));
-  Out += "\nmaterial_ref";
+  Out += '\n';
+  Key(TKeyword::MaterialRef);
   Int(M.MaterialRef);
-  Out += "\nDefault_Color";
+  Out += '\n';
+  Key(TKeyword::DefaultColor);
   Vector(M.DefaultColor);
-  Out += "\nFIXED_VERTEX_ATTRIBS";
+  Out += '\n';
+  Key(TKeyword::FixedVertexAttribs);
   for (uint8_t B : M.FixedVertexAttribs)
     Int(B);
   Out += '\n';
   // Before the vertices: their weights name its bones.
   if (M.LinkInfo) LinkInfo(*M.LinkInfo);
   Vertices(M, Center, ExportVersion);
-  Line("PRIMITIVE_GEOMETRY_GROUPS");
+  Line(TKeyword::PrimitiveGeometryGroups);
   for (const auto& G : M.Groups)
     Group(*G);
-  Line("END_OF_MESH");
+  Line(TKeyword::EndOfMesh);
 }
 
 // Slots and components that a vertex line of this layout holds, as the reader counts them.
@@ -238,7 +227,7 @@ void TWriter::Vertices(const TDrovanVyrMesh& M, const TVector3Ext& Center, int32
   // The influence count is token 8 whatever the layout, so weights need eight values a line.
   const bool Weighted = Values == 8 && M.LinkInfo && HasWeights(M);
   const std::size_t N = M.Vertices.Length();
-  Out += Weighted ? "wverts" : "verts";
+  Key(Weighted ? TKeyword::WVerts : TKeyword::Verts);
   Int(static_cast<long long>(N));
   Out += '\n';
   const long double Shift[3] = {Center.X, Center.Y, Center.Z};
@@ -281,11 +270,13 @@ void TWriter::Vertices(const TDrovanVyrMesh& M, const TVector3Ext& Center, int32
 }
 
 void TWriter::Group(const TDrovanVyrGroup& G) {
-  static constexpr std::string_view Types[] = {"TYPE_LIST", "TYPE_STRIP", "TYPE_FAN"};
-  Out += "GROUP";
+  Key(TKeyword::Group);
   Int(G.Id);
-  Word(G.PrimitiveType <= 2 ? Types[G.PrimitiveType] : Types[0]);
-  Out += "\nINDICES";
+  // A type without a name reads as a list: written as one.
+  Word(NameOfCode(PrimitiveTypeNames, G.PrimitiveType,
+                  NameOfCode(PrimitiveTypeNames, TPrimitiveType::List, UnnamedValue)));
+  Out += '\n';
+  Key(TKeyword::Indices);
   Int(static_cast<long long>(G.Indices.size()));
   Out += '\n';
   // The reader takes at least one index line, so an empty group still has one.
@@ -297,35 +288,41 @@ void TWriter::Group(const TDrovanVyrGroup& G) {
     }
     Out += '\n';
   }
-  Line("END_OF_GROUP");
+  Line(TKeyword::EndOfGroup);
 }
 
 void TWriter::Helper(const TDrovanVyrHelper& H) {
-  Out += "HELPER";
+  Key(TKeyword::Helper);
   Word(QuotedName(H.Name));
-  Out += "\nTYPE DUMMY\n";
+  Out += '\n';
+  Key(TKeyword::Type);
+  Word(HelperKindWord);
+  Out += '\n';
   Pivot(H.Pivot);
   if (H.LinkInfo) LinkInfo(*H.LinkInfo);
-  Line("END_OF_HELPER");
+  Line(TKeyword::EndOfHelper);
 }
 
 void TWriter::LinkInfo(const TDrovanVyrLinkInfo& L) {
-  Line(L.Skin ? "LINKINFO TYPE SKIN" : "LINKINFO TYPE PARENT");
-  Line("BONES");
+  Key(TKeyword::LinkInfo);
+  Word(KeywordText(TKeyword::Type));
+  Word(L.Skin ? SkinKindWord : ParentKindWord);
+  Out += '\n';
+  Line(TKeyword::Bones);
   for (const auto& B : L.BonePivots) {
-    Out += "BONE";
+    Key(TKeyword::Bone);
     Word(QuotedName(B->Name));
     Out += '\n';
     Pivot(B->Pivot);
-    Line("END_OF_BONE");
+    Line(TKeyword::EndOfBone);
   }
-  Line("END_OF_BONES");
-  Line("END_OF_LINKINFO");
+  Line(TKeyword::EndOfBones);
+  Line(TKeyword::EndOfLinkInfo);
 }
 
 void TWriter::Pivot(const TMatrix4& M) {
   // Row by row; the matrix is column-major.
-  Out += "PIVOT";
+  Key(TKeyword::Pivot);
   for (int K = 0; K < 16; ++K)
     Single(M[static_cast<std::size_t>(4 * (K % 4) + K / 4)]);
   Out += '\n';
@@ -353,7 +350,8 @@ void WriteVyrModel(const TDrovanVyrModel& Model, const TVyrWriteOptions& Options
 
 std::string WriteVyrText(const std::vector<std::unique_ptr<TDrovanVyrModel>>& Models,
                          const TVyrWriteOptions& Options) {
-  std::string Out = "#!TXT#MODEL#\n";
+  std::string Out(TextFileTag);
+  Out += '\n';
   for (const auto& M : Models)
     WriteVyrModel(*M, Options, Out);
   return Out;

@@ -26,7 +26,7 @@ const TDrovanVyrMaterial* MeshMaterial(const TDrovanVyrModel& Model, const TDrov
   return Model.Materials[Mesh.MaterialRef].get();
 }
 
-void SetTexGen(TGLInterface& G, uint8_t Code, float Koef, GLenum Coord, GLenum Cap) {
+void SetTexGen(TGLInterface& G, TTexGenMode Code, float Koef, GLenum Coord, GLenum Cap) {
   const GLenum Mode = TexGenModeToGL(Code);
   if (Mode == 0) return;
   G.glTexGeni(Coord, GL_TEXTURE_GEN_MODE, static_cast<GLint>(Mode));
@@ -125,32 +125,32 @@ uint32_t TextureUnit(uint16_t Index) {
   return Index < MaxTextureUnits ? GL_TEXTURE0 + Index : GL_TEXTURE0;
 }
 
-uint32_t TexEnvModeToGL(uint8_t Code) {
+uint32_t TexEnvModeToGL(TTextureMode Code) {
   switch (Code) {
-  case 1:
+  case TTextureMode::Replace:
     return GL_REPLACE;
-  case 2:
+  case TTextureMode::Blend:
     return GL_BLEND;
-  case 3:
+  case TTextureMode::Decal:
     return GL_DECAL;
-  case 5:
+  case TTextureMode::Add:
     return GL_ADD;
-  case 6:
+  case TTextureMode::Combine:
     return GL_COMBINE;
-  default: // MODULATE, DOT3BUMP and every other word
+  default: // modulate, dot3 bump and every other word
     return GL_MODULATE;
   }
 }
 
-uint32_t TexGenModeToGL(uint8_t Code) {
+uint32_t TexGenModeToGL(TTexGenMode Code) {
   switch (Code) {
-  case 1:
+  case TTexGenMode::ObjectLinear:
     return GL_OBJECT_LINEAR;
-  case 2:
+  case TTexGenMode::EyeLinear:
     return GL_EYE_LINEAR;
-  case 3:
+  case TTexGenMode::SphereMap:
     return GL_SPHERE_MAP;
-  default: // REFLECTION_MAP, NORMAL_MAP and the rest generate nothing
+  default: // reflection map, normal map and the rest generate nothing
     return 0;
   }
 }

@@ -41,8 +41,8 @@ void DrawMesh(const TDrovanVyrFile& File, const TDrovanVyrModel& Model, const TD
 // GL_TEXTURE0 + Index for 0..31, GL_TEXTURE0 above; the unit of layer Layer.
 uint32_t LayerUnit(std::size_t Layer);
 uint32_t TextureUnit(uint16_t Index);
-uint32_t TexEnvModeToGL(uint8_t Code);
+uint32_t TexEnvModeToGL(TTextureMode Code);
 // 0 for no generation.
-uint32_t TexGenModeToGL(uint8_t Code);
+uint32_t TexGenModeToGL(TTexGenMode Code);
 
 } // namespace vyr

@@ -8,14 +8,14 @@ namespace {
 
 TEST(DocumentStatsTest, TrianglesPerPrimitiveType) {
   struct Case {
-    uint8_t Type;
+    TPrimitiveType Type;
     std::size_t Indices, Triangles;
   };
-  for (const Case& C :
-       {Case{0, 36, 12}, Case{0, 7, 2}, Case{PrimitiveStrip, 6, 4}, Case{PrimitiveFan, 5, 3},
-        Case{PrimitiveStrip, 2, 0}, Case{PrimitiveFan, 0, 0}})
+  for (const Case& C : {Case{TPrimitiveType::List, 36, 12}, Case{TPrimitiveType::List, 7, 2},
+                        Case{TPrimitiveType::Strip, 6, 4}, Case{TPrimitiveType::Fan, 5, 3},
+                        Case{TPrimitiveType::Strip, 2, 0}, Case{TPrimitiveType::Fan, 0, 0}})
     EXPECT_EQ(GroupTriangles(C.Type, C.Indices), C.Triangles)
-        << int(C.Type) << " with " << C.Indices << " indices";
+        << int(CodeOf(C.Type)) << " with " << C.Indices << " indices";
 }
 
 TEST(DocumentStatsTest, CountsEveryModelAndLayersWithoutAnImageAsMissing) {

@@ -410,13 +410,13 @@ TEST(GroupReader, IndicesAndTypes) {
   const auto& G = R->Mesh->Groups;
   ASSERT_EQ(G.size(), 3u);
   EXPECT_EQ(G[0]->Id, 3);
-  EXPECT_EQ(G[0]->PrimitiveType, PrimitiveStrip);
+  EXPECT_EQ(G[0]->PrimitiveType, TPrimitiveType::Strip);
   EXPECT_EQ(G[0]->Indices, (std::vector<uint16_t>{0, 1, 2, 3, 4, 5}));
   EXPECT_EQ(G[0]->IndexCount, 6u);
   EXPECT_EQ(G[1]->Id, 1);
-  EXPECT_EQ(G[1]->PrimitiveType, PrimitiveFan);
+  EXPECT_EQ(G[1]->PrimitiveType, TPrimitiveType::Fan);
   EXPECT_EQ(G[1]->Indices, (std::vector<uint16_t>{0, 1, 2}));
-  EXPECT_EQ(G[2]->PrimitiveType, PrimitiveList);
+  EXPECT_EQ(G[2]->PrimitiveType, TPrimitiveType::List);
   EXPECT_EQ(G[2]->Indices, (std::vector<uint16_t>{65535, 0, 16, 7}));
   EXPECT_EQ(G[2]->IndexCount, 4u);
 }
@@ -424,10 +424,10 @@ TEST(GroupReader, IndicesAndTypes) {
 TEST(GroupReader, TypeWords) {
   const struct {
     const char* Word;
-    uint8_t Type;
-  } Cases[] = {{"TYPE_LIST", PrimitiveList},   {"type_strip", PrimitiveStrip},
-               {"Type_Fan", PrimitiveFan},     {"TYPE_QUADS", PrimitiveList},
-               {"TYPE_STRIPS", PrimitiveList}, {"STRIP", PrimitiveList}};
+    TPrimitiveType Type;
+  } Cases[] = {{"TYPE_LIST", TPrimitiveType::List},   {"type_strip", TPrimitiveType::Strip},
+               {"Type_Fan", TPrimitiveType::Fan},     {"TYPE_QUADS", TPrimitiveType::List},
+               {"TYPE_STRIPS", TPrimitiveType::List}, {"STRIP", TPrimitiveType::List}};
   for (const auto& C : Cases) {
     const auto R = ReadMesh(std::string("mesh g\nGROUP 0 ") + C.Word +
                             "\ncount 1\n0\nEND_OF_GROUP\nEND_OF_MESH\n");
@@ -439,7 +439,7 @@ TEST(GroupReader, TypeWords) {
     uint32_t Mode;
   } Modes[] = {{0, 0x0004}, {1, 0x0005}, {2, 0x0006}, {3, 0x0004}, {255, 0x0004}};
   for (const auto& M : Modes)
-    EXPECT_EQ(PrimitiveGLMode(M.Type), M.Mode) << int(M.Type);
+    EXPECT_EQ(PrimitiveGLMode(static_cast<TPrimitiveType>(M.Type)), M.Mode) << int(M.Type);
 }
 
 // Numbers past the declared count are not read, so whatever they are is no error; a count of 0

@@ -64,12 +64,12 @@ TEST(ObjectGraph, BareBlocksLoadAsTheFallbackValues) {
   EXPECT_FALSE(Mat.HasAlpha);
 
   const TDrovanVyrTexture& T = *Mat.Textures.at(0);
-  EXPECT_EQ(T.Mode, 4);
+  EXPECT_EQ(CodeOf(T.Mode), 4);
   EXPECT_FALSE(T.Texture.Held()); // the document has no texture source
   EXPECT_EQ(T.TexGenKoefQ, 1.0f);
-  EXPECT_EQ(T.WrapU, 1);
-  EXPECT_EQ(T.WrapV, 1);
-  EXPECT_EQ(T.WrapW, 0);
+  EXPECT_EQ(CodeOf(T.WrapU), 1);
+  EXPECT_EQ(CodeOf(T.WrapV), 1);
+  EXPECT_EQ(CodeOf(T.WrapW), 0);
   EXPECT_TRUE(T.Mipmap);
   EXPECT_FALSE(T.Mutable);
   EXPECT_EQ(T.MinFilter, 0x2703u); // GL_LINEAR_MIPMAP_LINEAR

@@ -63,9 +63,9 @@ TEST(TextureReader, TheTwoFixedLinesAreReadWhateverTheyHold) {
   EXPECT_EQ(First.Index, 2);
   EXPECT_EQ(First.FileName, "first.tga");
   EXPECT_EQ(First.AlphaMode, 0);
-  EXPECT_EQ(First.WrapU, 1);
-  EXPECT_EQ(First.WrapV, 1);
-  EXPECT_EQ(First.WrapW, 0);
+  EXPECT_EQ(CodeOf(First.WrapU), 1);
+  EXPECT_EQ(CodeOf(First.WrapV), 1);
+  EXPECT_EQ(CodeOf(First.WrapW), 0);
   EXPECT_EQ(LayerOf(*F, 1).Index, 3);
   EXPECT_EQ(LayerOf(*F, 1).FileName, "second.tga");
 }
@@ -90,9 +90,9 @@ TEST(TextureReader, WrapLines) {
     const auto F = LoadLayer("file a.tga", C.Line);
     ASSERT_TRUE(F->Loaded) << C.Line;
     const TDrovanVyrTexture& L = LayerOf(*F);
-    EXPECT_EQ(L.WrapU, C.U) << C.Line;
-    EXPECT_EQ(L.WrapV, C.V) << C.Line;
-    EXPECT_EQ(L.WrapW, C.W) << C.Line;
+    EXPECT_EQ(CodeOf(L.WrapU), C.U) << C.Line;
+    EXPECT_EQ(CodeOf(L.WrapV), C.V) << C.Line;
+    EXPECT_EQ(CodeOf(L.WrapW), C.W) << C.Line;
   }
 }
 
@@ -116,7 +116,7 @@ TEST(TextureReader, ModeWords) {
   for (const auto& C : Cases) {
     const auto F = LoadLayer("file a.tga", "WRAP", C.Lines);
     ASSERT_TRUE(F->Loaded) << C.Lines;
-    EXPECT_EQ(LayerOf(*F).Mode, C.Mode) << C.Lines;
+    EXPECT_EQ(CodeOf(LayerOf(*F).Mode), C.Mode) << C.Lines;
   }
 }
 
@@ -131,7 +131,7 @@ TEST(TextureReader, TexGenWords) {
   for (const auto& C : Cases) {
     const auto F = LoadLayer("file a.tga", "WRAP", std::string("TEX_GEN_S ") + C.Word);
     ASSERT_TRUE(F->Loaded) << C.Word;
-    EXPECT_EQ(LayerOf(*F).TexGenS, C.Code) << C.Word;
+    EXPECT_EQ(CodeOf(LayerOf(*F).TexGenS), C.Code) << C.Word;
   }
   // Each axis has its own line and field.
   const auto F = LoadLayer("file a.tga", "WRAP",
@@ -139,10 +139,10 @@ TEST(TextureReader, TexGenWords) {
                            "TEX_GEN_R REFLECTION_MAP\nTEX_GEN_Q NORMAL_MAP");
   ASSERT_TRUE(F->Loaded);
   const TDrovanVyrTexture& L = LayerOf(*F);
-  EXPECT_EQ(L.TexGenS, 2);
-  EXPECT_EQ(L.TexGenT, 3);
-  EXPECT_EQ(L.TexGenR, 4);
-  EXPECT_EQ(L.TexGenQ, 5);
+  EXPECT_EQ(CodeOf(L.TexGenS), 2);
+  EXPECT_EQ(CodeOf(L.TexGenT), 3);
+  EXPECT_EQ(CodeOf(L.TexGenR), 4);
+  EXPECT_EQ(CodeOf(L.TexGenQ), 5);
 }
 
 TEST(TextureReader, FilterWords) {

@@ -36,7 +36,7 @@ protected:
 
   TDrovanVyrMesh& AddMesh(TDrovanVyrModel& M, const std::vector<TVertexData>& Vertices,
                           std::vector<uint16_t> Indices, bool Normals = true,
-                          uint8_t Type = PrimitiveList) {
+                          TPrimitiveType Type = TPrimitiveType::List) {
     TDrovanVyrMesh& Mesh = *M.AddMesh();
     Mesh.FixedVertexAttribs[3] = Normals ? 3 : 0;
     TDrovanVyrVertexStore& Store = Mesh.Vertices;
@@ -49,7 +49,7 @@ protected:
       std::copy_n(Vertices[I].TexCoord.begin(), 2, Store.ResetSlot(I, 2, 2));
       if (Normals) std::copy_n(Vertices[I].Normal.begin(), 3, Store.ResetSlot(I, 3, 3));
     }
-    if (!Indices.empty() || Type != PrimitiveList) {
+    if (!Indices.empty() || Type != TPrimitiveType::List) {
       TDrovanVyrGroup& Group = *Mesh.AddGroup();
       Group.PrimitiveType = Type;
       Group.Indices = std::move(Indices);
@@ -65,7 +65,8 @@ protected:
   }
 
   // A layer whose image has the OpenGL name Name; 0 for an image that failed to load.
-  TDrovanVyrTexture& AddLayer(TDrovanVyrMaterial& Material, uint32_t Name, uint8_t Mode = 4) {
+  TDrovanVyrTexture& AddLayer(TDrovanVyrMaterial& Material, uint32_t Name,
+                              TTextureMode Mode = TTextureMode::Modulate) {
     TDrovanVyrTexture& Layer = *Material.AddTexture();
     Layer.Mode = Mode;
     if (Name != 0) Layer.Texture = Source.Hold(Name);
@@ -127,16 +128,16 @@ TEST_F(ModelDrawingTest, MeshWithoutLayersIsWhiteAndUntextured) {
 TEST_F(ModelDrawingTest, LayersSetTheirUnitsModesAndGeneration) {
   File.Scale = 1;
   TDrovanVyrMaterial& Material = *Model().AddMaterial();
-  TDrovanVyrTexture& First = AddLayer(Material, 7, 1); // REPLACE
-  First.TexGenS = 2;                                   // EYE_LINEAR
+  TDrovanVyrTexture& First = AddLayer(Material, 7, TTextureMode::Replace);
+  First.TexGenS = TTexGenMode::EyeLinear;
   First.TexGenKoefS = 2;
-  First.TexGenT = 4;                                    // REFLECTION_MAP: no generation
-  TDrovanVyrTexture& Failed = AddLayer(Material, 0, 5); // ADD, image not loaded
-  Failed.TexGenT = 1;                                   // OBJECT_LINEAR
+  First.TexGenT = TTexGenMode::ReflectionMap;                           // no generation
+  TDrovanVyrTexture& Failed = AddLayer(Material, 0, TTextureMode::Add); // image not loaded
+  Failed.TexGenT = TTexGenMode::ObjectLinear;
   Failed.TexGenKoefT = 0.5f;
-  Failed.TexGenS = 5;       // NORMAL_MAP: no generation
-  AddLayer(Material, 9, 7); // DOT3BUMP
-  TDrovanVyrMesh& Mesh = AddMesh(Model(), OneVertex, {0}, true, PrimitiveStrip);
+  Failed.TexGenS = TTexGenMode::NormalMap; // no generation
+  AddLayer(Material, 9, TTextureMode::Dot3Bump);
+  TDrovanVyrMesh& Mesh = AddMesh(Model(), OneVertex, {0}, true, TPrimitiveType::Strip);
   Mesh.DefaultColor = {0.5, 0.25, 0.125};
   DrawMesh(File, Model(), Mesh);
   const Strings Expected = {
@@ -189,7 +190,7 @@ TEST_F(ModelDrawingTest, CodesMapToTheirGLValues) {
       {0, GL_MODULATE}, {1, GL_REPLACE}, {2, GL_BLEND},    {3, GL_DECAL},    {4, GL_MODULATE},
       {5, GL_ADD},      {6, GL_COMBINE}, {7, GL_MODULATE}, {8, GL_MODULATE}, {255, GL_MODULATE}};
   for (const auto& [Code, Mode] : EnvModes)
-    EXPECT_EQ(TexEnvModeToGL(Code), Mode) << int(Code);
+    EXPECT_EQ(TexEnvModeToGL(static_cast<TTextureMode>(Code)), Mode) << int(Code);
   const std::vector<std::pair<uint8_t, uint32_t>> GenModes = {{0, 0u},
                                                               {1, GL_OBJECT_LINEAR},
                                                               {2, GL_EYE_LINEAR},
@@ -199,7 +200,7 @@ TEST_F(ModelDrawingTest, CodesMapToTheirGLValues) {
                                                               {6, 0u},
                                                               {255, 0u}};
   for (const auto& [Code, Mode] : GenModes)
-    EXPECT_EQ(TexGenModeToGL(Code), Mode) << int(Code);
+    EXPECT_EQ(TexGenModeToGL(static_cast<TTexGenMode>(Code)), Mode) << int(Code);
   const std::vector<std::pair<uint16_t, uint32_t>> Units = {{0, GL_TEXTURE0},
                                                             {1, GL_TEXTURE1},
                                                             {31, GL_TEXTURE31},
@@ -314,8 +315,9 @@ TEST_F(ModelDrawingTest, OpaqueMeshesFirstThenBlendedOnesModelByModel) {
 TEST_F(ModelDrawingTest, DrawLeavesTheStateAsListed) {
   Recording.glEnable(GL_DEPTH_TEST); // as the context helper leaves it
   TDrovanVyrMaterial& Material = *Model().AddMaterial();
-  AddLayer(Material, 5).TexGenS = 3; // SPHERE_MAP
-  AddLayer(Material, 0).TexGenT = 2; // failed image: the current colour is DefaultColor
+  AddLayer(Material, 5).TexGenS = TTexGenMode::SphereMap;
+  AddLayer(Material, 0).TexGenT =
+      TTexGenMode::EyeLinear; // failed image: the current colour is DefaultColor
   TDrovanVyrMesh& Layered = AddMesh(Model(), OneVertex, {0});
   Layered.DefaultColor = {0.5, 0.5, 0.5};
   Layered.HasAlpha = true;
@@ -361,7 +363,8 @@ TEST_F(ModelDrawingTest, EmptyMeshesAndGroups) {
     TDrovanVyrFile Doc;
     TDrovanVyrModel& M = *Doc.AddModel();
     M.AddMaterial();
-    TDrovanVyrMesh& Mesh = AddMesh(M, C.Vertices, {}, true, C.Group ? PrimitiveFan : PrimitiveList);
+    TDrovanVyrMesh& Mesh =
+        AddMesh(M, C.Vertices, {}, true, C.Group ? TPrimitiveType::Fan : TPrimitiveType::List);
     Recording.ClearCalls();
     DrawMesh(Doc, M, Mesh);
     EXPECT_EQ(CallsWith({"glBegin", "glEnd"}), C.Drawn);
@@ -377,7 +380,7 @@ TEST_F(ModelDrawingTest, MissingVertexIsSentAsAZeroVertexAtTheOrigin) {
   AddLayer(Material, 3);
   const std::vector<TVertexData> Two = {{{1, 2, 3}, {0.25, 0.75}, {0, 1, 0}},
                                         {{4, 5, 6}, {0.5, 1}, {1, 0, 0}}};
-  TDrovanVyrMesh& Mesh = AddMesh(Model(), Two, {0, 2, 1, 65535}, true, PrimitiveStrip);
+  TDrovanVyrMesh& Mesh = AddMesh(Model(), Two, {0, 2, 1, 65535}, true, TPrimitiveType::Strip);
   DrawMesh(File, Model(), Mesh);
   const Strings Expected = {
       "glMultiTexCoord2f(GL_TEXTURE0, 0.25, 0.75)", "glNormal3f(0, 0, -1)", "glVertex3f(1, 3, -2)",

@@ -266,13 +266,13 @@ TEST_F(ViewerGLTest, BuffersDrawThePixelsOfImmediateMode) {
   }
   // Indices that count up by one are drawn straight from the vertices.
   File.Models[0]->Meshes[0]->Groups[0]->Indices = {0, 1, 2, 3};
-  for (const uint8_t Type : {PrimitiveList, PrimitiveFan}) {
+  for (const TPrimitiveType Type : {TPrimitiveType::List, TPrimitiveType::Fan}) {
     File.Models[0]->Meshes[0]->Groups[0]->PrimitiveType = Type;
     Buffers.Reset();
     DrawFrame();
     const std::vector<unsigned char> Immediate = ReadFrame();
     DrawFrameWith(nullptr, [&] { Buffers.Draw(File); });
-    EXPECT_TRUE(Immediate == ReadFrame()) << int{Type};
+    EXPECT_TRUE(Immediate == ReadFrame()) << int{CodeOf(Type)};
   }
   Buffers.Reset();
 }

@@ -111,7 +111,7 @@ void FillMesh(TDrovanVyrMesh& Mesh, const TChunk& Chunk) {
     Store.ResetBones(I);
   }
   TDrovanVyrGroup& Group = *Mesh.AddGroup();
-  Group.PrimitiveType = PrimitiveList;
+  Group.PrimitiveType = TPrimitiveType::List;
   Group.Indices = Chunk.Indices;
   Group.IndexCount = Group.DeclaredCount = static_cast<uint32_t>(Chunk.Indices.size());
 }

@@ -87,13 +87,13 @@ std::vector<aiFace> Triangles(const TDrovanVyrMesh& Mesh) {
   const std::size_t N = Mesh.Vertices.Length();
   for (const auto& G : Mesh.Groups) {
     const std::vector<uint16_t>& I = G->Indices;
-    if (G->PrimitiveType == PrimitiveStrip) {
+    if (G->PrimitiveType == TPrimitiveType::Strip) {
       for (std::size_t K = 0; K + 2 < I.size(); ++K)
         if (K % 2 == 0)
           AddFace(Faces, N, I[K], I[K + 1], I[K + 2]);
         else
           AddFace(Faces, N, I[K + 1], I[K], I[K + 2]);
-    } else if (G->PrimitiveType == PrimitiveFan) {
+    } else if (G->PrimitiveType == TPrimitiveType::Fan) {
       for (std::size_t K = 1; K + 1 < I.size(); ++K)
         AddFace(Faces, N, I[0], I[K], I[K + 1]);
     } else {

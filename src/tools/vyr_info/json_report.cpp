@@ -116,11 +116,12 @@ void JsonTexture(TJsonFields& F, const TDrovanVyrTexture& T, const TImagePaths& 
   Object(F, [&] {
     F.UInt("index", T.Index);
     F.String("file_name", T.FileName);
-    F.UInt("mode", T.Mode);
+    F.UInt("mode", CodeOf(T.Mode));
     F.UInt("alpha_mode", T.AlphaMode);
-    F.UInts("tex_gen", {T.TexGenS, T.TexGenT, T.TexGenR, T.TexGenQ});
+    F.UInts("tex_gen",
+            {CodeOf(T.TexGenS), CodeOf(T.TexGenT), CodeOf(T.TexGenR), CodeOf(T.TexGenQ)});
     F.Singles("tex_gen_koef", {T.TexGenKoefS, T.TexGenKoefT, T.TexGenKoefR, T.TexGenKoefQ});
-    F.UInts("wrap", {T.WrapU, T.WrapV, T.WrapW});
+    F.UInts("wrap", {CodeOf(T.WrapU), CodeOf(T.WrapV), CodeOf(T.WrapW)});
     F.Bool("cube_map", T.CubeMap);
     F.Bool("mipmap", T.Mipmap);
     F.Bool("mutable", T.Mutable);
@@ -174,7 +175,7 @@ void JsonIndices(TJsonWriter& W, const TDrovanVyrGroup& G) {
 void JsonGroup(TJsonFields& F, const TDrovanVyrGroup& G, bool Full) {
   Object(F, [&] {
     F.UInt("id", G.Id);
-    F.UInt("primitive_type", G.PrimitiveType);
+    F.UInt("primitive_type", CodeOf(G.PrimitiveType));
     F.UInt("index_count", G.Indices.size());
     if (Full) JsonIndices(F.Value("indices"), G);
   });

@@ -93,7 +93,7 @@ void TreeMesh(TReportOutput& Out, int Depth, std::size_t Position, const TDrovan
   static const char* const Kinds[] = {"list", "strip", "fan"};
   for (const auto& G : M.Groups)
     AppendLine(Out, Depth + 1, "group ", NumberText(static_cast<std::size_t>(G->Id)), " ",
-               G->PrimitiveType < 3 ? Kinds[G->PrimitiveType] : "?", ", ",
+               CodeOf(G->PrimitiveType) < 3 ? Kinds[CodeOf(G->PrimitiveType)] : "?", ", ",
                NumberText(G->Indices.size()), " indices");
   if (M.LinkInfo) TreeLinkInfo(Out, Depth + 1, *M.LinkInfo);
   if (!Full) return;
