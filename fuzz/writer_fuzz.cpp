@@ -1,7 +1,8 @@
 // Fuzz target: any bytes as a model file; whatever loads is written, and the written text must
 // load and write again to the very same text, so that no document the loader makes is one the
-// writer cannot give back.
+// writer cannot give back. It is also exported to each of vyr-convert's formats.
 
+#include "export_formats.h"
 #include "model/vyr_file.h"
 #include "model/vyr_writer.h"
 
@@ -48,5 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size) {
     std::fprintf(stderr, "written text loads to another document:\n%s\n", Written.c_str());
     std::abort();
   }
+  ExportToEveryFormat(First);
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "render/glsl_shader.h"
 #include "render/marker_drawing.h"
 #include "render/model_buffers.h"
+#include "render/offscreen_frame.h"
 #include "render/ogl_helper.h"
 #include "render/texture_image_loader.h"
 #include "render/texture_system.h"
@@ -33,6 +34,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <stdexcept>
 
 namespace vyr {
@@ -41,8 +43,21 @@ namespace {
 
 const QSize OuterSize(860, 656);
 
+// Standard error's words for a load of Path that did not succeed, with the file named Shown,
+// and that an empty file is one.
+std::string WindowMessage(const std::string& Path, const std::string& Shown,
+                          const TLoadResult& Result, const TDrovanVyrFile& Document) {
+  std::string Text = DescribeOutcome(Shown, Result, Document);
+  std::error_code Error;
+  if (Result.Outcome == TLoadOutcome::Error && std::filesystem::is_regular_file(Path, Error) &&
+      std::filesystem::file_size(Path, Error) == 0)
+    Text += " (the file is empty)";
+  return Text;
+}
+
 constexpr float CameraDistance = 49.0f;
 constexpr int OverlayPoints = 8;
+constexpr int NoticeMs = 2000;
 const QString AppTitle = QStringLiteral("Vyr Viewer");
 
 QRect CentredOnDesktop(const QScreen* Screen, QSize Size) {
@@ -67,6 +82,12 @@ TFrmMain::TFrmMain(TFrmMainOptions AOptions)
   RenderTimer.setInterval(1);
   connect(&RenderTimer, &QTimer::timeout, this, &TFrmMain::RenderTimerTimer);
   connect(&FileWatch, &TModelFileWatch::Settled, this, &TFrmMain::ReloadModelFile);
+  NoticeTimer.setSingleShot(true);
+  NoticeTimer.setInterval(NoticeMs);
+  connect(&NoticeTimer, &QTimer::timeout, this, [this] {
+    Notice.clear();
+    RequestFrame();
+  });
   Home.Distance = CameraDistance;
   try {
     FormCreate();
@@ -154,10 +175,11 @@ void TFrmMain::OpenModelFileAt(const std::string& Path) {
   LoadModelFile(Path);
 }
 
+// Under watch the model on screen stays until the file loads again.
 void TFrmMain::ReloadModelFile() {
   if (CurrentPath.empty()) return;
   const std::string Path = CurrentPath;
-  FreeModel();
+  if (!Options.Watch) FreeModel();
   RequestFrame();
   LoadModelFile(Path);
 }
@@ -175,8 +197,9 @@ void TFrmMain::FormResize() {
   RequestFrame();
 }
 
+// Nothing turns without a model: the window then draws only when asked.
 bool TFrmMain::TurntableRunning() const {
-  return !View.Paused && !LeftPressed;
+  return !View.Paused && !LeftPressed && ModelFile != nullptr && ModelFile->Loaded;
 }
 
 void TFrmMain::RequestFrame() {
@@ -202,9 +225,20 @@ QImage TFrmMain::GrabFrame(float Angle, float Tilt) {
   return ReadFrame();
 }
 
+QImage TFrmMain::GrabPicture(float Angle, float Tilt, int Width, int Height) {
+  if (!GLReady()) return {};
+  TOffscreenFrame Frame;
+  if (!Frame.Make(Width, Height)) return GrabFrame(Angle, Tilt);
+  GLHelper->Resize(Width, Height);
+  Camera->Rotation = Vector2(Tilt, Angle);
+  QImage Picture = ReadFrame();
+  GLHelper->Resize(ClientWidth(), ClientHeight());
+  return Picture;
+}
+
 // One frame without a turntable step, read back before it is shown.
-QImage TFrmMain::ReadFrame() {
-  DrawFrame(false);
+QImage TFrmMain::ReadFrame(bool Overlay) {
+  DrawFrame(false, Overlay);
   QImage Picture(GLHelper->Width, GLHelper->Height, QImage::Format_RGBX8888);
   GL().glFinish();
   GL().glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -229,7 +263,7 @@ bool TFrmMain::GLReady() {
   return Binding->MakeCurrent();
 }
 
-void TFrmMain::DrawFrame(bool Turn) {
+void TFrmMain::DrawFrame(bool Turn, bool Overlay) {
   GLHelper->BeginFrame();
   PerPixelProgram->Enable();
   if (Turn) TurntableStep(*Camera, TurnAccumulator, GLHelper->FrameTimer.FrameTime);
@@ -238,11 +272,11 @@ void TFrmMain::DrawFrame(bool Turn) {
   if (Shown) ModelBuffers.Draw(*ModelFile, PerPixelProgram.get());
   PerPixelProgram->Disable();
   DrawScene(Shown);
-  BlankTexture->Begin2D(ClientWidth(), ClientHeight());
+  BlankTexture->Begin2D(GLHelper->Width, GLHelper->Height);
   GL().glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   GL().glEnable(GL_BLEND);
-  if (Options.Overlay) DrawOverlayText();
-  if (Options.Overlay) DrawPanels();
+  if (Options.Overlay && Overlay) DrawOverlayText();
+  if (Options.Overlay && Overlay) DrawPanels();
   GL().glDisable(GL_BLEND);
   BlankTexture->End2D();
 }
@@ -255,16 +289,17 @@ void TFrmMain::DrawScene(bool Shown) {
   if (View.Markers) Markers = DrawMarkers(*ModelFile, GLHelper->Width, GLHelper->Height);
 }
 
-// Both lines hang from the top edge of the client area.
+// Both lines hang from the top edge of the client area. A picture run draws one frame: it has
+// no frame rate to write.
 void TFrmMain::DrawOverlayText() {
-  const float Top = static_cast<float>(ClientHeight());
+  const float Top = static_cast<float>(GLHelper->Height);
   if (ModelFile != nullptr && ModelFile->Loaded && OverlayFont != nullptr)
     OverlayFont->DrawText(LocalToUtf16("Model: " + ExeRelativeName(ModelFile->FileName)), 3, Top, 0,
                           1);
-  if (OverlayFont != nullptr)
+  if (OverlayFont != nullptr && !Options.Unattended)
     OverlayFont->DrawTextRight(
         LocalToUtf16("FPS: " + std::to_string(GLHelper->FrameTimer.GetFPS())),
-        static_cast<float>(ClientWidth() - 5), Top, 0, 1);
+        static_cast<float>(GLHelper->Width - 5), Top, 0, 1);
 }
 
 // The panels below the top line, the help in the middle, the reason at the bottom. A screenshot
@@ -272,13 +307,17 @@ void TFrmMain::DrawOverlayText() {
 void TFrmMain::DrawPanels() {
   if (OverlayFont == nullptr) return;
   const TOGL_Font& Font = *OverlayFont;
-  const float Top = static_cast<float>(ClientHeight());
+  const float Top = static_cast<float>(GLHelper->Height);
   if (View.Markers) DrawMarkerLabels(Font, Markers);
   if (View.Info)
     DrawPanel(Font, InfoPanelLines(Stats, LoadSeconds), 3, Top - LineHeight(Font) - 4,
               7 * LineHeight(Font));
-  if (View.Help) DrawHelp(Font, static_cast<float>(ClientWidth()), Top);
-  if (!StatusLine.empty() && !Options.Unattended) DrawBottomLine(Font, StatusLine);
+  const float Width = static_cast<float>(GLHelper->Width);
+  if (View.Help) DrawHelp(Font, Width, Top);
+  if (Options.Unattended) return;
+  if (ModelFile == nullptr && !View.Help) DrawOpenHint(Font, Width, Top);
+  if (!StatusLine.empty()) DrawBottomLine(Font, StatusLine);
+  if (!Notice.empty()) DrawBottomLine(Font, Notice, StatusLine.empty() ? 0 : 1);
 }
 
 std::optional<std::string> TFrmMain::ChooseStartFile() {
@@ -298,24 +337,38 @@ std::optional<std::string> TFrmMain::OpenModelFile() {
   return QFile::encodeName(Path).toStdString();
 }
 
-// An error of the load still reaches the top-level handler with its own message, once the
-// window has said in its own words what happened.
+// An error of the load still reaches the top-level handler, in the words of standard error,
+// once the window has said what happened; under watch the window's line says it alone, as a
+// box for every save of a broken file would pile up. An unattended run keeps the error's own
+// text: standard error has the file and line already.
 void TFrmMain::LoadModelFile(const std::string& Path) {
   Binding->MakeCurrent(); // textures are uploaded while the document loads
-  ModelBuffers.Reset();
   DocumentTextureSource.BeginLoad(Path);
-  ModelFile = std::make_unique<TDrovanVyrFile>(&DocumentTextureSource);
+  auto Document = std::make_unique<TDrovanVyrFile>(&DocumentTextureSource);
   const auto Start = std::chrono::steady_clock::now();
-  const TLoadResult Result = LoadDocument(Path, *ModelFile);
-  LoadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+  const TLoadResult Result = LoadDocument(Path, *Document);
+  const double Seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
   if (Result.Outcome != TLoadOutcome::Error)
-    ModelFile->Scale = static_cast<float>(ComputeModelScale());
-  AfterLoad(Path, Result);
-  if (Result.Outcome == TLoadOutcome::Error) throw std::runtime_error(Result.Error);
+    Document->Scale = static_cast<float>(vyr::ComputeModelScale(Document.get()));
+  // A failed reload under watch leaves the last good model on screen.
+  const bool Kept = Options.Watch && Result.Outcome != TLoadOutcome::Loaded &&
+                    Path == CurrentPath && ModelFile != nullptr && ModelFile->Loaded;
+  AfterLoad(Path, Result, *Document, Kept);
+  if (!Kept) {
+    ModelBuffers.Reset();
+    ModelFile = std::move(Document);
+    LoadSeconds = Seconds;
+  }
+  if (Result.Outcome != TLoadOutcome::Error || Options.Watch) return;
+  if (Options.Unattended) throw std::runtime_error(Result.Error);
+  throw std::runtime_error(WindowMessage(Path, Path, Result, *ModelFile));
 }
 
-// The title, the reason of a failed load, the missing images, the counts, and the watch.
-void TFrmMain::AfterLoad(const std::string& Path, const TLoadResult& Result) {
+// The title, the reason of a failed load, the missing images, the counts, and the watch. Kept:
+// Document is not shown, the model before it stays, with its counts.
+void TFrmMain::AfterLoad(const std::string& Path, const TLoadResult& Result,
+                         const TDrovanVyrFile& Document, bool Kept) {
   CurrentPath = Path;
   const QString Name = QFileInfo(QString::fromLocal8Bit(Path.c_str())).fileName();
   setTitle(Name + " - " + AppTitle);
@@ -323,18 +376,22 @@ void TFrmMain::AfterLoad(const std::string& Path, const TLoadResult& Result) {
   StatusLine.clear();
   if (!Loaded) {
     // On screen the name as the top line writes it; on standard error as given.
-    StatusLine = DescribeOutcome(ExeRelativeName(Path), Result, *ModelFile);
+    StatusLine = WindowMessage(Path, ExeRelativeName(Path), Result, Document);
+    if (Kept) StatusLine = "not reloaded: " + StatusLine;
     std::fprintf(stderr, "%s: %s\n", Options.ProgramName.c_str(),
-                 DescribeOutcome(Path, Result, *ModelFile).c_str());
+                 DescribeOutcome(Path, Result, Document).c_str());
+  } else if (Document.Models.empty()) {
+    StatusLine = "no models in this file";
   }
   for (const std::string& Missing : DocumentTextureSource.Missing)
     std::fprintf(stderr, "%s: %s: texture not found: %s\n", Options.ProgramName.c_str(),
                  Path.c_str(), Missing.c_str());
   std::fflush(stderr);
-  Stats = CountDocument(*ModelFile);
-  Radius = Loaded ? DocumentRadius(*ModelFile) : 0;
-  Zoom = ZoomRange(Radius, Home.Distance, GLHelper->FieldOfView, GLHelper->NearPlane);
   if (Options.Watch) FileWatch.Follow(Path);
+  if (Kept) return;
+  Stats = CountDocument(Document);
+  Radius = Loaded ? DocumentRadius(Document) : 0;
+  Zoom = ZoomRange(Radius, Home.Distance, GLHelper->FieldOfView, GLHelper->NearPlane);
 }
 
 void TFrmMain::exposeEvent(QExposeEvent* Event) {

@@ -73,6 +73,9 @@ public:
   // One frame with Rotation.Y exactly Angle, Rotation.X Tilt and no turntable step, as the
   // window shows it; a null image when GL is not ready.
   QImage GrabFrame(float Angle, float Tilt = 0);
+  // The same frame Width x Height device pixels large, drawn offscreen whatever the window's
+  // size; the window's own frame where GL has no framebuffer objects.
+  QImage GrabPicture(float Angle, float Tilt, int Width, int Height);
 
   // The client area in device pixels: the part that GL draws.
   int ClientWidth() const;
@@ -89,7 +92,10 @@ public:
   QTimer RenderTimer;
   TViewToggles View;
   std::string CurrentPath; // the file last loaded or tried; empty before the first
-  std::string StatusLine;  // why that load did not succeed, at the bottom; empty when it did
+  // At the bottom: why that load did not succeed, or that the file holds no models; empty when
+  // it loaded a model.
+  std::string StatusLine;
+  std::string Notice; // for a moment above it: where F12 put the picture, or why not
   TDocumentStats Stats;
   double LoadSeconds = 0;
 
@@ -134,10 +140,13 @@ private:
   void ToggleFullScreen();
   void LeaveFullScreen();
   void Leave();
-  void SaveFrame();
-  QImage ReadFrame();
+  void Back();
+  void SaveFrame(bool Overlay);
+  void ShowNotice(const std::string& Text);
+  QImage ReadFrame(bool Overlay = true);
   void FreeModel();
-  void AfterLoad(const std::string& Path, const TLoadResult& Result);
+  void AfterLoad(const std::string& Path, const TLoadResult& Result, const TDrovanVyrFile& Document,
+                 bool Kept);
   void DrawScene(bool Turn);
   void DrawPanels();
   void PlaceOnDesktop();
@@ -147,7 +156,7 @@ private:
   std::optional<std::string> OpenModelFile();
   void LoadModelFile(const std::string& Path);
   bool GLReady();
-  void DrawFrame(bool Turn);
+  void DrawFrame(bool Turn, bool Overlay = true);
   void DrawOverlayText();
 
   std::unique_ptr<QBackingStore> Background;
@@ -163,6 +172,7 @@ private:
   std::vector<TMarker> Markers; // where the last frame drew them
   TModelFileWatch FileWatch;
   QRect NormalGeometry; // before full screen
+  QTimer NoticeTimer;
 };
 
 } // namespace vyr

@@ -21,6 +21,7 @@
 #include <QWheelEvent>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 namespace vyr {
 
@@ -143,8 +144,14 @@ void TFrmMain::DoAction(TViewerAction Action) {
     ToggleFullScreen();
     break;
   case TViewerAction::SaveFrame:
-    SaveFrame();
+    SaveFrame(true);
     break;
+  case TViewerAction::SaveScene:
+    SaveFrame(false);
+    break;
+  case TViewerAction::Back:
+    Back();
+    return;
   case TViewerAction::Leave:
     Leave();
     return;
@@ -194,16 +201,44 @@ void TFrmMain::Leave() {
   close();
 }
 
-void TFrmMain::SaveFrame() {
-  if (!GLReady()) return;
-  const QImage Picture = ReadFrame();
+// One step back: what covers the picture goes first, then full screen, then the window.
+void TFrmMain::Back() {
+  if (View.Help || View.Info) {
+    View.Help = View.Info = false;
+    RequestFrame();
+    return;
+  }
+  Leave();
+}
+
+// Overlay: the frame as shown, else the scene alone. Either way without the notice of an
+// earlier save, which the user did not ask to keep.
+void TFrmMain::SaveFrame(bool Overlay) {
+  const std::string What = Overlay ? "frame" : "scene";
+  if (!GLReady()) {
+    ShowNotice("the " + What + " was not saved: OpenGL is not ready");
+    return;
+  }
+  const std::string Shown = std::exchange(Notice, {});
+  const QImage Picture = ReadFrame(Overlay);
+  Notice = Shown;
   const std::string Path = NextFrameFileName(CurrentPath);
   std::string WriteError;
-  if (WritePngFile(Picture, Path, WriteError))
-    std::fprintf(stderr, "vyr-viewer: saved the frame to %s\n", Path.c_str());
-  else
+  if (WritePngFile(Picture, Path, WriteError)) {
+    std::fprintf(stderr, "vyr-viewer: saved the %s to %s\n", What.c_str(), Path.c_str());
+    ShowNotice("saved the " + What + " to " + ExeRelativeName(Path));
+  } else {
     std::fprintf(stderr, "vyr-viewer: cannot write %s: %s\n", Path.c_str(), WriteError.c_str());
+    ShowNotice("the " + What + " was not saved: cannot write " + ExeRelativeName(Path) + ": " +
+               WriteError);
+  }
   std::fflush(stderr);
+}
+
+void TFrmMain::ShowNotice(const std::string& Text) {
+  Notice = Text;
+  NoticeTimer.start();
+  RequestFrame();
 }
 
 bool TFrmMain::event(QEvent* Event) {

@@ -20,17 +20,27 @@ const std::vector<TKeyRow>& KeyRows() {
       {Qt::Key_F1, Qt::NoModifier, ToggleHelp, ""},
       {Qt::Key_F11, Qt::NoModifier, ToggleFullScreen, "full screen on or off"},
       {Qt::Key_F12, Qt::NoModifier, SaveFrame, "save the frame beside the model"},
-      {Qt::Key_Escape, Qt::NoModifier, Leave, "leave full screen, else quit"},
-      {Qt::Key_Q, Qt::NoModifier, Leave, ""},
+      {Qt::Key_F12, Qt::ShiftModifier, SaveScene, "save it without the overlay"},
+      {Qt::Key_Escape, Qt::NoModifier, Back, "close the panels, leave full screen, quit"},
+      {Qt::Key_Q, Qt::NoModifier, Leave, "leave full screen, else quit"},
   };
   return Rows;
 }
 
-TViewerAction ActionForKey(int Key, Qt::KeyboardModifiers Modifiers) {
-  const Qt::KeyboardModifiers Held = Modifiers & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+namespace {
+
+TViewerAction RowAction(int Key, Qt::KeyboardModifiers Held) {
   for (const TKeyRow& Row : KeyRows())
     if (Row.Key == Key && Row.Modifiers == Held) return Row.Action;
   return TViewerAction::None;
+}
+
+} // namespace
+
+TViewerAction ActionForKey(int Key, Qt::KeyboardModifiers Modifiers) {
+  const Qt::KeyboardModifiers Held = Modifiers & ~Qt::KeypadModifier;
+  const TViewerAction Action = RowAction(Key, Held);
+  return Action != TViewerAction::None ? Action : RowAction(Key, Held & ~Qt::ShiftModifier);
 }
 
 namespace {

@@ -20,12 +20,14 @@ enum class TViewerAction {
   ToggleHelp,
   ToggleFullScreen,
   SaveFrame,
+  SaveScene,
+  Back,
   Leave
 };
 
 struct TKeyRow {
   Qt::Key Key;
-  Qt::KeyboardModifiers Modifiers; // held with it: none, or Ctrl
+  Qt::KeyboardModifiers Modifiers; // held with it: none, Ctrl or Shift
   TViewerAction Action;
   const char* Does; // the help line; empty: the key joins the line of the row before
 };
@@ -34,7 +36,7 @@ struct TKeyRow {
 const std::vector<TKeyRow>& KeyRows();
 
 // The action of a key pressed with Modifiers; None for keys without one. The keypad's keys
-// count as the main ones, and Shift is only a letter's case.
+// count as the main ones, and Shift is only a letter's case unless a row names it (Shift+F12).
 TViewerAction ActionForKey(int Key, Qt::KeyboardModifiers Modifiers);
 
 struct TKeyHelp {

@@ -28,7 +28,11 @@ void QuitAfterFrames(vyr::TFrmMain& Window, int Frames) {
   QObject::connect(&Window.RenderTimer, &QTimer::timeout, &Window, [&Window, Frames, State] {
     if (Window.GLHelper == nullptr || !Window.GLHelper->Ready || !Window.isExposed()) return;
     if (State->Count == 0) State->Clock.start();
-    if (++State->Count <= Frames) return;
+    // Frames go on without a model to turn as well: the count ends the run either way.
+    if (++State->Count <= Frames) {
+      Window.RequestFrame();
+      return;
+    }
     const double Seconds = static_cast<double>(State->Clock.nsecsElapsed()) / 1e9;
     std::printf("%d frames in %.3f s: %.1f frames per second (frame timer: %d)\n", Frames, Seconds,
                 Frames / Seconds, Window.GLHelper->FrameTimer.GetFPS());

@@ -40,6 +40,14 @@ void FillBox(float Left, float Top, float Width, float Height) {
   G.glColor4f(1, 1, 1, 1);
 }
 
+void DrawCentredPanel(const TOGL_Font& Font, const std::vector<std::string>& Lines, float Column,
+                      float Width, float Height) {
+  float W = 0, H = 0;
+  PanelSize(Font, Lines, Column, W, H);
+  DrawPanel(Font, Lines, std::max(0.0f, (Width - W) / 2), Height - std::max(0.0f, (Height - H) / 2),
+            Column);
+}
+
 } // namespace
 
 std::u16string LocalToUtf16(const std::string& Text) {
@@ -102,14 +110,18 @@ void DrawHelp(const TOGL_Font& Font, float Width, float Height) {
     Column = std::max(Column, Font.TextWidth(LocalToUtf16(K.Keys), 1));
   }
   Column += 2 * Margin;
-  float W = 0, H = 0;
-  PanelSize(Font, Lines, Column, W, H);
-  DrawPanel(Font, Lines, std::max(0.0f, (Width - W) / 2), Height - std::max(0.0f, (Height - H) / 2),
-            Column);
+  DrawCentredPanel(Font, Lines, Column, Width, Height);
 }
 
-void DrawBottomLine(const TOGL_Font& Font, const std::string& Text) {
-  Font.DrawText(LocalToUtf16(Text), 3, LineHeight(Font) + 2, 0, 1);
+void DrawOpenHint(const TOGL_Font& Font, float Width, float Height) {
+  DrawCentredPanel(Font,
+                   {"No model is open.", "O, or a click: choose a model file",
+                    "or drop a model file (*.txt) on the window"},
+                   0, Width, Height);
+}
+
+void DrawBottomLine(const TOGL_Font& Font, const std::string& Text, int Row) {
+  Font.DrawText(LocalToUtf16(Text), 3, LineHeight(Font) * static_cast<float>(Row + 1) + 2, 0, 1);
 }
 
 void DrawMarkerLabels(const TOGL_Font& Font, const std::vector<TMarker>& Markers) {

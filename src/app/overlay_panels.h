@@ -30,8 +30,11 @@ void PanelSize(const TOGL_Font& Font, const std::vector<std::string>& Lines, flo
 // The help: the key table in two columns, centred in a client area of Width by Height.
 void DrawHelp(const TOGL_Font& Font, float Width, float Height);
 
-// The line at the bottom of the client area.
-void DrawBottomLine(const TOGL_Font& Font, const std::string& Text);
+// What a window without a model says: how to open one.
+void DrawOpenHint(const TOGL_Font& Font, float Width, float Height);
+
+// A line at the bottom of the client area: Row 0 the lowest, each further one a line above.
+void DrawBottomLine(const TOGL_Font& Font, const std::string& Text, int Row = 0);
 
 void DrawMarkerLabels(const TOGL_Font& Font, const std::vector<TMarker>& Markers);
 

@@ -12,6 +12,9 @@ namespace vyr {
 namespace {
 
 constexpr int ExposeWaitMs = 10000;
+// The picture's size when none is given: the window's designed outer size, all of which GL
+// draws on a desktop without a window manager.
+constexpr int DefaultWidth = 860, DefaultHeight = 656;
 
 bool HasDisplay() {
   return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
@@ -68,8 +71,16 @@ bool TPictureRun::Loaded() const {
   return Window->ModelFile != nullptr && Window->ModelFile->Loaded;
 }
 
+// A window manager frames the window, and may give it another size than the one asked: the
+// picture is then drawn apart, at that size. Where the window has it, the picture is the
+// window's own.
 QImage TPictureRun::GrabFrame(float Angle, float Tilt) {
-  QImage Picture = Window->GrabFrame(Angle, Tilt);
+  const bool SizeGiven = Job.Width > 0 && Job.Height > 0;
+  const QSize Wanted =
+      SizeGiven ? QSize(Job.Width, Job.Height) : QSize(DefaultWidth, DefaultHeight);
+  const bool Fits = Offscreen || QSize(Window->ClientWidth(), Window->ClientHeight()) == Wanted;
+  QImage Picture = Fits ? Window->GrabFrame(Angle, Tilt)
+                        : Window->GrabPicture(Angle, Tilt, Wanted.width(), Wanted.height());
   if (Picture.isNull() && !App.ErrorRaised)
     std::fprintf(stderr, "%s: no OpenGL context to draw with\n", Job.ProgramName.c_str());
   return Picture;

@@ -129,4 +129,27 @@ bool WriteFileAtomically(const std::string& Path, std::string_view Bytes, std::s
   return false;
 }
 
+int CreateTemporaryFor(const std::string& Path, std::string& TempPath, int& Error) {
+  mode_t Mode = 0;
+  bool Exists = false;
+  Error = CheckTarget(Path, Mode, Exists);
+  if (Error != 0) return -1;
+  const int Fd = CreateTemporary(AT_FDCWD, Path, TempPath);
+  if (Fd < 0 || (Exists && fchmod(Fd, Mode) != 0)) {
+    Error = errno;
+    if (Fd >= 0) {
+      close(Fd);
+      unlink(TempPath.c_str());
+    }
+    return -1;
+  }
+  return Fd;
+}
+
+bool ReplaceWithTemporary(const std::string& TempPath, const std::string& Path, int& Error) {
+  Error = rename(TempPath.c_str(), Path.c_str()) == 0 ? 0 : errno;
+  if (Error != 0) unlink(TempPath.c_str());
+  return Error == 0;
+}
+
 } // namespace vyr

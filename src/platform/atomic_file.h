@@ -23,4 +23,13 @@ bool WriteFileAtomically(const std::string& Path, std::string_view Bytes, std::s
 // the call fails with EEXIST.
 bool WriteNewFileAt(int FolderFd, const std::string& Name, std::string_view Bytes, int& Error);
 
+// The same in steps, for a file written as a stream. CreateTemporaryFor refuses what
+// WriteFileAtomically refuses and opens a new hidden file beside Path, with the permissions of
+// the file there: a descriptor, or -1 with Error. The caller writes it, fsyncs and closes it,
+// then puts it in Path's place with ReplaceWithTemporary, or removes it.
+int CreateTemporaryFor(const std::string& Path, std::string& TempPath, int& Error);
+
+// Renames TempPath over Path; the temporary file is removed when that fails.
+bool ReplaceWithTemporary(const std::string& TempPath, const std::string& Path, int& Error);
+
 } // namespace vyr

@@ -178,5 +178,41 @@ VYR_GL_EXTENSION_ENTRY(
 VYR_GL_EXTENSION_ENTRY(void, glUniform1iARB, (GLint Location, GLint Value), (Location, Value), {},
                        ShaderObjects, glUniform1iARB)
 
+// ---- Added for pictures of a size of their own, drawn offscreen in the window's context ----
+VYR_GL_EXTENSION_ENTRY(
+    void, glGenFramebuffers, (GLsizei N, GLuint* Framebuffers), (N, Framebuffers),
+    {
+      for (GLsizei I = 0; I < N; ++I)
+        Framebuffers[I] = 0;
+    },
+    Framebuffers, glGenFramebuffers)
+VYR_GL_EXTENSION_ENTRY(void, glDeleteFramebuffers, (GLsizei N, const GLuint* Framebuffers),
+                       (N, Framebuffers), {}, Framebuffers, glDeleteFramebuffers)
+VYR_GL_EXTENSION_ENTRY(void, glBindFramebuffer, (GLenum Target, GLuint Framebuffer),
+                       (Target, Framebuffer), {}, Framebuffers, glBindFramebuffer)
+VYR_GL_EXTENSION_ENTRY(
+    GLenum, glCheckFramebufferStatus, (GLenum Target), (Target), { return 0; }, Framebuffers,
+    glCheckFramebufferStatus)
+VYR_GL_EXTENSION_ENTRY(
+    void, glGenRenderbuffers, (GLsizei N, GLuint* Renderbuffers), (N, Renderbuffers),
+    {
+      for (GLsizei I = 0; I < N; ++I)
+        Renderbuffers[I] = 0;
+    },
+    Framebuffers, glGenRenderbuffers)
+VYR_GL_EXTENSION_ENTRY(void, glDeleteRenderbuffers, (GLsizei N, const GLuint* Renderbuffers),
+                       (N, Renderbuffers), {}, Framebuffers, glDeleteRenderbuffers)
+VYR_GL_EXTENSION_ENTRY(void, glBindRenderbuffer, (GLenum Target, GLuint Renderbuffer),
+                       (Target, Renderbuffer), {}, Framebuffers, glBindRenderbuffer)
+VYR_GL_EXTENSION_ENTRY(void, glRenderbufferStorage,
+                       (GLenum Target, GLenum InternalFormat, GLsizei Width, GLsizei Height),
+                       (Target, InternalFormat, Width, Height), {}, Framebuffers,
+                       glRenderbufferStorage)
+VYR_GL_EXTENSION_ENTRY(void, glFramebufferRenderbuffer,
+                       (GLenum Target, GLenum Attachment, GLenum RenderbufferTarget,
+                        GLuint Renderbuffer),
+                       (Target, Attachment, RenderbufferTarget, Renderbuffer), {}, Framebuffers,
+                       glFramebufferRenderbuffer)
+
 #undef VYR_GL_ENTRY
 #undef VYR_GL_EXTENSION_ENTRY

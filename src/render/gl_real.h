@@ -13,7 +13,7 @@ namespace vyr {
 using TGetProcAddress = void* (*)(const char* Name);
 
 // The groups of looked-up entries that are only of use all together.
-enum class TGLExtension { Multitexture, ShaderObjects, VertexBuffers };
+enum class TGLExtension { Multitexture, ShaderObjects, VertexBuffers, Framebuffers };
 
 class TRealGL : public TGLInterface {
 public:

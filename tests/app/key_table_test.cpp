@@ -33,7 +33,9 @@ TEST(KeyTable, KeysDoWhatTheViewerPromises) {
            TCase{Qt::Key_F1, Plain, ToggleHelp},
            TCase{Qt::Key_F11, Plain, ToggleFullScreen},
            TCase{Qt::Key_F12, Plain, SaveFrame},
-           TCase{Qt::Key_Escape, Plain, Leave},
+           TCase{Qt::Key_F12, Qt::ShiftModifier, SaveScene},
+           TCase{Qt::Key_F12, Qt::ShiftModifier | Qt::KeypadModifier, SaveScene},
+           TCase{Qt::Key_Escape, Plain, Back},
            TCase{Qt::Key_Q, Plain, Leave},
            // Shift is a letter's case, the keypad the main keys
            TCase{Qt::Key_W, Qt::ShiftModifier, ToggleWireframe},
@@ -43,6 +45,7 @@ TEST(KeyTable, KeysDoWhatTheViewerPromises) {
            TCase{Qt::Key_Q, Qt::AltModifier, None},
            TCase{Qt::Key_R, Qt::MetaModifier, None},
            TCase{Qt::Key_O, Qt::AltModifier, None},
+           TCase{Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier, None},
            TCase{Qt::Key_X, Plain, None},
        }) {
     EXPECT_EQ(ActionForKey(C.Key, C.Modifiers), C.Action)
@@ -73,7 +76,9 @@ TEST(KeyTable, HelpLinesAsTheOverlayShowsThem) {
       {"H, F1", "this help"},
       {"F11", "full screen on or off"},
       {"F12", "save the frame beside the model"},
-      {"Esc, Q", "leave full screen, else quit"},
+      {"Shift+F12", "save it without the overlay"},
+      {"Esc", "close the panels, leave full screen, quit"},
+      {"Q", "leave full screen, else quit"},
       {"drag", "turn and tilt"},
       {"wheel", "zoom"},
       {"right drag", "pan (or middle drag)"},

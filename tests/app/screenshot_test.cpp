@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -19,6 +21,7 @@
 #include <set>
 #include <string>
 #include <sys/resource.h>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -255,33 +258,29 @@ TEST_F(ViewerRun, NoModelShowsOnlyTheBackground) {
     EXPECT_NE(R.Err.find(C.Err), std::string::npos) << C.What << ": " << R.Err;
     ASSERT_EQ(R.Picture.size(), QSize(64, 48)) << C.What;
     EXPECT_TRUE(OnlyBackground(R.Picture)) << C.What;
-    // Only the frame rate, ending at the width minus 5; no name starting at x 3.
-    const TBox Text = TextBox(R.Picture, 0, 64);
-    EXPECT_GT(Text.Left, 5) << C.What;
-    EXPECT_LE(std::abs(Text.Right + 1 - (64 - 5)), 1) << C.What;
+    // No name, and no frame rate: one frame has none to tell.
+    EXPECT_LT(TextBox(R.Picture, 0, 64).Left, 0) << C.What;
   }
 }
 
-TEST_F(ViewerRun, OverlayWritesTheModelsNameAndTheFrameRate) {
+// A screenshot measured no frame rate, so it writes none.
+TEST_F(ViewerRun, OverlayWritesTheModelsNameAndNoFrameRate) {
   const TRun R = Screenshot({Sample("showcase.txt")});
   ASSERT_EQ(R.Code, 0) << R.Err;
   const QImage& I = R.Picture;
   const int W = I.width();
   const TBox Model = DrawnBox(I);
   ASSERT_GT(Model.Top, OverlayRows) << "the model stands below the overlay";
-  // "Model: samples/showcase.txt" from x 3 on, "FPS: n" ending at the width minus 5.
-  const TBox Name = TextBox(I, 0, W / 2);
-  const TBox Rate = TextBox(I, W / 2, W);
+  // "Model: samples/showcase.txt" from x 3 on.
+  const TBox Name = TextBox(I, 0, W);
   ASSERT_GE(Name.Left, 0) << "no name at the top left";
-  ASSERT_GE(Rate.Left, 0) << "no frame rate at the top right";
   EXPECT_LE(std::abs(Name.Left - 3), 1);
   EXPECT_GT(Name.Right - Name.Left, 100) << "the whole name is written";
-  EXPECT_LE(std::abs((Rate.Right + 1) - (W - 5)), 1) << "the line ends at the width minus 5";
-  // Nothing else above the model: between the two lines, and between them and the model.
+  EXPECT_LT(Name.Right, W / 2) << "more than the name on the top line";
+  // Nothing else above the model.
   for (int Y = 0; Y < Model.Top; ++Y)
     for (int X = 0; X < W; ++X) {
-      const bool InText = Y < OverlayRows && ((X >= Name.Left && X <= Name.Right) ||
-                                              (X >= Rate.Left && X <= Rate.Right));
+      const bool InText = Y < OverlayRows && X >= Name.Left && X <= Name.Right;
       if (!InText) {
         ASSERT_TRUE(IsBackground(I, X, Y)) << X << ", " << Y;
       }
@@ -503,6 +502,16 @@ TEST_F(ViewerRun, HelpListsEveryOptionAndAUsageErrorIsOneLine) {
   EXPECT_EQ(Bad.Out, "");
 }
 
+// --frames counts the window's frames and quits, with a model to turn or without one (a window
+// without a model draws only when asked).
+TEST_F(ViewerRun, FramesQuitsWithOrWithoutAModel) {
+  for (const std::string& Model : {Sample("crate.txt"), Fixture("missing.txt")}) {
+    const TRun R = Run({"--frames", "20", Model});
+    EXPECT_EQ(R.Code, 0) << Model << ": " << R.Err;
+    EXPECT_EQ(R.Out.rfind("20 frames in ", 0), 0u) << Model << ": " << R.Out;
+  }
+}
+
 // On a screen of twice the density the overlay writes in the font of twice the points: its
 // text is twice as tall in device pixels.
 TEST_F(ViewerRun, OverlayKeepsItsSizeAtTwiceTheDensity) {
@@ -578,6 +587,57 @@ TEST_F(ViewerRun, WithoutADisplayOrEglTheFailureSaysWhy) {
             std::string::npos)
       << R.Err;
   EXPECT_TRUE(R.Picture.isNull());
+}
+
+// A window manager frames the window and takes its frame out of the client area; the picture
+// keeps the size asked for, and the model in it the place it has without one.
+TEST_F(ViewerRun, UnderAWindowManagerThePictureHasTheSizeAsked) {
+  if (QStandardPaths::findExecutable("Xvfb").isEmpty() ||
+      QStandardPaths::findExecutable("twm").isEmpty())
+    GTEST_SKIP() << "needs Xvfb and twm";
+  // A display of the test's own, so that the window manager frames no other test's windows.
+  QProcess Server;
+  Server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+  ASSERT_TRUE(Server.waitForReadyRead(20000));
+  const QString Display = ":" + QString::fromLatin1(Server.readLine()).trimmed();
+  QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+  Env.insert("DISPLAY", Display);
+  const QString Rc = Dir.filePath("twmrc");
+  {
+    QFile F(Rc);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write("RandomPlacement\nTitleFont \"fixed\"\nMenuFont \"fixed\"\nIconFont \"fixed\"\n"
+            "ResizeFont \"fixed\"\nIconManagerFont \"fixed\"\n");
+  }
+  QProcess Manager;
+  Manager.setProcessEnvironment(Env);
+  Manager.start("twm", {"-f", Rc});
+  ASSERT_TRUE(Manager.waitForStarted());
+  QThread::msleep(1000); // until it has taken the screen
+  ASSERT_EQ(Manager.state(), QProcess::Running) << Manager.readAllStandardError().toStdString();
+
+  QProcessEnvironment NoDisplay = QProcessEnvironment::systemEnvironment();
+  NoDisplay.remove("DISPLAY");
+  NoDisplay.remove("WAYLAND_DISPLAY");
+  for (const std::vector<std::string>& Args :
+       {std::vector<std::string>{Sample("crate.txt")},
+        std::vector<std::string>{"--size", "300x200", Sample("crate.txt")}}) {
+    std::vector<std::string> All = {"--screenshot", Shot().toStdString()};
+    All.insert(All.end(), Args.begin(), Args.end());
+    const TRun Framed = Run(All, VYR_VIEWER, Env);
+    const TRun Alone = Run(All, VYR_VIEWER, NoDisplay);
+    ASSERT_EQ(Framed.Code, 0) << Framed.Err;
+    ASSERT_EQ(Alone.Code, 0) << Alone.Err;
+    EXPECT_EQ(Framed.Picture.size(), Alone.Picture.size()) << Args.front();
+    const TBox F = DrawnBox(Framed.Picture), A = DrawnBox(Alone.Picture);
+    EXPECT_EQ(std::tie(F.Left, F.Top, F.Right, F.Bottom),
+              std::tie(A.Left, A.Top, A.Right, A.Bottom))
+        << Args.front();
+  }
+  Manager.kill();
+  Manager.waitForFinished();
+  Server.kill();
+  Server.waitForFinished();
 }
 
 TEST_F(ViewerRun, WithoutADisplayThePictureIsTheWindowsOne) {

@@ -102,6 +102,12 @@ QImage Scene(const QImage& I) {
   return I.copy(0, OverlayRows, I.width(), I.height() - OverlayRows);
 }
 
+// The pixels written over the background in the line at the bottom, from the left.
+int BottomText(const QImage& I) {
+  return CountPixels(I.copy(0, I.height() - OverlayRows - 2, 400, OverlayRows + 2),
+                     [](QRgb C) { return C != Background; });
+}
+
 bool Near(QRgb A, QRgb B, int Tolerance) {
   return std::abs(qRed(A) - qRed(B)) <= Tolerance && std::abs(qGreen(A) - qGreen(B)) <= Tolerance &&
          std::abs(qBlue(A) - qBlue(B)) <= Tolerance;
@@ -392,6 +398,26 @@ TEST_F(ViewerInput, EachKeyDoesWhatTheHelpSays) {
   EXPECT_TRUE(Waited([&] {
     return V.Errors().find("saved the frame to " + Second) != std::string::npos;
   })) << V.Errors();
+  // The window says so too, at the bottom, for two seconds.
+  EXPECT_EQ(BottomText(Shown), 0);
+  EXPECT_GT(BottomText(V.Settled()), 100) << "no notice of the save";
+  EXPECT_TRUE(Waited([&] { return BottomText(V.Grab()) == 0; }, 5000)) << "the notice stays";
+
+  // Shift+F12: the scene alone, without the overlay's top line.
+  const std::string Third = Dir.filePath("tentacle-003.png").toStdString();
+  V.Key("shift+F12");
+  ASSERT_TRUE(Waited([&] { return QFile::exists(QString::fromStdString(Third)); }));
+  const QImage Alone = QImage(QString::fromStdString(Third)).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(Alone.size(), Shown.size());
+  EXPECT_EQ(Alone.copy(0, OverlayRows, Shown.width(), 300),
+            Shown.copy(0, OverlayRows, Shown.width(), 300));
+  const auto Written = [](QRgb C) { return C != Background; };
+  EXPECT_GT(CountPixels(Shown.copy(0, 0, Shown.width(), OverlayRows), Written), 100);
+  EXPECT_EQ(CountPixels(Alone.copy(0, 0, Shown.width(), OverlayRows), Written), 0);
+  EXPECT_TRUE(Waited([&] {
+    return V.Errors().find("saved the scene to " + Third) != std::string::npos;
+  })) << V.Errors();
+  EXPECT_TRUE(Waited([&] { return BottomText(V.Grab()) == 0; }, 5000)) << "the notice stays";
 
   // O and Ctrl+O open the dialog as a click does.
   for (const char* Key : {"o", "ctrl+o"}) {
@@ -407,14 +433,29 @@ TEST_F(ViewerInput, EachKeyDoesWhatTheHelpSays) {
   EXPECT_NE(V.Settled(), Tentacle);
   EXPECT_EQ(Xdo({"getwindowname", V.Win()}), "tentacle.txt - Vyr Viewer");
 
-  // F11 covers the screen; Esc leaves full screen, then quits, as Q does.
+  // F11 covers the screen. Esc takes the help and the panel away first, then leaves full screen,
+  // then quits; Q leaves full screen, else quits.
   const QSize ScreenSize = QGuiApplication::primaryScreen()->size();
+  const QSize WindowSize(860, 656);
   V.Key("F11");
   EXPECT_TRUE(Waited([&] { return V.Grab().size() == ScreenSize; }));
+  const QImage Full = V.Settled();
+  V.Key("h");
+  V.Key("i");
+  const QImage Panels = V.ChangedFrom(Full);
+  EXPECT_NE(Scene(Panels), Scene(Full));
   V.Key("Escape");
-  EXPECT_TRUE(Waited([&] { return V.Grab().size() == QSize(860, 656); }));
-  EXPECT_TRUE(V.Running());
+  const QImage Closed = V.ChangedFrom(Panels);
+  EXPECT_EQ(Closed.size(), ScreenSize) << "Esc left full screen with the panels open";
+  EXPECT_EQ(Scene(Closed), Scene(Full));
+  V.Key("Escape");
+  EXPECT_TRUE(Waited([&] { return V.Grab().size() == WindowSize; }));
+  V.Key("F11");
+  EXPECT_TRUE(Waited([&] { return V.Grab().size() == ScreenSize; }));
   V.Key("q");
+  EXPECT_TRUE(Waited([&] { return V.Grab().size() == WindowSize; }));
+  EXPECT_TRUE(V.Running());
+  V.Key("Escape");
   EXPECT_TRUE(V.Process.waitForFinished(5000));
   EXPECT_EQ(V.Process.exitCode(), 0);
 }
@@ -476,22 +517,32 @@ TEST_F(ViewerInput, WatchShowsTheRewrittenFileAndAStopsReasonAndReloadKeepsTheVi
     }
   }
 
-  // A stopped file: the picture empties and the reason is written at the bottom, and on
-  // standard error in vyr-info's words.
-  WriteAll(Model, "MODEL a\nexport_version 1\nMODEL b\nEND_OF_MODEL\n");
-  ASSERT_TRUE(Waited([&] { return DrawnBox(V.Grab()).Left < 0; }));
-  const QImage Stopped = V.Settled();
-  const QImage Bottom = Stopped.copy(0, Stopped.height() - OverlayRows - 2, 400, OverlayRows + 2);
-  EXPECT_GT(CountPixels(Bottom, [](QRgb C) { return C != Background; }), 100)
-      << "no reason at the bottom";
-  EXPECT_TRUE(Waited([&] {
-    return V.Errors().find(Model + ": stopped: END_OF_MODEL Missing (block opened at line 1, "
-                                   "reader stopped at line 3)") != std::string::npos;
-  })) << V.Errors();
-  EXPECT_TRUE(V.Running());
+  // A stopped file, then one with an error: the last good model stays on screen, the reason is
+  // written at the bottom instead of in a message box, and on standard error in vyr-info's words.
+  EXPECT_EQ(BottomText(V.Settled()), 0);
+  const struct {
+    std::string Text, Said;
+  } Broken[] = {
+      {"MODEL a\nexport_version 1\nMODEL b\nEND_OF_MODEL\n",
+       Model + ": stopped: END_OF_MODEL Missing (block opened at line 1, reader stopped "
+               "at line 3)"},
+      {ReadAll(Fixture("bad_number.txt")), Model + ":3: '5.0' is not a valid integer value"}};
+  for (const auto& B : Broken) {
+    WriteAll(Model, B.Text);
+    EXPECT_TRUE(Waited([&] { return V.Errors().find(B.Said) != std::string::npos; })) << V.Errors();
+    Sleep(300);
+    const QImage Kept = V.Settled();
+    EXPECT_EQ(DrawnBox(Kept).Height(), CrateBox.Height()) << B.Said;
+    EXPECT_EQ(DrawnBox(Kept).Width(), CrateBox.Width()) << B.Said;
+    EXPECT_GT(BottomText(Kept), 100) << "no reason at the bottom: " << B.Said;
+    EXPECT_EQ(V.VisibleWindows(), 1) << "a message box: " << B.Said;
+    EXPECT_TRUE(V.Running());
+  }
 
-  // A reload keeps the view that the user made: the same file, turned and tilted, looks the same.
+  // Mended, it loads again, and the reason goes. A reload keeps the view that the user made:
+  // the same file, turned and tilted, looks the same.
   WriteAll(Model, Whole);
+  ASSERT_TRUE(Waited([&] { return BottomText(V.Grab()) == 0; })) << "the reason stays";
   ASSERT_TRUE(Waited([&] { return DrawnBox(V.Grab()).Height() == CrateBox.Height(); }));
   V.Drag(1, QPoint(430, 328), QPoint(480, 390));
   V.Wheel(5, 2);
@@ -499,6 +550,33 @@ TEST_F(ViewerInput, WatchShowsTheRewrittenFileAndAStopsReasonAndReloadKeepsTheVi
   EXPECT_NE(Scene(Viewed), Scene(Crate));
   V.Key("F5");
   EXPECT_EQ(Scene(V.Settled()), Scene(Viewed));
+}
+
+TEST_F(ViewerInput, ACancelledFirstDialogLeavesAWindowThatSaysHowToOpenAModel) {
+  TViewer V({}); // the file dialog, the one window so far
+  ASSERT_FALSE(V.Window.empty()) << "no dialog";
+  V.Key("Escape");
+  const QString Pid = QString::number(V.Process.processId());
+  ASSERT_TRUE(Waited([&] {
+    V.Window = Xdo({"search", "--onlyvisible", "--pid", Pid, "--name", "^Vyr Viewer$"});
+    return !V.Window.empty() && V.Window.find('\n') == std::string::npos;
+  })) << "no window after the dialog";
+  Sleep(300);
+  const QImage Hint = V.Settled();
+  EXPECT_GT(CountPixels(Hint.copy(230, 250, 400, 150), [](QRgb C) { return C != Background; }), 200)
+      << "nothing said in the middle";
+
+  // Nothing turns: no frames, next to no CPU time.
+  const long Start = V.CpuTicks();
+  Sleep(1000);
+  EXPECT_LE(V.CpuTicks() - Start, 5);
+  EXPECT_EQ(V.Grab(), Hint);
+
+  // O opens the dialog, as the window says.
+  V.Key("o");
+  EXPECT_TRUE(Waited([&] { return V.VisibleWindows() == 2; }));
+  EXPECT_TRUE(V.CloseDialog());
+  EXPECT_TRUE(V.Running());
 }
 
 } // namespace

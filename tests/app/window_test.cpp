@@ -13,12 +13,14 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 
 namespace vyr {
 namespace {
@@ -72,12 +74,18 @@ void PickFile(const std::string& Path, TFileDialogSeen& Seen) {
   });
 }
 
-// What is on screen in the window, once a few more frames have been shown.
+// What is on screen in the window, once a few more frames have been shown (asked for: without a
+// model the window draws only then).
 QImage OnScreen(TFrmMain& Window) {
   int Frames = 0;
   const QMetaObject::Connection Counting =
       QObject::connect(&Window.RenderTimer, &QTimer::timeout, [&Frames] { ++Frames; });
-  EXPECT_TRUE(QTest::qWaitFor([&Frames] { return Frames >= 5; }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        Window.RequestFrame();
+        return Frames >= 5;
+      },
+      10000));
   QObject::disconnect(Counting);
   return Window.screen()
       ->grabWindow(Window.winId())
@@ -157,25 +165,54 @@ TEST(ViewerWindow, ClickOpensAnotherModel) {
   EXPECT_EQ(Cancelled.Shown, 1);
   EXPECT_EQ(Window.ModelFile.get(), Kept);
 
-  // An error in the load reaches the top-level handler; the window carries on without a model.
-  TFileDialogSeen Third;
-  PickFile(Fixture("bad_number.txt"), Third);
-  QString Message, Caption;
-  AnswerNextDialog<QMessageBox>([&Message, &Caption](QMessageBox& Box) {
-    Message = Box.text();
-    Caption = Box.windowTitle();
-    Box.button(QMessageBox::Ok)->click();
-  });
+  // An error in the load reaches the top-level handler, whose box names the file and the line as
+  // standard error does; the window carries on without a model. An empty file says so.
+  // The empty file beside the executable: the window's line names it relative to there.
+  QTemporaryDir Dir;
+  const std::string Empty = VYR_TEST_BIN_DIR "/empty.txt";
+  QFile(QString::fromStdString(Empty)).open(QIODevice::WriteOnly);
+  for (const auto& [Path, Expected] :
+       {std::pair{Fixture("bad_number.txt"),
+                  Fixture("bad_number.txt") + ":3: '5.0' is not a valid integer value"},
+        std::pair{Empty, Empty + ":1: List index out of bounds (0) (the file is empty)"}}) {
+    TFileDialogSeen Third;
+    PickFile(Path, Third);
+    QString Message, Caption;
+    AnswerNextDialog<QMessageBox>([&Message, &Caption](QMessageBox& Box) {
+      Message = Box.text();
+      Caption = Box.windowTitle();
+      Box.button(QMessageBox::Ok)->click();
+    });
+    Click(Window);
+    EXPECT_EQ(Third.Shown, 1);
+    EXPECT_TRUE(Third.Closed);
+    EXPECT_EQ(Message.toStdString(), Expected);
+    EXPECT_EQ(Caption, "Vyr Viewer");
+    ASSERT_NE(Window.ModelFile, nullptr);
+    EXPECT_FALSE(Window.ModelFile->Loaded);
+    EXPECT_EQ(Window.ModelFile->Scale, 1.0f);
+    Shown = OnScreen(Window);
+    EXPECT_EQ(Shown.pixel(Centre), Background);
+    EXPECT_EQ(Window.StatusLine.ends_with("(the file is empty)"), Path == Empty)
+        << Window.StatusLine;
+  }
+  QFile::remove(QString::fromStdString(Empty));
+
+  // A text without a model block loads, with nothing to draw, and the window says why (in its
+  // bottom line; this test's folder has no fonts to write it with).
+  const std::string Plain = Dir.filePath("plain.txt").toStdString();
+  {
+    QFile F(QString::fromStdString(Plain));
+    F.open(QIODevice::WriteOnly);
+    F.write("a note, not a model\n");
+  }
+  TFileDialogSeen Fourth;
+  PickFile(Plain, Fourth);
   Click(Window);
-  EXPECT_EQ(Third.Shown, 1);
-  EXPECT_TRUE(Third.Closed);
-  EXPECT_EQ(Message, "'5.0' is not a valid integer value");
-  EXPECT_EQ(Caption, "Vyr Viewer");
   ASSERT_NE(Window.ModelFile, nullptr);
-  EXPECT_FALSE(Window.ModelFile->Loaded);
-  EXPECT_EQ(Window.ModelFile->Scale, 1.0f);
-  Shown = OnScreen(Window);
-  EXPECT_EQ(Shown.pixel(Centre), Background);
+  EXPECT_TRUE(Window.ModelFile->Loaded);
+  EXPECT_EQ(Window.StatusLine, "no models in this file");
+  EXPECT_EQ(OnScreen(Window).pixel(Centre), Background);
 
   // A local file dropped on the window replaces the model; anything else dropped is ignored.
   // (Sent in-process: xdotool cannot drag between programs.)

@@ -959,6 +959,51 @@ void TRecordingGL::glBufferData(GLenum Target, GLsizeiptr Size, const void* Data
   if (Data != nullptr && Size > 0) std::memcpy(Contents.data(), Data, Contents.size());
 }
 
+// Framebuffers and renderbuffers are named 0: a GL that has none.
+void TRecordingGL::glGenFramebuffers(GLsizei N, GLuint* Framebuffers) {
+  Log(Call("glGenFramebuffers", {Num(N)}));
+  for (GLsizei I = 0; I < N; ++I)
+    Framebuffers[I] = 0;
+}
+
+void TRecordingGL::glDeleteFramebuffers(GLsizei N, const GLuint*) {
+  Log(Call("glDeleteFramebuffers", {Num(N)}));
+}
+
+void TRecordingGL::glBindFramebuffer(GLenum Target, GLuint Framebuffer) {
+  Log(Call("glBindFramebuffer", {Enum(Target), Num(Framebuffer)}));
+}
+
+GLenum TRecordingGL::glCheckFramebufferStatus(GLenum Target) {
+  Log(Call("glCheckFramebufferStatus", {Enum(Target)}));
+  return 0;
+}
+
+void TRecordingGL::glGenRenderbuffers(GLsizei N, GLuint* Renderbuffers) {
+  Log(Call("glGenRenderbuffers", {Num(N)}));
+  for (GLsizei I = 0; I < N; ++I)
+    Renderbuffers[I] = 0;
+}
+
+void TRecordingGL::glDeleteRenderbuffers(GLsizei N, const GLuint*) {
+  Log(Call("glDeleteRenderbuffers", {Num(N)}));
+}
+
+void TRecordingGL::glBindRenderbuffer(GLenum Target, GLuint Renderbuffer) {
+  Log(Call("glBindRenderbuffer", {Enum(Target), Num(Renderbuffer)}));
+}
+
+void TRecordingGL::glRenderbufferStorage(GLenum Target, GLenum InternalFormat, GLsizei Width,
+                                         GLsizei Height) {
+  Log(Call("glRenderbufferStorage", {Enum(Target), Enum(InternalFormat), Num(Width), Num(Height)}));
+}
+
+void TRecordingGL::glFramebufferRenderbuffer(GLenum Target, GLenum Attachment,
+                                             GLenum RenderbufferTarget, GLuint Renderbuffer) {
+  Log(Call("glFramebufferRenderbuffer",
+           {Enum(Target), Enum(Attachment), Enum(RenderbufferTarget), Num(Renderbuffer)}));
+}
+
 void TRecordingGL::glFinish() {
   Log("glFinish()");
 }

@@ -13,6 +13,7 @@ import base64
 import errno
 import hashlib
 import json
+import math
 import os
 import re
 import resource
@@ -280,6 +281,132 @@ def large_rows():
         (f"{meshes} empty meshes", b'#!TXT#MODEL#\nMODEL "m"\nexport_version 4\n' +
          b'MESH "x"\nEND_OF_MESH\n' * meshes + b"END_OF_MODEL\n", None),
     ]
+
+
+def crate_text():
+    with open(os.path.join(ARGS.samples, "crate.txt"), "rb") as f:
+        return f.read().replace(b"\r\n", b"\n")
+
+
+def skinned_crate(root_pivot=b"1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1", weight=b"1"):
+    """The crate as a skin of two bones, each vertex weighted to one, with a helper."""
+    lines = crate_text().split(b"\n")
+    at = lines.index(b"verts 24")
+    verts = [v + b" 1 " + weight + (b" Root" if i % 2 else b" Tip")
+             for i, v in enumerate(lines[at + 1:at + 25])]
+    link = [b"LINKINFO TYPE SKIN", b'BONE "Root"', b"PIVOT " + root_pivot, b"END_OF_BONE",
+            b'BONE "Tip"', b"PIVOT 0 1 0 0 -1 0 0 5 0 0 1 10 0 0 0 1", b"END_OF_BONE",
+            b"END_OF_LINKINFO", b"wverts 24"]
+    return b"\n".join(lines[:at] + link + verts + lines[at + 25:])
+
+
+def with_helper(pivot):
+    return crate_text().replace(b"END_OF_MODEL", b'HELPER "Grip"\nTYPE DUMMY\nPIVOT ' + pivot +
+                                b"\nEND_OF_HELPER\nEND_OF_MODEL")
+
+
+FIRST_VERTEX = b"-10 -10 -10 0 0 0 -1 0"  # position, texture coordinates, normal
+
+
+# Values legal in a model file that a Single cannot hold: (label, model text, warning).
+def beyond_single_rows():
+    crate = crate_text()
+    beyond = "values beyond what the output holds"
+    return [
+        ("a vertex at 1e300", crate.replace(FIRST_VERTEX, b"1e300 -10 -10 0 0 0 -1 0"), beyond),
+        ("a vertex at -1e4000", crate.replace(FIRST_VERTEX, b"-10 -1e4000 -10 0 0 0 -1 0"),
+         beyond),
+        ("a normal of 1e300", crate.replace(FIRST_VERTEX, b"-10 -10 -10 0 0 1e300 -1e300 0"),
+         None),
+        ("texture coordinates of 1e300",
+         crate.replace(FIRST_VERTEX, b"-10 -10 -10 1e300 -1e300 0 -1 0"), beyond),
+        ("a colour of 1e300", crate.replace(b"DIFFUSE_COLOR 0.8 0.6 0.4",
+                                            b"DIFFUSE_COLOR 1e300 0.6 -1e300"), beyond),
+        ("a bone pivot of 1e300", skinned_crate(b"1e300 0 0 1e300 0 1 0 0 0 0 1 0 0 0 0 1"),
+         beyond),
+        ("a bone pivot without an inverse", skinned_crate(b"0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0"),
+         "its pivot has no inverse"),
+        ("weights of 1e300", skinned_crate(weight=b"1e300"), beyond),
+        ("a helper at 1e300", with_helper(b"1 0 0 1e300 0 1 0 0 0 0 1 0 0 0 0 1"), beyond),
+    ]
+
+
+def finite_floats(values, where):
+    bad = [v for v in values if not math.isfinite(v)]
+    return [f"{where}: {len(bad)} values not finite"] if bad else []
+
+
+def strict_json(data):
+    def refuse(word):
+        raise ValueError(f"{word} in JSON")
+    return json.loads(data, parse_constant=refuse)
+
+
+def gltf_floats(doc, binary):
+    """Every float the accessors of a glTF hold, from its binary buffer."""
+    values = []
+    for accessor in doc.get("accessors", []):
+        if accessor["componentType"] != 5126:
+            continue
+        view = doc["bufferViews"][accessor["bufferView"]]
+        width = {"SCALAR": 1, "VEC2": 2, "VEC3": 3, "VEC4": 4, "MAT4": 16}[accessor["type"]]
+        start = view.get("byteOffset", 0) + accessor.get("byteOffset", 0)
+        stride = view.get("byteStride", 4 * width)
+        for i in range(accessor["count"]):
+            values += struct.unpack_from(f"<{width}f", binary, start + i * stride)
+    return values
+
+
+def gltf_parts(path):
+    """The JSON document and the binary buffer of a .gltf (with its .bin) or a .glb."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if path.endswith(".gltf"):
+        with open(path[:-4] + "bin", "rb") as f:
+            return strict_json(data), f.read()
+    length, = struct.unpack_from("<I", data, 12)
+    return strict_json(data[20:20 + length]), data[20 + length + 8:]
+
+
+def bytes_outside_views(doc, binary):
+    """Bytes of the buffer that no buffer view holds and that are not zero (nor, under the
+    sanitizers, the byte their allocator fills new memory with)."""
+    used = bytearray(len(binary))
+    for view in doc["bufferViews"]:
+        start = view.get("byteOffset", 0)
+        used[start:start + view["byteLength"]] = b"\x01" * view["byteLength"]
+    fill = {0, 0xBE} if ARGS.sanitized else {0}
+    return sum(1 for b, u in zip(binary, used) if b not in fill and not u)
+
+
+def non_finite(path):
+    """What in the output file at path (with the files beside it) is not a finite number."""
+    with open(path, "rb") as f:
+        data = f.read()
+    ext = path.rsplit(".", 1)[1]
+    if ext == "obj":
+        with open(path[:-3] + "mtl", "rb") as f:
+            data += f.read()
+        values = []
+        for line in data.decode().splitlines():
+            words = line.split()
+            if words and words[0] in ("v", "vn", "vt", "Kd", "Ka", "Ks", "Ke", "Ns", "d"):
+                values += [float(w) for w in words[1:]]
+        return finite_floats(values, "OBJ")
+    if ext in ("gltf", "glb"):
+        return finite_floats(gltf_floats(*gltf_parts(path)), ext)
+    if ext == "stl":
+        count, = struct.unpack_from("<I", data, 80)
+        return finite_floats([v for t in range(count)
+                              for v in struct.unpack_from("<12f", data, 84 + 50 * t)], "STL")
+    header, body = data.split(b"end_header\n", 1)
+    vertices = int(re.search(rb"element vertex (\d+)", header).group(1))
+    floats = len(re.findall(rb"property float", header.split(b"element face")[0]))
+    return finite_floats(struct.unpack_from(f"<{vertices * floats}f", body), "PLY")
+
+
+def entries(folder):
+    return sorted(os.listdir(folder))
 
 
 def ply_binary(vertex_count, face_count, vertices, faces):
@@ -877,6 +1004,91 @@ class ViewerRows(Table):
                     else:
                         os.unlink(path)
                     write(path, saved)
+
+
+class ExportRows(Table):
+    """vyr-convert out of the Vyr format: values the outputs cannot hold, and writes that fail."""
+
+    FORMATS = ["obj", "gltf", "glb", "ply", "stl"]
+
+    def convert(self, *args, prefix=()):
+        return run_bounded([*prefix, ARGS.vyr_convert, *args], cwd=self.dir)
+
+    def test_values_beyond_single(self):
+        for label, text, warning in beyond_single_rows():
+            write(os.path.join(self.dir, "m.txt"), text)
+            for ext in self.FORMATS:
+                with self.subTest(f"{label} into {ext}"):
+                    run = self.convert("m.txt", "out." + ext)
+                    self.assertEqual(run.code, 0, run.err)
+                    if warning:
+                        self.assertIn(warning, run.err)
+                    self.assertEqual(non_finite(os.path.join(self.dir, "out." + ext)), [])
+                    self.check_bounds(f"{label} into {ext}", run, 128 * MiB)
+
+    def test_skinned_model(self):
+        """One bone, 450 weighted vertices of which a group of 9 indices uses a few. The
+        library's glTF writer leaves part of the joint buffer unset: it must not carry bytes of
+        the process's memory."""
+        with open(os.path.join(ARGS.samples, "tentacle.txt"), "rb") as f:
+            lines = f.read().replace(b"\r\n", b"\n").split(b"\n")
+        bones_end = lines.index(b"END_OF_BONE") + 1
+        first_group = lines.index(b"PRIMITIVE_GEOMETRY_GROUPS")
+        text = b"\n".join(
+            lines[:bones_end] + [b"END_OF_BONES", b"END_OF_LINKINFO"] +
+            lines[lines.index(b"wverts 450"):first_group] +
+            [b"PRIMITIVE_GEOMETRY_GROUPS", b"GROUP 0 TYPE_LIST", b"INDICES 9",
+             b"0 1 26 0 26 25 1 2 27", b"END_OF_GROUP", b"END_OF_MESH", b"END_OF_MODEL", b""])
+        write(os.path.join(self.dir, "m.txt"), text)
+        for ext in self.FORMATS:
+            with self.subTest(ext):
+                run = self.convert("m.txt", "out." + ext)
+                self.assertEqual(run.code, 0, run.err)
+                self.assertIn(b", 1 bones", run.out.encode())
+                self.assertEqual(non_finite(os.path.join(self.dir, "out." + ext)), [])
+                if ext in ("gltf", "glb"):
+                    self.assertEqual(bytes_outside_views(*gltf_parts(
+                        os.path.join(self.dir, "out." + ext))), 0)
+                self.check_bounds(f"skinned into {ext}", run, 128 * MiB)
+
+    def failed_write(self, label, source, output, blocked=None, size_limit=None):
+        """A conversion whose write fails: exit 2, the old outputs as they were, nothing new."""
+        with self.subTest(label):
+            for name in os.listdir(self.dir):
+                if name != "m.txt":
+                    shutil.rmtree(os.path.join(self.dir, name), ignore_errors=True)
+                    if os.path.exists(os.path.join(self.dir, name)):
+                        os.unlink(os.path.join(self.dir, name))
+            old = {}
+            stem = output.rsplit(".", 1)[0]
+            for name in (output, stem + ".mtl", stem + ".bin"):
+                old[name] = b"old " + name.encode()
+                write(os.path.join(self.dir, name), old[name])
+            if blocked:
+                os.unlink(os.path.join(self.dir, blocked))
+                os.mkdir(os.path.join(self.dir, blocked))
+                del old[blocked]
+            before = entries(self.dir)
+            prefix = [shutil.which("prlimit"), f"--fsize={size_limit}", "--"] if size_limit else []
+            run = self.convert(source, output, prefix=prefix)
+            self.assertEqual(run.code, 2, run.err)
+            self.assertRegex(run.err.splitlines()[-1],
+                             rf"^vyr-convert: {output}: .*(Is a directory|File too large)$")
+            for name, data in old.items():
+                with open(os.path.join(self.dir, name), "rb") as f:
+                    self.assertEqual(f.read(), data, f"{name} was changed")
+            self.assertEqual(entries(self.dir), before, "files were left")
+            self.check_bounds(label, run, 128 * MiB)
+
+    def test_failed_writes_keep_the_old_outputs(self):
+        write(os.path.join(self.dir, "m.txt"), crate_text().replace(
+            b'FILE "samples\\textures\\crate.tga"', b'FILE "missing.tga"'))
+        self.failed_write("glTF whose .bin is a folder", "m.txt", "out.gltf", blocked="out.bin")
+        self.failed_write("OBJ whose .mtl is a folder", "m.txt", "out.obj", blocked="out.mtl")
+        for ext in self.FORMATS + ["txt"]:
+            # Each output is larger than this; 1 MB Vyr text is.
+            self.failed_write(f"{ext} past a file size limit", "m.txt", "out." + ext,
+                              size_limit=400)
 
 
 def keep_files_under(size):

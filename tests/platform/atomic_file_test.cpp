@@ -109,5 +109,27 @@ TEST_F(AtomicFileTest, AWriteThatFailsKeepsTheOldOutputAndLeavesNothingBehind) {
   ExpectEntries({"out.txt"});
 }
 
+TEST_F(AtomicFileTest, AStreamedFileTakesThePlaceOfItsTargetOnlyWhenPutThere) {
+  std::ofstream(Path("out.bin")) << "old";
+  ASSERT_EQ(chmod(Path("out.bin").c_str(), 0640), 0);
+  std::string Temp;
+  int Error = 0;
+  const int Fd = CreateTemporaryFor(Path("out.bin"), Temp, Error);
+  ASSERT_GE(Fd, 0) << Error;
+  ASSERT_EQ(write(Fd, "new", 3), 3);
+  ASSERT_EQ(close(Fd), 0);
+  EXPECT_EQ(Read(Path("out.bin")), "old") << "the target stays until the file is put there";
+  ASSERT_TRUE(ReplaceWithTemporary(Temp, Path("out.bin"), Error));
+  EXPECT_EQ(Read(Path("out.bin")), "new");
+  struct stat Info;
+  ASSERT_EQ(stat(Path("out.bin").c_str(), &Info), 0);
+  EXPECT_EQ(Info.st_mode & 07777, 0640u);
+  ExpectEntries({"out.bin"});
+  fs::create_directory(Path("folder"));
+  EXPECT_EQ(CreateTemporaryFor(Path("folder"), Temp, Error), -1);
+  EXPECT_EQ(Error, EISDIR);
+  ExpectEntries({"out.bin", "folder"});
+}
+
 } // namespace
 } // namespace vyr

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 #include <unistd.h>
 
 namespace vyr {
@@ -51,11 +52,15 @@ TEST(BigText, LinesPastFourGiBAreFoundWhereTheyAre) {
 }
 
 TEST(BigText, AModelFilePastTwoGiBIsReadWhole) {
-  // A name of its own: runs of the suite side by side must not share the file.
-  std::string Path = (std::filesystem::temp_directory_path() / "vyr-big-text-XXXXXX").string();
-  const int Fd = mkstemp(Path.data());
-  ASSERT_GE(Fd, 0);
-  close(Fd);
+  // A name of this process's own: test runs side by side would truncate and unlink each other's.
+  const std::string Path = (std::filesystem::temp_directory_path() /
+                            ("vyr-big-text-" + std::to_string(getpid()) + ".bin"))
+                               .string();
+  {
+    FILE* F = std::fopen(Path.c_str(), "wb");
+    ASSERT_NE(F, nullptr);
+    std::fclose(F);
+  }
   // Sparse: the file system holds no blocks for it, the read gets zeros.
   const off_t Size = static_cast<off_t>(2 * GiB + 5);
   ASSERT_EQ(truncate(Path.c_str(), Size), 0);

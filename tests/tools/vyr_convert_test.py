@@ -5,6 +5,7 @@ import argparse
 import json
 import math
 import os
+import resource
 import shutil
 import stat
 import struct
@@ -529,22 +530,24 @@ class BadInput(Workspace):
             with self.subTest(args=args):
                 _, err = self.convert(*args, status=2)
                 self.assertIn("vyr-convert: ", err)
-        # A full disk: every output format says so, even where the library's own writer does not
-        # look at what its writes return.
-        for ext in ["gltf", "glb", "obj", "ply", "stl"]:
+        # A full disk, as a limit on the size of files: every output format says so, even where
+        # the library's own writer does not look at what its writes return.
+        for ext in ["txt", "gltf", "glb", "obj", "ply", "stl"]:
             with self.subTest(full=ext):
                 full = self.path("full." + ext)
-                os.symlink("/dev/full", full)
-                _, err = self.convert(obj if ext == "txt" else src, full, status=2)
-                self.assertIn("vyr-convert: ", err)
+                p = subprocess.run([CONVERT, obj if ext == "txt" else src, full],
+                                   capture_output=True, preexec_fn=lambda: resource.setrlimit(
+                                       resource.RLIMIT_FSIZE, (500, 500)))
+                self.assertEqual(p.returncode, 2, p.stderr)
+                self.assertIn(b"File too large", p.stderr)
         # A Vyr output is written beside its target and renamed over it: a link there is
         # replaced, never written through.
         os.symlink("/dev/full", self.path("linked.txt"))
         self.convert(obj, self.path("linked.txt"))
         self.assertFalse(os.path.islink(self.path("linked.txt")))
-        os.symlink("/dev/full", self.path("side.mtl"))  # the file beside the output
+        os.makedirs(self.path("side.mtl"))  # the file beside the output
         _, err = self.convert(src, self.path("side.obj"), status=2)
-        self.assertIn("side.mtl: No space left on device", err)
+        self.assertIn("side.mtl: Is a directory", err)
         # The reason names what is wrong with the folder.
         _, err = self.convert(src, self.path("no such folder", "out.gltf"), status=2)
         self.assertIn("no such folder: no such folder", err)

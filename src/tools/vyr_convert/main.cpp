@@ -5,21 +5,21 @@
 #include "model/vyr_writer.h"
 #include "platform/atomic_file.h"
 #include "platform/files.h"
-#include "tools/vyr_convert/checked_io_system.h"
 #include "tools/vyr_convert/command_line.h"
 #include "tools/vyr_convert/formats.h"
 #include "tools/vyr_convert/image_search.h"
 #include "tools/vyr_convert/import_child.h"
 #include "tools/vyr_convert/progress.h"
+#include "tools/vyr_convert/scene_export.h"
 #include "tools/vyr_convert/texture_folder.h"
 #include "tools/vyr_convert/vyr_to_scene.h"
 
-#include <assimp/Exporter.hpp>
-#include <assimp/postprocess.h>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <malloc.h>
 #include <memory>
 #include <set>
 #include <unistd.h>
@@ -152,24 +152,11 @@ int OutOfVyr(const TConvertOptions& O, TProgress& Progress) {
   std::vector<std::string> Created;
   if (!PlaceImages(Textures.Folder(), Textures.Images(), Created, Error))
     return Fail(OutputNotWrittenStatus, Error);
-  const auto Unplace = [&](const std::string& Message) {
-    RemoveImages(Textures.Folder(), Created);
-    return Fail(OutputNotWrittenStatus, Message);
-  };
-  Assimp::Exporter Exporter;
-  const auto WriteFailure = std::make_shared<std::string>();
-  Exporter.SetIOHandler(new TCheckedIOSystem(WriteFailure));
-  const unsigned Steps = Format.KeepsNodes ? 0u : unsigned{aiProcess_PreTransformVertices};
-  const aiReturn Result =
-      Exporter.Export(Scene.get(), std::string(Format.ExporterId).c_str(), O.Output, Steps);
+  const bool Written = ExportScene(*Scene, O.Output, Error);
   Progress.Finish();
-  if (Result != AI_SUCCESS)
-    return Unplace(O.Output + ": not written: " + Exporter.GetErrorString());
-  if (!WriteFailure->empty()) {
-    // The file that failed is named when it is one beside the output (.mtl, .bin).
-    const std::string Own = O.Output + ": ";
-    const bool Output = WriteFailure->rfind(Own, 0) == 0;
-    return Unplace(O.Output + ": not written: " + WriteFailure->substr(Output ? Own.size() : 0));
+  if (!Written) {
+    RemoveImages(Textures.Folder(), Created);
+    return Fail(OutputNotWrittenStatus, Error);
   }
   std::printf("%s: %d meshes, %d vertices, %d triangles, %d materials, %d nodes, %d bones, "
               "%d images\n",
@@ -199,6 +186,9 @@ int VyrToVyr(const TConvertOptions& O) {
 
 int main(int argc, char** argv) {
   using namespace vyr;
+  // Memory comes zeroed: the library's glTF writer leaves part of a skin's joint buffer unset
+  // and writes it out, which would otherwise put bytes of this process's memory in the file.
+  mallopt(M_PERTURB, 0xFF);
   const TConvertCommandLine Line =
       ParseConvertCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   const TConvertOptions& O = Line.Options;
@@ -222,6 +212,9 @@ int main(int argc, char** argv) {
                                                WrittenExtensions());
   std::string Error;
   if (!OutputWritable(O.Output, Error)) return Fail(OutputNotWrittenStatus, Error);
+  // A file size limit fails the write, which is then undone, rather than killing the process
+  // half way.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     TProgress Progress;
     switch (Direction) {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <assimp/material.h>
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -57,19 +59,95 @@ aiString NameOf(std::string_view Name) {
   return aiString(Utf8);
 }
 
-aiMatrix4x4 AiMatrix(const TMatrix4& M) {
+// Values as the exporters' Single numbers, by the Vyr writer's rule: what lies beyond Limit is
+// written as Limit of its sign, not-a-number as 0, and each change is counted for a warning.
+class TSingleRange {
+public:
+  explicit TSingleRange(long double ALimit) : Limit(ALimit) {}
+  float operator()(long double V) {
+    if (std::isnan(V)) {
+      ++Changed;
+      return 0;
+    }
+    if (V > Limit || V < -Limit) {
+      ++Changed;
+      return static_cast<float>(V > 0 ? Limit : -Limit);
+    }
+    return static_cast<float>(V);
+  }
+  int Changed = 0;
+
+private:
+  long double Limit;
+};
+
+// The library multiplies positions by the node matrices in Single (OBJ, and PLY and STL when
+// their vertices are placed): places are held to a quarter of the largest Single over the
+// scale, so that no sum or product of them overflows.
+long double PlaceLimit(float Scale) {
+  return static_cast<long double>(FLT_MAX) / 4 /
+         std::max(1.0L, std::fabs(static_cast<long double>(Scale)));
+}
+
+aiMatrix4x4 AiMatrix(const TMatrix4& M, TSingleRange& Range) {
   aiMatrix4x4 R;
   for (unsigned Row = 0; Row < 4; ++Row)
     for (unsigned Col = 0; Col < 4; ++Col)
-      R[Row][Col] = M[4 * Col + Row];
+      R[Row][Col] = Range(M[4 * Col + Row]);
   return R;
 }
 
-aiMatrix4x4 Translation(long double X, long double Y, long double Z) {
+void Limit(aiMatrix4x4& M, TSingleRange& Range) {
+  for (unsigned Row = 0; Row < 4; ++Row)
+    for (unsigned Col = 0; Col < 4; ++Col)
+      M[Row][Col] = Range(M[Row][Col]);
+}
+
+bool IsFinite(const aiMatrix4x4& M) {
+  for (unsigned Row = 0; Row < 4; ++Row)
+    for (unsigned Col = 0; Col < 4; ++Col)
+      if (!std::isfinite(M[Row][Col])) return false;
+  return true;
+}
+
+aiMatrix4x4 Translation(long double X, long double Y, long double Z, TSingleRange& Range) {
   aiMatrix4x4 T;
-  aiMatrix4x4::Translation(
-      aiVector3D(static_cast<float>(X), static_cast<float>(Y), static_cast<float>(Z)), T);
+  aiMatrix4x4::Translation(aiVector3D(Range(X), Range(Y), Range(Z)), T);
   return T;
+}
+
+// A pivot in the model's space, whose vertices are centred: the centre is taken off again.
+aiMatrix4x4 PlaceOf(const TMatrix4& Pivot, const TVector3Ext& Center, TSingleRange& Range) {
+  aiMatrix4x4 Place = Translation(-Center.X, -Center.Y, -Center.Z, Range) * AiMatrix(Pivot, Range);
+  Limit(Place, Range);
+  return Place;
+}
+
+// The inverse of Place, in Single as the library computes it, in double where Single overflows;
+// false when Place has none.
+bool InverseOf(const aiMatrix4x4& Place, aiMatrix4x4& Inverse, TSingleRange& Range) {
+  Inverse = Place;
+  Inverse.Inverse();
+  if (IsFinite(Inverse)) return true;
+  aiMatrix4x4t<double> Wide(Place);
+  if (Wide.Determinant() == 0) return false;
+  Wide.Inverse();
+  for (unsigned Row = 0; Row < 4; ++Row)
+    for (unsigned Col = 0; Col < 4; ++Col)
+      Inverse[Row][Col] = Range(Wide[Row][Col]);
+  return true;
+}
+
+// A unit normal; one too long for Single is made short in extended first, none at all is +Z.
+aiVector3D UnitNormal(const long double N[3]) {
+  aiVector3D Out(static_cast<float>(N[0]), static_cast<float>(N[1]), static_cast<float>(N[2]));
+  const float Square = Out.SquareLength();
+  if (std::isfinite(Square) && Square > 0) return Out.Normalize();
+  const long double Largest = std::max({std::fabs(N[0]), std::fabs(N[1]), std::fabs(N[2])});
+  if (!std::isfinite(Largest) || Largest == 0) return aiVector3D(0, 0, 1);
+  Out = aiVector3D(static_cast<float>(N[0] / Largest), static_cast<float>(N[1] / Largest),
+                   static_cast<float>(N[2] / Largest));
+  return Out.Normalize();
 }
 
 void AddFace(std::vector<aiFace>& Faces, std::size_t VertexCount, unsigned A, unsigned B,
@@ -109,7 +187,7 @@ public:
   TSceneBuilder(const TExportSettings& ASettings, TTextureFolder& ATextures, TExportCounts& ACounts,
                 std::vector<std::string>& AWarnings, std::string& AError)
       : Settings(ASettings), Textures(ATextures), Counts(ACounts), Warnings(AWarnings),
-        Error(AError) {}
+        Error(AError), Places(PlaceLimit(ASettings.Scale)), Values(FLT_MAX) {}
 
   bool Model(const TDrovanVyrModel& M, aiNode& Parent);
   void Finish(aiScene& Scene);
@@ -120,6 +198,8 @@ private:
   TExportCounts& Counts;
   std::vector<std::string>& Warnings;
   std::string& Error;
+  TSingleRange Places; // positions, centres, pivots
+  TSingleRange Values; // texture coordinates, colours, weights, inverse pivots
 
   std::vector<aiMesh*> Meshes;
   std::vector<aiMaterial*> Materials;
@@ -170,8 +250,8 @@ bool TSceneBuilder::Material(const TDrovanVyrMaterial& M) {
   Materials.push_back(Out);
   const aiString Name = NameOf(M.Name);
   Out->AddProperty(&Name, AI_MATKEY_NAME);
-  const aiColor4D Colour(static_cast<float>(M.DiffuseColor.X), static_cast<float>(M.DiffuseColor.Y),
-                         static_cast<float>(M.DiffuseColor.Z), 1);
+  const aiColor4D Colour(Values(M.DiffuseColor.X), Values(M.DiffuseColor.Y),
+                         Values(M.DiffuseColor.Z), 1);
   Out->AddProperty(&Colour, 1, AI_MATKEY_COLOR_DIFFUSE);
   Out->AddProperty(&Colour, 1, AI_MATKEY_BASE_COLOR);
   if (Settings.Images != TExportImages::None && !M.Textures.empty()) {
@@ -227,14 +307,11 @@ aiMesh* TSceneBuilder::Mesh(const TDrovanVyrMesh& M, unsigned Material) {
     long double P[3], Normal[3];
     M.Vertices.Read3(I, 1, P);
     M.Vertices.Read3(I, 3, Normal);
-    Out->mVertices[I] =
-        aiVector3D(static_cast<float>(P[0]), static_cast<float>(P[1]), static_cast<float>(P[2]));
-    aiVector3D NormalOut(static_cast<float>(Normal[0]), static_cast<float>(Normal[1]),
-                         static_cast<float>(Normal[2]));
-    Out->mNormals[I] = NormalOut.SquareLength() > 0 ? NormalOut.Normalize() : aiVector3D(0, 0, 1);
-    float V = static_cast<float>(M.Vertices.Value(I, 2, 1));
+    Out->mVertices[I] = aiVector3D(Places(P[0]), Places(P[1]), Places(P[2]));
+    Out->mNormals[I] = UnitNormal(Normal);
+    float V = Values(M.Vertices.Value(I, 2, 1));
     if (Settings.FlipV) V = 1 - V;
-    Out->mTextureCoords[0][I] = aiVector3D(static_cast<float>(M.Vertices.Value(I, 2, 0)), V, 0);
+    Out->mTextureCoords[0][I] = aiVector3D(Values(M.Vertices.Value(I, 2, 0)), V, 0);
   }
   Out->mNumFaces = static_cast<unsigned>(Faces.size());
   Out->mFaces = new aiFace[Faces.size()];
@@ -256,19 +333,27 @@ void TSceneBuilder::Bones(const TDrovanVyrMesh& M, const TDrovanVyrModel& Model,
   const auto& Pivots = M.LinkInfo->BonePivots;
   std::vector<std::vector<aiVertexWeight>> Weights(Pivots.size());
   for (std::size_t I = 0; I < M.Vertices.Length(); ++I)
-    for (const TDrovanVyrBoneWeight& W : M.Vertices.Weights(I).Influences)
-      if (W.BoneIndex >= 0 && static_cast<std::size_t>(W.BoneIndex) < Pivots.size() &&
-          W.Weight != 0)
+    for (const TDrovanVyrBoneWeight& W : M.Vertices.Weights(I).Influences) {
+      const float Weight = Values(W.Weight);
+      if (W.BoneIndex >= 0 && static_cast<std::size_t>(W.BoneIndex) < Pivots.size() && Weight != 0)
         Weights[static_cast<std::size_t>(W.BoneIndex)].push_back(
-            aiVertexWeight(static_cast<unsigned>(I), W.Weight));
+            aiVertexWeight(static_cast<unsigned>(I), Weight));
+    }
   std::vector<aiBone*> Bones;
   for (std::size_t B = 0; B < Pivots.size(); ++B) {
     if (Weights[B].empty()) continue;
     const TDrovanVyrBonePivot& Pivot = *Pivots[B];
     // Bones stand where their pivot says in the model's space; vertices are centred, so the
     // model's node carries the centre and each bone takes it off again.
-    const aiMatrix4x4 Place =
-        Translation(-Model.Center.X, -Model.Center.Y, -Model.Center.Z) * AiMatrix(Pivot.Pivot);
+    aiMatrix4x4 Place = PlaceOf(Pivot.Pivot, Model.Center, Places);
+    aiMatrix4x4 Offset;
+    if (!InverseOf(Place, Offset, Values)) {
+      // A skin needs the inverse: a flat pivot keeps only where it stands.
+      Warnings.push_back("bone '" + Pivot.Name + "' of mesh '" + M.Name +
+                         "': its pivot has no inverse; written without its rotation and scale");
+      aiMatrix4x4::Translation(aiVector3D(Place.a4, Place.b4, Place.c4), Place);
+      InverseOf(Place, Offset, Values);
+    }
     aiNode*& Node = BoneNodes[Pivot.Name];
     if (Node == nullptr) {
       Node = new aiNode();
@@ -279,8 +364,7 @@ void TSceneBuilder::Bones(const TDrovanVyrMesh& M, const TDrovanVyrModel& Model,
     }
     auto* Bone = new aiBone;
     Bone->mName = NameOf(Pivot.Name);
-    aiMatrix4x4 Offset = Place;
-    Bone->mOffsetMatrix = Offset.Inverse();
+    Bone->mOffsetMatrix = Offset;
     Bone->mNumWeights = static_cast<unsigned>(Weights[B].size());
     Bone->mWeights = new aiVertexWeight[Weights[B].size()];
     std::copy(Weights[B].begin(), Weights[B].end(), Bone->mWeights);
@@ -301,7 +385,8 @@ bool TSceneBuilder::Model(const TDrovanVyrModel& M, aiNode& Parent) {
   auto* Node = new aiNode();
   Node->mName = NameOf(M.Name);
   Node->mParent = &Parent;
-  Node->mTransformation = Translation(M.Center.X, M.Center.Y, M.Center.Z);
+  const int ChangedBefore = Places.Changed + Values.Changed;
+  Node->mTransformation = Translation(M.Center.X, M.Center.Y, M.Center.Z, Places);
   ++Counts.Nodes;
   std::vector<aiNode*> Children;
   // The node is the parent's before anything can fail, so that the scene frees it.
@@ -348,12 +433,15 @@ bool TSceneBuilder::Model(const TDrovanVyrModel& M, aiNode& Parent) {
     auto* Helper = new aiNode();
     Helper->mName = NameOf(H->Name);
     Helper->mParent = Node;
-    Helper->mTransformation =
-        Translation(-M.Center.X, -M.Center.Y, -M.Center.Z) * AiMatrix(H->Pivot);
+    Helper->mTransformation = PlaceOf(H->Pivot, M.Center, Places);
     Children.push_back(Helper);
     ++Counts.Nodes;
   }
   AddChildren(*Node, Children);
+  if (const int Changed = Places.Changed + Values.Changed - ChangedBefore; Changed > 0)
+    Warnings.push_back("model '" + M.Name + "': " + std::to_string(Changed) +
+                       " values beyond what the output holds, written as the largest it holds "
+                       "(0 for not-a-number)");
   return true;
 }
 
