@@ -132,9 +132,10 @@ void ExportToEveryFormat(const vyr::TDrovanVyrFile& Document) {
   if (!Scene) Finding("no scene: " + Error);
   CheckScene(*Scene);
   for (const std::string Extension : {"gltf", "glb", "obj", "ply", "stl"}) {
+    const vyr::TFormatRow& Format = *vyr::WrittenFormat(Extension);
     Assimp::Exporter Exporter;
     const aiExportDataBlob* Blob = Exporter.ExportToBlob(
-        Scene.get(), vyr::ExportFormatId(Extension), vyr::ExportSteps(Extension));
+        Scene.get(), std::string(Format.ExporterId).c_str(), vyr::ExportSteps(Format));
     if (Blob == nullptr) Finding(Extension + " not exported: " + Exporter.GetErrorString());
     for (const aiExportDataBlob* B = Blob; B != nullptr; B = B->next) {
       const std::string Name = Extension + " output '" + B->name.C_Str() + "'";

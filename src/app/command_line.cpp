@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "platform/command_line_scanner.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -41,112 +43,101 @@ bool ParseFrames(const std::string& Text, int& Frames) {
   return ParseWhole(Text, Frames) && Frames > 0;
 }
 
-class TParser {
-public:
-  explicit TParser(const std::vector<std::string>& AArgs) : Args(AArgs) {}
-
-  TCommandLine Run() {
-    bool OptionsEnded = false;
-    for (Next = 0; Next < Args.size() && Line.Error.empty();) {
-      const std::string& Arg = Args[Next++];
-      if (!OptionsEnded && Arg == "--")
-        OptionsEnded = true;
-      else if (!OptionsEnded && Arg.size() > 1 && Arg[0] == '-')
-        Option(Arg);
-      else
-        Positional(Arg);
-    }
-    if (Line.Error.empty()) Check();
-    return Line;
-  }
-
-private:
-  void Option(const std::string& Arg) {
-    if (Arg == "--help" || Arg == "-h") {
-      Help = true;
-    } else if (Arg == "--version") {
-      Version = true;
-    } else if (Arg == "--screenshot") {
-      if (const std::string* V = Value(Arg)) {
-        Line.ScreenshotFile = *V;
-        Screenshot = true;
-      }
-    } else if (Arg == "--angle") {
-      if (const std::string* V = Value(Arg)) {
-        AngleGiven = true;
-        if (!ParseAngle(*V, Line.Angle))
-          Fail("--angle takes a number of degrees, not '" + *V + "'");
-      }
-    } else if (Arg == "--size") {
-      if (const std::string* V = Value(Arg)) {
-        SizeGiven = true;
-        if (!ParseSize(*V, Line.Width, Line.Height))
-          Fail("--size takes WIDTHxHEIGHT, each from 1 to " + std::to_string(MaxSide) + ", not '" +
-               *V + "'");
-      }
-    } else if (Arg == "--frames") {
-      if (const std::string* V = Value(Arg)) {
-        if (!ParseFrames(*V, Line.Frames))
-          Fail("--frames takes a positive number of frames, not '" + *V + "'");
-      }
-    } else if (Arg == "--watch") {
-      Line.Watch = true;
-    } else if (Arg == "--textures") {
-      if (const std::string* V = Value(Arg)) Line.TextureRoots.push_back(*V);
-    } else {
-      Fail("unknown option '" + Arg + "'");
-    }
-  }
-
-  void Positional(const std::string& Arg) {
-    if (FileGiven) {
-      Fail("only one model file can be given");
-      return;
-    }
-    Line.File = Arg;
-    FileGiven = true;
-  }
-
-  const std::string* Value(const std::string& Option) {
-    if (Next >= Args.size() || Args[Next].empty()) {
-      Fail(Option + " needs a value");
-      return nullptr;
-    }
-    return &Args[Next++];
-  }
-
-  void Check() {
-    if (Help) {
-      Line.Mode = TRunMode::Help;
-    } else if (Version) {
-      Line.Mode = TRunMode::Version;
-    } else if (Screenshot) {
-      Line.Mode = TRunMode::Screenshot;
-      if (Line.Frames != 0) Fail("--frames does not go with --screenshot");
-      if (Line.Watch) Fail("--watch does not go with --screenshot");
-    } else if (AngleGiven || SizeGiven) {
-      Fail(std::string(AngleGiven ? "--angle" : "--size") + " needs --screenshot");
-    }
-  }
-
-  void Fail(const std::string& Why) {
-    if (Line.Error.empty()) Line.Error = Why;
-  }
-
-  const std::vector<std::string>& Args;
-  std::size_t Next = 0;
-  TCommandLine Line;
+// What the line said besides its fields, for the checks after it has been read.
+struct TSeen {
   bool Help = false, Version = false, Screenshot = false;
-  bool AngleGiven = false, SizeGiven = false, FileGiven = false;
+  bool Angle = false, Size = false, File = false;
 };
+
+std::vector<TOptionRow> ViewerOptionRows(TCommandLine& Line, TSeen& Seen) {
+  return {
+      {.Names = {"--watch"},
+       .Help = "reload the file when it changes on disk, keeping the view",
+       .Take = SetsFlag(Line.Watch)},
+      {.Names = {"--textures"},
+       .Value = "DIR",
+       .Help = "look texture names up below DIR too, after the executable's\n"
+               "folder and before the model's folder and its parents",
+       .Take = AddsValue(Line.TextureRoots),
+       .EmptyIsMissing = true},
+      {.Names = {"--frames"},
+       .Value = "N",
+       .Help = "run the window for N frames, then print the frame rate and quit",
+       .Take = [&Line](const std::string& V) { return ParseFrames(V, Line.Frames); },
+       .Takes = "a positive number of frames",
+       .EmptyIsMissing = true},
+      {.Names = {"--screenshot"},
+       .Value = "OUT.png",
+       .Help = "draw one frame and write it as PNG, without waiting for anyone:\n"
+               "no file dialog, messages on standard error. Exit status 0 when\n"
+               "the model loaded, 1 when it did not, 2 on an error.",
+       .Take =
+           [&Line, &Seen](const std::string& V) {
+             Line.ScreenshotFile = V;
+             return Seen.Screenshot = true;
+           },
+       .EmptyIsMissing = true},
+      {.Names = {"--angle"},
+       .Value = "DEG",
+       .Help = "the turn of the model in that frame (default 0)",
+       .Take =
+           [&Line, &Seen](const std::string& V) {
+             Seen.Angle = true;
+             return ParseAngle(V, Line.Angle);
+           },
+       .Takes = "a number of degrees",
+       .EmptyIsMissing = true},
+      {.Names = {"--size"},
+       .Value = "WxH",
+       .Help = "the size of the picture, the part of the window that is drawn\n"
+               "(default: the window's own size)",
+       .Take =
+           [&Line, &Seen](const std::string& V) {
+             Seen.Size = true;
+             return ParseSize(V, Line.Width, Line.Height);
+           },
+       .Takes = "WIDTHxHEIGHT, each from 1 to " + std::to_string(MaxSide),
+       .EmptyIsMissing = true},
+      {.Names = {"--help"}, .Help = "this text", .Take = SetsFlag(Seen.Help), .Hidden = "-h"},
+      {.Names = {"--version"}, .Help = "the version", .Take = SetsFlag(Seen.Version)},
+  };
+}
+
+// The run mode, and the options that do not go with it.
+std::string CheckMode(TCommandLine& Line, const TSeen& Seen) {
+  if (Seen.Help) {
+    Line.Mode = TRunMode::Help;
+  } else if (Seen.Version) {
+    Line.Mode = TRunMode::Version;
+  } else if (Seen.Screenshot) {
+    Line.Mode = TRunMode::Screenshot;
+    if (Line.Frames != 0) return "--frames does not go with --screenshot";
+    if (Line.Watch) return "--watch does not go with --screenshot";
+  } else if (Seen.Angle || Seen.Size) {
+    return std::string(Seen.Angle ? "--angle" : "--size") + " needs --screenshot";
+  }
+  return "";
+}
 
 } // namespace
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
-  return TParser(Args).Run();
+  TCommandLine Line;
+  TSeen Seen;
+  Line.Error =
+      ScanCommandLine(Args, {ViewerOptionRows(Line, Seen), [&Line, &Seen](const std::string& File) {
+                               if (Seen.File) return "only one model file can be given";
+                               Line.File = File;
+                               Seen.File = true;
+                               return "";
+                             }});
+  if (Line.Error.empty()) Line.Error = CheckMode(Line, Seen);
+  return Line;
 }
 
 std::string UsageText() {
+  TCommandLine UnusedLine;
+  TSeen UnusedSeen;
   return "Usage: vyr-viewer [FILE]\n"
          "       vyr-viewer [--watch] [--textures DIR]... [--frames N] [FILE]\n"
          "       vyr-viewer --screenshot OUT.png [--angle DEG] [--size WxH] [--textures DIR]...\n"
@@ -156,19 +147,8 @@ std::string UsageText() {
          "Shows a model in the Vyr text format turning on a turntable. Without FILE the viewer\n"
          "asks for one; a click in the window opens another. Drag to turn and tilt, the wheel\n"
          "to zoom, the right or middle button to pan; H or F1 in the window lists the keys.\n"
-         "\n"
-         "  --watch               reload the file when it changes on disk, keeping the view\n"
-         "  --textures DIR        look texture names up below DIR too, after the executable's\n"
-         "                        folder and before the model's folder and its parents\n"
-         "  --frames N            run the window for N frames, then print the frame rate and quit\n"
-         "  --screenshot OUT.png  draw one frame and write it as PNG, without waiting for anyone:\n"
-         "                        no file dialog, messages on standard error. Exit status 0 when\n"
-         "                        the model loaded, 1 when it did not, 2 on an error.\n"
-         "  --angle DEG           the turn of the model in that frame (default 0)\n"
-         "  --size WxH            the size of the picture, the part of the window that is drawn\n"
-         "                        (default: the window's own size)\n"
-         "  --help                this text\n"
-         "  --version             the version\n";
+         "\n" +
+         OptionHelp(ViewerOptionRows(UnusedLine, UnusedSeen), 24);
 }
 
 } // namespace vyr

@@ -1,67 +1,76 @@
 #include "app/key_table.h"
 
+#include <QKeySequence>
+
 namespace vyr {
 
-TViewerAction ActionForKey(int Key, Qt::KeyboardModifiers Modifiers) {
-  // The keypad's keys count as the main ones; Shift is only a letter's case.
-  const Qt::KeyboardModifiers Held = Modifiers & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-  if (Key == Qt::Key_O && (Held == Qt::NoModifier || Held == Qt::ControlModifier))
-    return TViewerAction::OpenFile;
-  if (Key == Qt::Key_F12 && Held == Qt::NoModifier && (Modifiers & Qt::ShiftModifier))
-    return TViewerAction::SaveScene;
-  if (Held != Qt::NoModifier) return TViewerAction::None;
-  switch (Key) {
-  case Qt::Key_Space:
-    return TViewerAction::TogglePause;
-  case Qt::Key_R:
-    return TViewerAction::ResetView;
-  case Qt::Key_F:
-    return TViewerAction::FitView;
-  case Qt::Key_F5:
-    return TViewerAction::Reload;
-  case Qt::Key_W:
-    return TViewerAction::ToggleWireframe;
-  case Qt::Key_B:
-    return TViewerAction::ToggleMarkers;
-  case Qt::Key_I:
-    return TViewerAction::ToggleInfo;
-  case Qt::Key_H:
-  case Qt::Key_F1:
-    return TViewerAction::ToggleHelp;
-  case Qt::Key_F11:
-    return TViewerAction::ToggleFullScreen;
-  case Qt::Key_F12:
-    return TViewerAction::SaveFrame;
-  case Qt::Key_Escape:
-    return TViewerAction::Back;
-  case Qt::Key_Q:
-    return TViewerAction::Leave;
-  default:
-    return TViewerAction::None;
-  }
+const std::vector<TKeyRow>& KeyRows() {
+  using enum TViewerAction;
+  static const std::vector<TKeyRow> Rows = {
+      {Qt::Key_Space, Qt::NoModifier, TogglePause, "pause or resume the turntable"},
+      {Qt::Key_R, Qt::NoModifier, ResetView, "reset the view"},
+      {Qt::Key_F, Qt::NoModifier, FitView, "fit every model in the window"},
+      {Qt::Key_O, Qt::NoModifier, OpenFile, "open a file (as a click does)"},
+      {Qt::Key_O, Qt::ControlModifier, OpenFile, ""},
+      {Qt::Key_F5, Qt::NoModifier, Reload, "reload the file"},
+      {Qt::Key_W, Qt::NoModifier, ToggleWireframe, "wireframe on or off"},
+      {Qt::Key_B, Qt::NoModifier, ToggleMarkers, "helpers and bone pivots"},
+      {Qt::Key_I, Qt::NoModifier, ToggleInfo, "information panel"},
+      {Qt::Key_H, Qt::NoModifier, ToggleHelp, "this help"},
+      {Qt::Key_F1, Qt::NoModifier, ToggleHelp, ""},
+      {Qt::Key_F11, Qt::NoModifier, ToggleFullScreen, "full screen on or off"},
+      {Qt::Key_F12, Qt::NoModifier, SaveFrame, "save the frame beside the model"},
+      {Qt::Key_F12, Qt::ShiftModifier, SaveScene, "save it without the overlay"},
+      {Qt::Key_Escape, Qt::NoModifier, Back, "close the panels, leave full screen, quit"},
+      {Qt::Key_Q, Qt::NoModifier, Leave, "leave full screen, else quit"},
+  };
+  return Rows;
 }
 
+namespace {
+
+TViewerAction RowAction(int Key, Qt::KeyboardModifiers Held) {
+  for (const TKeyRow& Row : KeyRows())
+    if (Row.Key == Key && Row.Modifiers == Held) return Row.Action;
+  return TViewerAction::None;
+}
+
+} // namespace
+
+TViewerAction ActionForKey(int Key, Qt::KeyboardModifiers Modifiers) {
+  const Qt::KeyboardModifiers Held = Modifiers & ~Qt::KeypadModifier;
+  const TViewerAction Action = RowAction(Key, Held);
+  return Action != TViewerAction::None ? Action : RowAction(Key, Held & ~Qt::ShiftModifier);
+}
+
+namespace {
+
+// "Ctrl+O", "Esc", "F1": the key's own name, the same on every system.
+std::string KeyName(const TKeyRow& Row) {
+  return QKeySequence(QKeyCombination(Row.Modifiers, Row.Key))
+      .toString(QKeySequence::PortableText)
+      .toStdString();
+}
+
+std::vector<TKeyHelp> HelpLines() {
+  std::vector<TKeyHelp> Lines;
+  for (const TKeyRow& Row : KeyRows()) {
+    if (*Row.Does == '\0' && !Lines.empty())
+      Lines.back().Keys += ", " + KeyName(Row);
+    else
+      Lines.push_back({KeyName(Row), Row.Does});
+  }
+  for (const TKeyHelp& Mouse :
+       {TKeyHelp{"drag", "turn and tilt"}, TKeyHelp{"wheel", "zoom"},
+        TKeyHelp{"right drag", "pan (or middle drag)"}, TKeyHelp{"drop a file", "open it"}})
+    Lines.push_back(Mouse);
+  return Lines;
+}
+
+} // namespace
+
 const std::vector<TKeyHelp>& KeyHelp() {
-  static const std::vector<TKeyHelp> Lines = {
-      {"Space", "pause or resume the turntable"},
-      {"R", "reset the view"},
-      {"F", "fit every model in the window"},
-      {"O, Ctrl+O", "open a file (as a click does)"},
-      {"F5", "reload the file"},
-      {"W", "wireframe on or off"},
-      {"B", "helpers and bone pivots"},
-      {"I", "information panel"},
-      {"H, F1", "this help"},
-      {"F11", "full screen on or off"},
-      {"F12", "save the frame beside the model"},
-      {"Shift+F12", "save it without the overlay"},
-      {"Esc", "close the panels, leave full screen, quit"},
-      {"Q", "leave full screen, else quit"},
-      {"drag", "turn and tilt"},
-      {"wheel", "zoom"},
-      {"right drag", "pan (or middle drag)"},
-      {"drop a file", "open it"},
-  };
+  static const std::vector<TKeyHelp> Lines = HelpLines();
   return Lines;
 }
 

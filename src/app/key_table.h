@@ -1,5 +1,5 @@
 #pragma once
-// The viewer's keys: what each one does, and the lines of the help overlay that list them.
+// The viewer's keys: one row per key with what it does and its line in the help overlay.
 
 #include <Qt>
 #include <string>
@@ -25,15 +25,25 @@ enum class TViewerAction {
   Leave
 };
 
-// The action of a key pressed with Modifiers; None for keys without one. Only O takes Ctrl, and
-// only F12 means something else with Shift.
+struct TKeyRow {
+  Qt::Key Key;
+  Qt::KeyboardModifiers Modifiers; // held with it: none, Ctrl or Shift
+  TViewerAction Action;
+  const char* Does; // the help line; empty: the key joins the line of the row before
+};
+
+// Every key that does something, in the order the help overlay lists them.
+const std::vector<TKeyRow>& KeyRows();
+
+// The action of a key pressed with Modifiers; None for keys without one. The keypad's keys
+// count as the main ones, and Shift is only a letter's case unless a row names it (Shift+F12).
 TViewerAction ActionForKey(int Key, Qt::KeyboardModifiers Modifiers);
 
 struct TKeyHelp {
   std::string Keys, Does;
 };
 
-// One line per key of the table, then the mouse, in the order the help overlay shows them.
+// One line per action of the key rows ("H, F1"), then the mouse, as the help overlay shows them.
 const std::vector<TKeyHelp>& KeyHelp();
 
 } // namespace vyr

@@ -6,6 +6,7 @@
 #include "app/screenshot.h"
 #include "app/viewer_application.h"
 #include "app/viewer_icon.h"
+#include "platform/command_line_scanner.h"
 #include "platform/runtime_folder.h"
 
 #include <QElapsedTimer>
@@ -15,8 +16,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int UsageError = 64;
 
 struct TFrameCount {
   QElapsedTimer Clock;
@@ -65,17 +64,14 @@ int main(int argc, char** argv) {
   vyr::EnsureRuntimeFolder();
   const vyr::TCommandLine Line =
       vyr::ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
-  if (!Line.Error.empty()) {
-    std::fprintf(stderr, "vyr-viewer: %s\ntry 'vyr-viewer --help'\n", Line.Error.c_str());
-    return UsageError;
-  }
+  if (!Line.Error.empty()) return vyr::ReportUsageError("vyr-viewer", Line.Error);
   if (Line.Mode == vyr::TRunMode::Help) {
     std::fputs(vyr::UsageText().c_str(), stdout);
-    return 0;
+    return vyr::DoneStatus;
   }
   if (Line.Mode == vyr::TRunMode::Version) {
     std::printf("vyr-viewer %s\n", VYR_VERSION);
-    return 0;
+    return vyr::DoneStatus;
   }
   // The command line is the viewer's alone: Qt takes its settings from the environment.
   int QtArgc = 1;

@@ -1,6 +1,7 @@
 #include "app/screenshot.h"
 
 #include "app/picture_run.h"
+#include "platform/exit_status.h"
 
 namespace vyr {
 
@@ -13,10 +14,10 @@ int RunScreenshot(const TCommandLine& Line, int& QtArgc, char** QtArgv) {
   Job.UseDisplay = true;
   TPictureRun Run(Job, QtArgc, QtArgv);
   const QImage Picture = Run.GrabFrame(Line.Angle);
-  if (Picture.isNull()) return 2;
-  if (!Run.WritePicture(Picture, Line.ScreenshotFile)) return 2;
-  if (Run.ErrorRaised()) return 2;
-  return Run.Loaded() ? 0 : 1;
+  if (Picture.isNull()) return FailedStatus;
+  if (!Run.WritePicture(Picture, Line.ScreenshotFile)) return FailedStatus;
+  if (Run.ErrorRaised()) return FailedStatus;
+  return Run.Loaded() ? DoneStatus : NotLoadedStatus;
 }
 
 } // namespace vyr

@@ -3,6 +3,7 @@
 #include "app/picture_run.h"
 #include "model/document_stats.h"
 #include "model/vyr_file.h"
+#include "platform/exit_status.h"
 #include "render/camera.h"
 
 #include <cstdio>
@@ -34,18 +35,19 @@ int WriteThumbnail(const TThumbnailJob& Job, int& QtArgc, char** QtArgv) {
   Picture.Overlay = false;
   Picture.ProgramName = "vyr-thumbnailer";
   TPictureRun Run(Picture, QtArgc, QtArgv);
-  if (Run.ErrorRaised()) return 2;
-  if (!Run.Loaded()) return 1;
+  if (Run.ErrorRaised()) return FailedStatus;
+  if (!Run.Loaded()) return NotLoadedStatus;
   if (!HasSomethingToDraw(Run.Window->ModelFile.get())) {
     std::fprintf(stderr, "vyr-thumbnailer: %s: nothing to draw\n", Job.Input.c_str());
-    return 1;
+    return NotLoadedStatus;
   }
 
   if (Run.Window->Camera != nullptr) Run.Window->Camera->Distance = ThumbnailDistance;
   const QImage Frame = Run.GrabFrame(ThumbnailAngle, ThumbnailTilt);
-  if (Frame.isNull()) return 2;
-  if (!Run.WritePicture(Frame.convertToFormat(QImage::Format_RGB888), Job.Output)) return 2;
-  return 0;
+  if (Frame.isNull()) return FailedStatus;
+  if (!Run.WritePicture(Frame.convertToFormat(QImage::Format_RGB888), Job.Output))
+    return FailedStatus;
+  return DoneStatus;
 }
 
 } // namespace vyr

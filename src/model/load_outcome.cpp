@@ -1,5 +1,6 @@
 #include "model/load_outcome.h"
 
+#include "platform/exit_status.h"
 #include "platform/files.h"
 
 #include <exception>
@@ -33,11 +34,11 @@ TLoadResult LoadDocument(const std::string& Path, TDrovanVyrFile& Document) {
 int ExitStatusOf(TLoadOutcome Outcome) {
   switch (Outcome) {
   case TLoadOutcome::Loaded:
-    return 0;
+    return DoneStatus;
   case TLoadOutcome::Error:
-    return 2;
+    return FailedStatus;
   default:
-    return 1;
+    return NotLoadedStatus;
   }
 }
 

@@ -72,6 +72,17 @@ TEST(CommandLine, GoodLinesAreUnderstood) {
   }
 }
 
+TEST(CommandLine, TextureRootsAndWatchAreKept) {
+  const TCommandLine L =
+      ParseCommandLine({"--textures", "t1", "--watch", "m.txt", "--textures", "-t2"});
+  EXPECT_EQ(L.Error, "");
+  EXPECT_TRUE(L.Watch);
+  EXPECT_EQ(L.TextureRoots, (TArgs{"t1", "-t2"}));
+  EXPECT_EQ(L.File, "m.txt");
+  EXPECT_FALSE(ParseCommandLine({"m.txt"}).Watch);
+  EXPECT_EQ(ParseCommandLine({"-h"}).Mode, TRunMode::Help);
+}
+
 struct TBadLine {
   TArgs Args;
   std::string Error;
@@ -83,6 +94,9 @@ TEST(CommandLine, BadLinesAreUsageErrors) {
         TBadLine{{"a.txt", "b.txt"}, "only one model file can be given"},
         TBadLine{{"--screenshot"}, "--screenshot needs a value"},
         TBadLine{{"--screenshot", ""}, "--screenshot needs a value"},
+        TBadLine{{"--textures", ""}, "--textures needs a value"},
+        TBadLine{{"--help", "--bogus"}, "unknown option '--bogus'"},
+        TBadLine{{"a.txt", "b.txt", "--help"}, "only one model file can be given"},
         TBadLine{{"--screenshot", "o.png", "--angle"}, "--angle needs a value"},
         TBadLine{{"--angle", "30"}, "--angle needs --screenshot"},
         TBadLine{{"--size", "30x30", "m.txt"}, "--size needs --screenshot"},

@@ -190,11 +190,36 @@ TEST(FntgenCommandLineTest, AcceptsTheDocumentedFormsOnly) {
             (std::vector<std::pair<uint16_t, uint16_t>>{{33, 126}, {160, 255}, {8364, 8364}}));
 }
 
+TEST(FntgenCommandLineTest, UsageErrorsSayWhatIsWrong) {
+  struct TCase {
+    std::vector<std::string> Args;
+    std::string Error;
+  };
+  for (const TCase& C : {
+           TCase{{"--points", "8", "--bold"}, "unknown option '--bold'"},
+           TCase{{"--points", "8", "x.ttf"}, "unknown argument 'x.ttf'"},
+           TCase{{"--", "-x"}, "unknown argument '-x'"},
+           TCase{{"--font"}, "--font needs a value"},
+           TCase{{"--out", ""}, "--out needs a value"},
+           TCase{{"--dpi", "100001"}, "--dpi takes a whole number from 1 to 100000, not '100001'"},
+           TCase{{"--first-last", "9-3"},
+                 "--first-last takes codes up to 65534 and ranges of them, e.g. 33-126,160-255, "
+                 "not '9-3'"},
+           TCase{{"--oblique"}, "--font, --points, --dpi and --out are needed"},
+       }) {
+    TOptions Options;
+    std::string Error;
+    EXPECT_FALSE(ParseCommandLine(C.Args, Options, Error));
+    EXPECT_EQ(Error, C.Error);
+  }
+}
+
 TEST(FntgenCommandLineTest, VersionAndHelpNeedNothingElse) {
+  // what follows them is not read
   for (const char* Arg : {"--version", "--help"}) {
     TOptions Options;
     std::string Error;
-    EXPECT_TRUE(ParseCommandLine({Arg}, Options, Error)) << Arg;
+    EXPECT_TRUE(ParseCommandLine({Arg, "--bogus"}, Options, Error)) << Arg;
     EXPECT_EQ(Options.Version, std::string(Arg) == "--version");
     EXPECT_EQ(Options.Help, std::string(Arg) == "--help");
   }

@@ -38,7 +38,9 @@ TEST(ThumbnailerLine, UsageErrors) {
               "-s takes a size in pixels from 1 to 4096, not '4097'"},
         TCase{{"-s", "12x", "a.txt", "a.png"},
               "-s takes a size in pixels from 1 to 4096, not '12x'"},
-        TCase{{"-s"}, "-s needs a value"},
+        TCase{{"-s"}, "-s needs a value"}, TCase{{"a", "b", "--size"}, "--size needs a value"},
+        TCase{{"--size", "", "a", "b"}, "--size takes a size in pixels from 1 to 4096, not ''"},
+        TCase{{"--help", "-x"}, "unknown option '-x'"},
         TCase{{"-s", "9", "a.txt"}, "give the model file and the picture to write"},
         TCase{{"-s", "9", "a", "b", "c"}, "give the model file and the picture to write"},
         TCase{{"-x", "a", "b"}, "unknown option '-x'"},
@@ -51,6 +53,7 @@ TEST(ThumbnailerLine, UsageErrors) {
     EXPECT_EQ(ParseThumbnailerLine(C.Args).Error, C.Error);
   }
   EXPECT_TRUE(ParseThumbnailerLine({"--help"}).Help);
+  EXPECT_TRUE(ParseThumbnailerLine({"-h", "a.txt"}).Help);
   EXPECT_TRUE(ParseThumbnailerLine({"--version"}).Version);
 }
 

@@ -360,8 +360,29 @@ TEST(ConvertFormats, DirectionFromTheFileNames) {
   EXPECT_EQ(DirectionOf("a.txt", "b.TXT"), TDirection::VyrToVyr);
   EXPECT_EQ(DirectionOf("a.txt", "b.fbx"), TDirection::Unknown);
   EXPECT_EQ(DirectionOf("a.obj", "b.stl"), TDirection::Unknown);
-  EXPECT_EQ(ExportFormatId("stl"), "stlb");
-  EXPECT_EQ(ExportFormatId("glb"), "glb2");
+  EXPECT_EQ(DirectionOf("a.txt", "b.dae"), TDirection::Unknown); // read, not written
+}
+
+TEST(ConvertFormats, EachWrittenFormatHasItsExporterAndItsImages) {
+  struct TCase {
+    const char* Extension;
+    const char* ExporterId;
+    TExportImages Images;
+    bool KeepsNodes;
+  };
+  using enum TExportImages;
+  for (const TCase& C : {TCase{"gltf", "gltf2", Embedded, true},
+                         TCase{"glb", "glb2", Embedded, true}, TCase{"obj", "obj", Files, true},
+                         TCase{"ply", "plyb", None, false}, TCase{"stl", "stlb", None, false}}) {
+    const TFormatRow* Row = WrittenFormat(C.Extension);
+    ASSERT_NE(Row, nullptr) << C.Extension;
+    EXPECT_EQ(Row->ExporterId, C.ExporterId);
+    EXPECT_EQ(Row->Images, C.Images) << C.Extension;
+    EXPECT_EQ(Row->KeepsNodes, C.KeepsNodes) << C.Extension;
+  }
+  for (const char* NotWritten : {"txt", "dae", "blend", "fbx", ""})
+    EXPECT_EQ(WrittenFormat(NotWritten), nullptr) << NotWritten;
+  EXPECT_EQ(WrittenExtensions(), ".gltf, .glb, .obj, .ply or .stl");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tools/fntgen/command_line.h"
 
 #include <charconv>
+#include <string>
 #include <string_view>
 
 namespace vyr::fntgen {
@@ -42,54 +43,58 @@ bool ParseRanges(std::string_view Text, std::vector<std::pair<uint16_t, uint16_t
   }
 }
 
-bool ParseValueOption(const std::string& Name, const std::string& Value, TOptions& Options) {
-  if (Name == "--font")
-    Options.FontFile = Value;
-  else if (Name == "--out")
-    Options.OutFile = Value;
-  else if (Name == "--points")
-    return ParseNumber(Value, LargestNumber, Options.Points) && Options.Points > 0;
-  else if (Name == "--dpi")
-    return ParseNumber(Value, LargestNumber, Options.Dpi) && Options.Dpi > 0;
-  else if (Name == "--first-last")
-    return ParseRanges(Value, Options.Ranges);
-  else
-    return false;
-  return !Value.empty();
+bool ParseCount(const std::string& Text, uint32_t& Value) {
+  return ParseNumber(Text, LargestNumber, Value) && Value > 0;
+}
+
+const std::string CountTakes = "a whole number from 1 to " + std::to_string(LargestNumber);
+
+// One row per option, in the order --help lists them.
+std::vector<TOptionRow> FntgenOptionRows(TOptions& O) {
+  return {
+      // --font and --out are in the synopsis, not listed.
+      {.Names = {"--font"},
+       .Value = "FILE.ttf",
+       .Take = KeepsValue(O.FontFile),
+       .EmptyIsMissing = true},
+      {.Names = {"--out"},
+       .Value = "OUT.fnt",
+       .Take = KeepsValue(O.OutFile),
+       .EmptyIsMissing = true},
+      {.Names = {"--points"},
+       .Value = "N",
+       .Help = "size in points",
+       .Take = [&O](const std::string& V) { return ParseCount(V, O.Points); },
+       .Takes = CountTakes},
+      {.Names = {"--dpi"},
+       .Value = "N",
+       .Help = "dots per inch of the screen (96 for the usual desktop)",
+       .Take = [&O](const std::string& V) { return ParseCount(V, O.Dpi); },
+       .Takes = CountTakes},
+      {.Names = {"--first-last"},
+       .Value = "R",
+       .Help = "codes to include, e.g. 33-126,160-255 (the default); the space\n"
+               "is not a glyph: its advance is the font's space width",
+       .Take = [&O](const std::string& V) { return ParseRanges(V, O.Ranges); },
+       .Takes = "codes up to " + std::to_string(LargestCode) +
+                " and ranges of them, e.g. 33-126,160-255"},
+      {.Names = {"--oblique"},
+       .Help = "slant the glyphs, for a family that has no italic face",
+       .Take = SetsFlag(O.Oblique)},
+      {.Names = {"--help"}, .Take = SetsFlag(O.Help), .Hidden = "-h", .EndsLine = true},
+      {.Names = {"--version"}, .Take = SetsFlag(O.Version), .EndsLine = true},
+  };
 }
 
 } // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& Args, TOptions& Options, std::string& Error) {
   Options = TOptions{};
-  for (std::size_t I = 0; I < Args.size(); ++I) {
-    const std::string& Arg = Args[I];
-    if (Arg == "--help" || Arg == "-h") {
-      Options.Help = true;
-      return true;
-    }
-    if (Arg == "--version") {
-      Options.Version = true;
-      return true;
-    }
-    if (Arg == "--oblique") {
-      Options.Oblique = true;
-      continue;
-    }
-    if (Arg != "--font" && Arg != "--out" && Arg != "--points" && Arg != "--dpi" &&
-        Arg != "--first-last") {
-      Error = "unknown argument '" + Arg + "'";
-      return false;
-    }
-    if (I + 1 == Args.size()) {
-      Error = Arg + " needs a value";
-      return false;
-    }
-    if (!ParseValueOption(Arg, Args[++I], Options)) {
-      Error = "bad value '" + Args[I] + "' for " + Arg;
-      return false;
-    }
-  }
+  Error = ScanCommandLine(Args, {FntgenOptionRows(Options), [](const std::string& Arg) {
+                                   return "unknown argument '" + Arg + "'";
+                                 }});
+  if (!Error.empty()) return false;
+  if (Options.Help || Options.Version) return true;
   if (Options.FontFile.empty() || Options.OutFile.empty() || Options.Points == 0 ||
       Options.Dpi == 0) {
     Error = "--font, --points, --dpi and --out are needed";
@@ -103,16 +108,13 @@ uint32_t PixelsPerEm(uint32_t Points, uint32_t Dpi) {
 }
 
 std::string UsageText() {
+  TOptions Unused;
   return "usage: fntgen --font FILE.ttf --points N --dpi N --out OUT.fnt\n"
          "              [--first-last RANGES] [--oblique]\n"
          "       fntgen --help | --version\n"
          "Builds a bitmap font file from a TrueType font: white glyphs with their coverage in\n"
-         "alpha, one cell per glyph as tall as the line.\n"
-         "  --points N        size in points\n"
-         "  --dpi N           dots per inch of the screen (96 for the usual desktop)\n"
-         "  --first-last R    codes to include, e.g. 33-126,160-255 (the default); the space\n"
-         "                    is not a glyph: its advance is the font's space width\n"
-         "  --oblique         slant the glyphs, for a family that has no italic face\n";
+         "alpha, one cell per glyph as tall as the line.\n" +
+         OptionHelp(FntgenOptionRows(Unused), 20);
 }
 
 } // namespace vyr::fntgen

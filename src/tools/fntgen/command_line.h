@@ -3,6 +3,8 @@
 //   fntgen --font FILE.ttf --points N --dpi N --out OUT.fnt [--first-last RANGES] [--oblique]
 // RANGES lists codes and code ranges, e.g. "33-126,160-255" (the default).
 
+#include "platform/command_line_scanner.h"
+
 #include <cstdint>
 #include <string>
 #include <utility>

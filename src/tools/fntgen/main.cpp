@@ -1,5 +1,6 @@
 // fntgen: builds a bitmap font file from a TrueType font. Exit status 0 when the file was
-// written, 1 when the font could not be read or the file not written, 64 for a usage error.
+// written, 1 when the font could not be read or the file not written, UsageStatus for a usage
+// error.
 
 #include "tools/fntgen/command_line.h"
 #include "tools/fntgen/font_file_writer.h"
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int UsageError = 64;
 
 bool WriteFile(const std::string& Path, const std::string& Bytes) {
   std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
@@ -47,10 +46,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> Args(argv + 1, argv + argc);
   vyr::fntgen::TOptions Options;
   std::string Error;
-  if (!vyr::fntgen::ParseCommandLine(Args, Options, Error)) {
-    std::cerr << "fntgen: " << Error << "\ntry 'fntgen --help'\n";
-    return UsageError;
-  }
+  if (!vyr::fntgen::ParseCommandLine(Args, Options, Error))
+    return vyr::ReportUsageError("fntgen", Error);
   if (Options.Help) {
     std::cout << vyr::fntgen::UsageText();
     return 0;

@@ -37,6 +37,19 @@ bool StartsWithScheme(const std::string& Text) {
   return true;
 }
 
+// One row per option, in the order --help lists them.
+std::vector<TOptionRow> ThumbnailerOptionRows(TThumbnailerLine& Line) {
+  return {
+      {.Names = {"-s", "--size"},
+       .Value = "SIZE",
+       .Help = "the width and height of the picture, 1 to " + std::to_string(MaxSize) + " pixels",
+       .Take = [&Line](const std::string& V) { return ParseSize(V, Line.Size); },
+       .Takes = "a size in pixels from 1 to " + std::to_string(MaxSize)},
+      {.Names = {"-h", "--help"}, .Help = "this text", .Take = SetsFlag(Line.Help)},
+      {.Names = {"--version"}, .Help = "the version", .Take = SetsFlag(Line.Version)},
+  };
+}
+
 } // namespace
 
 std::string LocalPathOf(const std::string& InputOrUri) {
@@ -66,42 +79,24 @@ std::string LocalPathOf(const std::string& InputOrUri) {
 TThumbnailerLine ParseThumbnailerLine(const std::vector<std::string>& Args) {
   TThumbnailerLine Line;
   std::vector<std::string> Files;
-  bool OptionsEnded = false;
-  const auto Fail = [&Line](const std::string& Why) {
-    if (Line.Error.empty()) Line.Error = Why;
-  };
-  for (std::size_t I = 0; I < Args.size(); ++I) {
-    const std::string& Arg = Args[I];
-    if (OptionsEnded || Arg.size() < 2 || Arg[0] != '-') {
-      Files.push_back(Arg);
-    } else if (Arg == "--") {
-      OptionsEnded = true;
-    } else if (Arg == "--help" || Arg == "-h") {
-      Line.Help = true;
-    } else if (Arg == "--version") {
-      Line.Version = true;
-    } else if (Arg == "-s" || Arg == "--size") {
-      if (I + 1 >= Args.size()) {
-        Fail(Arg + " needs a value");
-      } else if (!ParseSize(Args[++I], Line.Size)) {
-        Fail(Arg + " takes a size in pixels from 1 to " + std::to_string(MaxSize) + ", not '" +
-             Args[I] + "'");
-      }
-    } else {
-      Fail("unknown option '" + Arg + "'");
-    }
-  }
+  Line.Error = ScanCommandLine(Args, {ThumbnailerOptionRows(Line), [&Files](const std::string& F) {
+                                        Files.push_back(F);
+                                        return std::string();
+                                      }});
   if (Line.Help || Line.Version || !Line.Error.empty()) return Line;
-  if (Line.Size == 0) Fail("-s SIZE is needed");
-  if (Files.size() != 2) Fail("give the model file and the picture to write");
+  if (Line.Size == 0)
+    Line.Error = "-s SIZE is needed";
+  else if (Files.size() != 2)
+    Line.Error = "give the model file and the picture to write";
   if (!Line.Error.empty()) return Line;
   Line.Input = LocalPathOf(Files[0]);
   Line.Output = Files[1];
-  if (Line.Input.empty()) Fail("'" + Files[0] + "' is not a local file");
+  if (Line.Input.empty()) Line.Error = "'" + Files[0] + "' is not a local file";
   return Line;
 }
 
 std::string ThumbnailerUsage() {
+  TThumbnailerLine Unused;
   return "Usage: vyr-thumbnailer -s SIZE INPUT OUTPUT\n"
          "       vyr-thumbnailer --help | --version\n"
          "\n"
@@ -109,11 +104,9 @@ std::string ThumbnailerUsage() {
          "OUTPUT, for file managers: the model at a three-quarter view on the viewer's blue\n"
          "background, drawn offscreen. Exit status 0 written, 1 the model did not load or has\n"
          "no triangle to draw (nothing is written), 2 on an error (an output that is not a\n"
-         "regular file included; an old output is kept), 64 for a usage error.\n"
-         "\n"
-         "  -s, --size SIZE  the width and height of the picture, 1 to 4096 pixels\n"
-         "  -h, --help       this text\n"
-         "  --version        the version\n";
+         "regular file included; an old output is kept), " +
+         std::to_string(UsageStatus) + " for a usage error.\n\n" +
+         OptionHelp(ThumbnailerOptionRows(Unused), 19);
 }
 
 } // namespace vyr

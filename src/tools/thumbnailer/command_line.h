@@ -2,6 +2,8 @@
 // vyr-thumbnailer's command line: -s SIZE INPUT OUTPUT, as file managers' thumbnailer entries
 // give it. INPUT may be a path or a file:// URI.
 
+#include "platform/command_line_scanner.h"
+
 #include <string>
 #include <vector>
 

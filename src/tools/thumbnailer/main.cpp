@@ -14,15 +14,15 @@ int main(int argc, char** argv) {
       vyr::ParseThumbnailerLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   if (!Line.Error.empty()) {
     std::fprintf(stderr, "vyr-thumbnailer: %s; try --help\n", Line.Error.c_str());
-    return 64;
+    return vyr::UsageStatus;
   }
   if (Line.Help) {
     std::fputs(vyr::ThumbnailerUsage().c_str(), stdout);
-    return 0;
+    return vyr::DoneStatus;
   }
   if (Line.Version) {
     std::printf("vyr-thumbnailer %s\n", VYR_VERSION);
-    return 0;
+    return vyr::DoneStatus;
   }
   int QtArgc = 1;
   char* QtArgv[] = {argc > 0 ? argv[0] : const_cast<char*>("vyr-thumbnailer"), nullptr};

@@ -1,6 +1,8 @@
 #pragma once
 // The command line of vyr-convert: options, then INPUT and OUTPUT.
 
+#include "platform/command_line_scanner.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,10 +10,9 @@
 
 namespace vyr {
 
-inline constexpr int ConvertedStatus = 0;
-inline constexpr int InputNotReadStatus = 1;
-inline constexpr int OutputNotWrittenStatus = 2;
-inline constexpr int UsageStatus = 64;
+inline constexpr int ConvertedStatus = DoneStatus;
+inline constexpr int InputNotReadStatus = NotLoadedStatus;
+inline constexpr int OutputNotWrittenStatus = FailedStatus;
 
 // The import's limits. Its time is wall-clock time: a model of two million triangles converts in
 // about 7 s. Its memory is address space, which an import takes at about twenty times the
@@ -42,6 +43,6 @@ struct TConvertCommandLine {
 
 TConvertCommandLine ParseConvertCommandLine(const std::vector<std::string>& Args);
 
-extern const char* const ConvertUsage;
+std::string ConvertUsage();
 
 } // namespace vyr

@@ -117,7 +117,7 @@ int OutOfVyr(const TConvertOptions& O, TProgress& Progress) {
   std::string Reason;
   Progress.Report("reading", -1);
   if (!LoadVyr(O.Input, Document, Reason)) return Fail(InputNotReadStatus, Reason);
-  const std::string Extension = ExtensionOf(O.Output);
+  const TFormatRow& Format = *WrittenFormat(ExtensionOf(O.Output));
   TTextureFolder Textures(TextureFolderFor(O), FolderOf(O.Output));
   TExportSettings Settings;
   Settings.InputFile = O.Input;
@@ -125,9 +125,7 @@ int OutOfVyr(const TConvertOptions& O, TProgress& Progress) {
   Settings.ImageRoots = ConvertImageRoots(O.Input, O.Search, Warnings);
   Settings.Scale = O.Scale;
   Settings.FlipV = O.FlipV;
-  Settings.Images = Extension == "gltf" || Extension == "glb" ? TExportImages::Embedded
-                    : Extension == "obj"                      ? TExportImages::Files
-                                                              : TExportImages::None;
+  Settings.Images = Format.Images;
   TExportCounts Counts;
   std::string Error;
   Progress.Report("converting", -1);
@@ -169,9 +167,6 @@ int VyrToVyr(const TConvertOptions& O) {
   return Status;
 }
 
-// A usage error is one line and this, as the other tools have it.
-constexpr const char* TryHelp = "try 'vyr-convert --help'\n";
-
 } // namespace
 } // namespace vyr
 
@@ -183,12 +178,9 @@ int main(int argc, char** argv) {
   const TConvertCommandLine Line =
       ParseConvertCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   const TConvertOptions& O = Line.Options;
-  if (!Line.Error.empty()) {
-    std::fprintf(stderr, "vyr-convert: %s\n%s", Line.Error.c_str(), TryHelp);
-    return UsageStatus;
-  }
+  if (!Line.Error.empty()) return ReportUsageError("vyr-convert", Line.Error);
   if (O.Help) {
-    std::fputs(ConvertUsage, stdout);
+    std::fputs(ConvertUsage().c_str(), stdout);
     return ConvertedStatus;
   }
   if (O.Version) {
@@ -200,13 +192,10 @@ int main(int argc, char** argv) {
     return ConvertedStatus;
   }
   const TDirection Direction = DirectionOf(O.Input, O.Output);
-  if (Direction == TDirection::Unknown) {
-    std::fprintf(stderr,
-                 "vyr-convert: OUTPUT must end in .txt, or INPUT in .txt and OUTPUT in .gltf, "
-                 ".glb, .obj, .ply or .stl\n%s",
-                 TryHelp);
-    return UsageStatus;
-  }
+  if (Direction == TDirection::Unknown)
+    return ReportUsageError("vyr-convert", "OUTPUT must end in .txt, or INPUT in .txt and OUTPUT "
+                                           "in " +
+                                               WrittenExtensions());
   std::string Error;
   if (!OutputWritable(O.Output, Error)) return Fail(OutputNotWrittenStatus, Error);
   // A file size limit fails the write, which is then undone, rather than killing the process

@@ -9,20 +9,20 @@
 
 namespace vyr {
 
-unsigned ExportSteps(const std::string& Extension) {
-  // PLY and STL hold no nodes: their vertices are placed before they are written.
-  return Extension == "ply" || Extension == "stl" ? unsigned{aiProcess_PreTransformVertices} : 0u;
+unsigned ExportSteps(const TFormatRow& Format) {
+  return Format.KeepsNodes ? 0u : unsigned{aiProcess_PreTransformVertices};
 }
 
 bool ExportScene(const aiScene& Scene, const std::string& Output, std::string& Error) {
-  const std::string Extension = ExtensionOf(Output);
+  // Only formats that are written reach here.
+  const TFormatRow& Format = *WrittenFormat(ExtensionOf(Output));
   const auto Files = std::make_shared<TOutputFiles>();
   std::string Reason;
   {
     Assimp::Exporter Exporter;
     Exporter.SetIOHandler(new TCheckedIOSystem(Files));
-    if (Exporter.Export(&Scene, ExportFormatId(Extension), Output, ExportSteps(Extension)) !=
-        AI_SUCCESS)
+    if (Exporter.Export(&Scene, std::string(Format.ExporterId).c_str(), Output,
+                        ExportSteps(Format)) != AI_SUCCESS)
       Reason = Exporter.GetErrorString();
   }
   if (Reason.empty() && Files->Commit(Output)) return true;

@@ -1,6 +1,7 @@
 #include "tools/vyr_convert/scene_to_vyr.h"
 
 #include "model/texture_block_reader.h"
+#include "tools/vyr_convert/formats.h"
 #include "tools/vyr_convert/image_search.h"
 
 #include <algorithm>
@@ -386,11 +387,8 @@ aiMatrix4x4 UpAxisTurn(const aiScene& Scene, const TImportSettings& Settings) {
   int32_t Axis = -1, Sign = 1;
   if (MetadataInt(Scene.mMetaData, "UpAxis", Axis))
     MetadataInt(Scene.mMetaData, "UpAxisSign", Sign);
-  else if (Settings.InputFormat == "gltf" || Settings.InputFormat == "glb" ||
-           Settings.InputFormat == "dae")
-    Axis = 1; // Y up by the format, or turned so by the library's reader
-  else if (Settings.InputFormat == "blend")
-    Axis = 2; // the library keeps Blender's Z up
+  else if (const TFormatRow* Format = FormatOf(Settings.InputFormat); Format && Format->Up != 0)
+    Axis = Format->Up == 'z' ? 2 : 1;
   else
     Axis = Settings.Up == 'z' ? 2 : 1;
   aiMatrix4x4 Turn; // rows: where x, y and z come from

@@ -5,6 +5,7 @@
 // info's weights as bones. The scene is Y up.
 
 #include "model/vyr_file.h"
+#include "tools/vyr_convert/formats.h"
 #include "tools/vyr_convert/texture_folder.h"
 
 #include <assimp/scene.h>
@@ -13,12 +14,6 @@
 #include <vector>
 
 namespace vyr {
-
-enum class TExportImages {
-  Embedded, // inside the scene (glTF, GLB)
-  Files,    // copied as PNG or JPEG into the texture folder (OBJ)
-  None      // PLY, STL
-};
 
 struct TExportSettings {
   std::string InputFile;

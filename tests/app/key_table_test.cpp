@@ -1,0 +1,94 @@
+#include "app/key_table.h"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vyr {
+namespace {
+
+using enum TViewerAction;
+
+TEST(KeyTable, KeysDoWhatTheViewerPromises) {
+  struct TCase {
+    int Key;
+    Qt::KeyboardModifiers Modifiers;
+    TViewerAction Action;
+  };
+  const Qt::KeyboardModifiers Plain = Qt::NoModifier;
+  for (const TCase& C : {
+           TCase{Qt::Key_Space, Plain, TogglePause},
+           TCase{Qt::Key_R, Plain, ResetView},
+           TCase{Qt::Key_F, Plain, FitView},
+           TCase{Qt::Key_O, Plain, OpenFile},
+           TCase{Qt::Key_O, Qt::ControlModifier, OpenFile},
+           TCase{Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier, OpenFile},
+           TCase{Qt::Key_F5, Plain, Reload},
+           TCase{Qt::Key_W, Plain, ToggleWireframe},
+           TCase{Qt::Key_B, Plain, ToggleMarkers},
+           TCase{Qt::Key_I, Plain, ToggleInfo},
+           TCase{Qt::Key_H, Plain, ToggleHelp},
+           TCase{Qt::Key_F1, Plain, ToggleHelp},
+           TCase{Qt::Key_F11, Plain, ToggleFullScreen},
+           TCase{Qt::Key_F12, Plain, SaveFrame},
+           TCase{Qt::Key_F12, Qt::ShiftModifier, SaveScene},
+           TCase{Qt::Key_F12, Qt::ShiftModifier | Qt::KeypadModifier, SaveScene},
+           TCase{Qt::Key_Escape, Plain, Back},
+           TCase{Qt::Key_Q, Plain, Leave},
+           // Shift is a letter's case, the keypad the main keys
+           TCase{Qt::Key_W, Qt::ShiftModifier, ToggleWireframe},
+           TCase{Qt::Key_F5, Qt::KeypadModifier, Reload},
+           // other modifiers leave the keys to the system
+           TCase{Qt::Key_W, Qt::ControlModifier, None},
+           TCase{Qt::Key_Q, Qt::AltModifier, None},
+           TCase{Qt::Key_R, Qt::MetaModifier, None},
+           TCase{Qt::Key_O, Qt::AltModifier, None},
+           TCase{Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier, None},
+           TCase{Qt::Key_X, Plain, None},
+       }) {
+    EXPECT_EQ(ActionForKey(C.Key, C.Modifiers), C.Action)
+        << "key 0x" << std::hex << C.Key << " modifiers 0x" << C.Modifiers.toInt();
+  }
+}
+
+TEST(KeyTable, EveryRowIsReachedAndOnce) {
+  std::set<std::pair<int, int>> Seen;
+  for (const TKeyRow& Row : KeyRows()) {
+    EXPECT_TRUE(Seen.insert({Row.Key, Row.Modifiers.toInt()}).second)
+        << "key 0x" << std::hex << Row.Key << " twice";
+    EXPECT_EQ(ActionForKey(Row.Key, Row.Modifiers), Row.Action);
+    EXPECT_NE(Row.Action, None);
+  }
+}
+
+TEST(KeyTable, HelpLinesAsTheOverlayShowsThem) {
+  const std::vector<std::pair<std::string, std::string>> Expected = {
+      {"Space", "pause or resume the turntable"},
+      {"R", "reset the view"},
+      {"F", "fit every model in the window"},
+      {"O, Ctrl+O", "open a file (as a click does)"},
+      {"F5", "reload the file"},
+      {"W", "wireframe on or off"},
+      {"B", "helpers and bone pivots"},
+      {"I", "information panel"},
+      {"H, F1", "this help"},
+      {"F11", "full screen on or off"},
+      {"F12", "save the frame beside the model"},
+      {"Shift+F12", "save it without the overlay"},
+      {"Esc", "close the panels, leave full screen, quit"},
+      {"Q", "leave full screen, else quit"},
+      {"drag", "turn and tilt"},
+      {"wheel", "zoom"},
+      {"right drag", "pan (or middle drag)"},
+      {"drop a file", "open it"},
+  };
+  std::vector<std::pair<std::string, std::string>> Lines;
+  for (const TKeyHelp& K : KeyHelp())
+    Lines.emplace_back(K.Keys, K.Does);
+  EXPECT_EQ(Lines, Expected);
+}
+
+} // namespace
+} // namespace vyr
