@@ -714,6 +714,8 @@ class InfoRows(Table):
     def test_no_proc(self):
         """Without /proc the executable's folder is unknown: it is no root, and a relative
         name is not looked up below /."""
+        if ARGS.sanitized:
+            self.skipTest("the sanitizers' runtime reads /proc itself")
         probe = subprocess.run(["unshare", "--mount", "--map-root-user", "--", "sh", "-c",
                                 "mount -t tmpfs none /proc"], capture_output=True)
         if probe.returncode != 0:
