@@ -1,3 +1,4 @@
+#include "../temp_folder.h"
 #include "platform/atomic_file.h"
 
 #include <cerrno>
@@ -17,18 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class AtomicFileTest : public testing::Test {
+class AtomicFileTest : public TTempFolderTest {
 protected:
-  void SetUp() override {
-    std::string Template = (fs::temp_directory_path() / "vyr-atomic-XXXXXX").string();
-    ASSERT_NE(mkdtemp(Template.data()), nullptr) << std::strerror(errno);
-    Root = Template;
-  }
-  void TearDown() override {
-    std::error_code Ignored;
-    fs::remove_all(Root, Ignored);
-  }
-
   std::string Path(const std::string& Name) const { return Root + "/" + Name; }
 
   static std::string Read(const std::string& P) {
@@ -45,8 +36,6 @@ protected:
       Found.insert(E.path().filename().string());
     EXPECT_EQ(Found, Names);
   }
-
-  std::string Root;
 };
 
 TEST_F(AtomicFileTest, WritesANewFileAndReplacesAnOldOneKeepingItsPermissions) {

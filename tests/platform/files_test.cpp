@@ -1,3 +1,4 @@
+#include "../temp_folder.h"
 #include "platform/files.h"
 #include "platform/folder_listings.h"
 
@@ -15,20 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder for each test, removed afterwards.
-class FilesTest : public testing::Test {
+class FilesTest : public TTempFolderTest {
 protected:
-  void SetUp() override {
-    std::string Template = (fs::temp_directory_path() / "vyr-files-XXXXXX").string();
-    ASSERT_NE(mkdtemp(Template.data()), nullptr) << std::strerror(errno);
-    Root = Template;
-  }
-
-  void TearDown() override {
-    std::error_code Ignored;
-    fs::remove_all(Root, Ignored);
-  }
-
   // Writes Contents to Root/Relative, making the folders on the way.
   std::string Write(const std::string& Relative, const std::string& Contents = "x") {
     const fs::path Path = fs::path(Root) / Relative;
@@ -42,8 +31,6 @@ protected:
     fs::create_directories(Path);
     return Path.string();
   }
-
-  std::string Root;
 };
 
 TEST(ExeFolderTest, IsTheAbsoluteFolderHoldingThisTest) {

@@ -1,3 +1,4 @@
+#include "../temp_folder.h"
 #include "gl_support/gl_recording.h"
 #include "hostile_images.h"
 #include "render/texture_image_loader.h"
@@ -103,12 +104,11 @@ FIBITMAP* Rgb16(RGBQUAD First, RGBQUAD Second) {
   return Image;
 }
 
-class TextureImageLoaderTest : public testing::Test {
+class TextureImageLoaderTest : public TTempFolderTest {
 protected:
   void SetUp() override {
-    std::string Template = (fs::temp_directory_path() / "vyr-texture-XXXXXX").string();
-    ASSERT_NE(mkdtemp(Template.data()), nullptr) << std::strerror(errno);
-    Root = Template;
+    TTempFolderTest::SetUp();
+    if (HasFatalFailure()) return;
     Folder = Root + "/exe";
     fs::create_directories(Folder);
     Before = RegistryState();
@@ -125,8 +125,7 @@ protected:
       EXPECT_EQ(Item.RefCount, WasLive ? std::get<1>(Before[I]) : 0u) << "slot " << I;
       EXPECT_EQ(Item.Texture.get(), WasLive ? std::get<3>(Before[I]) : nullptr) << "slot " << I;
     }
-    std::error_code Ignored;
-    fs::remove_all(Root, Ignored);
+    TTempFolderTest::TearDown();
   }
 
   // Saves the image at Folder/Relative and frees it.
@@ -147,7 +146,6 @@ protected:
   static constexpr RGBQUAD Blue{255, 0, 0, 0x40};
 
   TRecordingGL Recording;
-  std::string Root;
   std::string Folder; // what texture names are resolved below
   TRegistryState Before;
 };

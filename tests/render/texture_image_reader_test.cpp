@@ -1,3 +1,4 @@
+#include "../temp_folder.h"
 #include "gl_support/gl_recording.h"
 #include "hostile_images.h"
 #include "render/texture_image_reader.h"
@@ -19,18 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TextureImageReaderTest : public testing::Test {
+class TextureImageReaderTest : public TTempFolderTest {
 protected:
-  void SetUp() override {
-    std::string Template = (fs::temp_directory_path() / "vyr-reader-XXXXXX").string();
-    ASSERT_NE(mkdtemp(Template.data()), nullptr) << std::strerror(errno);
-    Root = Template;
-  }
-  void TearDown() override {
-    std::error_code Ignored;
-    fs::remove_all(Root, Ignored);
-  }
-
   std::string Write(const std::string& Name, const std::string& Bytes) {
     const std::string Path = Root + "/" + Name;
     std::ofstream(Path, std::ios::binary) << Bytes;
@@ -67,8 +58,6 @@ protected:
     fs::remove(Path);
     return Bytes;
   }
-
-  std::string Root;
 };
 
 struct TFormatCase {
