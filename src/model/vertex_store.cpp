@@ -207,7 +207,7 @@ void TDrovanVyrVertexStore::MovePositions(const long double C[3]) {
               for (std::size_t R = Begin; R < End; ++R)
                 for (std::size_t A = 0; A < Room; ++A) {
                   TPackedExtended& V = Values[R * Stride + SlotOffset[0] + A];
-                  V = V - C[A];
+                  V = SubtractExtended(V, C[A]);
                 }
             });
 }

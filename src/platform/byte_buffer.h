@@ -19,14 +19,20 @@ public:
   // Keeps the first bytes up to the new size; bytes past the old size are left as they are.
   void Resize(std::size_t N) {
     if (N > Capacity) {
+#if __cpp_lib_smart_ptr_for_overwrite
       auto Larger = std::make_unique_for_overwrite<char[]>(N);
+#else
+      std::unique_ptr<char[]> Larger(new char[N]);
+#endif
       if (Length != 0) std::memcpy(Larger.get(), Storage.get(), Length);
       Storage = std::move(Larger);
       Capacity = N;
     }
     Length = N;
   }
-  void Clear() { Length = 0; }
+  void Clear() {
+    Length = 0;
+  }
 
 private:
   std::unique_ptr<char[]> Storage;

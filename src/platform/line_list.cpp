@@ -47,7 +47,7 @@ private:
     if (Full()) return;
     // One entry for each 4 GiB boundary that this start has passed since the last one: a line
     // longer than 4 GiB passes several.
-    while ((Pos >> 32) > Wraps.size())
+    while ((static_cast<uint64_t>(Pos) >> 32) > Wraps.size())
       Wraps.push_back(Starts.size());
     Starts.push_back(static_cast<uint32_t>(Pos));
   }
@@ -126,7 +126,7 @@ std::size_t TLineList::Start(std::size_t I) const {
   const std::size_t Low = Starts[I];
   if (Wraps.empty()) return Low;
   const auto High = std::upper_bound(Wraps.begin(), Wraps.end(), I) - Wraps.begin();
-  return static_cast<std::size_t>(High) << 32 | Low;
+  return static_cast<std::size_t>(static_cast<uint64_t>(High) << 32 | Low);
 }
 
 std::string_view TLineList::operator[](int32_t Index) const {
