@@ -49,7 +49,9 @@ let lastTime = performance.now();
 let frames = 0, fps = 0, fpsSince = lastTime;
 let worker = null;
 
-const api = {ready: false, open, setAngle};
+// For scripts and tests: open(url) resolves to the report; ready is true once the first picture
+// after a load is drawn; setAngle(deg) stops the turntable there; report is the last report.
+const api = {ready: false, open, setAngle, report: null};
 window.vyrViewer = api;
 
 // ---- Drawing -----------------------------------------------------------------------------------
@@ -349,6 +351,7 @@ async function openWith(name, path, bytes, findTexture, full) {
     updateInfo();
     if (result.outcome !== 'loaded') showError(result.describe);
     await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+    api.report = result.report;
     api.ready = true;
     return result.report;
   } finally {
