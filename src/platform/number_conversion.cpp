@@ -125,9 +125,21 @@ long double ScaledByPow10(uint64_t W, int64_t E) {
   // W / 5^K with at least 65 quotient bits, then 2^-K.
   const int K = static_cast<int>(-E);
   const int Lead = __builtin_clzll(W);
-  const TWide Numerator = static_cast<TWide>(W << Lead) << 64;
+  const uint64_t Top = W << Lead;
   const uint64_t Divisor = Pow5Of(K);
-  return RoundWide(Numerator / Divisor, -64 - Lead - K, Numerator % Divisor != 0);
+  if (Divisor > UINT32_MAX) {
+    const TWide Numerator = static_cast<TWide>(Top) << 64;
+    return RoundWide(Numerator / Divisor, -64 - Lead - K, Numerator % Divisor != 0);
+  }
+  // Up to 5^13, long division in 32-bit steps: wasm has no 128-bit division of its own.
+  TWide Quotient = 0;
+  uint64_t Remainder = 0;
+  for (const uint64_t Limb : {Top >> 32, Top & UINT32_MAX, uint64_t{0}, uint64_t{0}}) {
+    const uint64_t Step = Remainder << 32 | Limb;
+    Quotient = Quotient << 32 | Step / Divisor;
+    Remainder = Step % Divisor;
+  }
+  return RoundWide(Quotient, -64 - Lead - K, Remainder != 0);
 }
 
 // Whether the decimal Digits * 10^E (no leading or trailing zeros) is above (1), at (0) or below

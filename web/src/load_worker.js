@@ -37,7 +37,7 @@ async function load({path, bytes, full}) {
     }));
   mod._vyr_close();
   postMessage({type: 'done', outcome: result.outcome, report: result.report, describe: result.describe,
-    info, meshes, textures: result.textures}, transfer);
+    info, meshes, textures: result.textures, loadSeconds: result.loadSeconds}, transfer);
 }
 
 onmessage = (e) => {

@@ -48,13 +48,15 @@ export const Outcomes = ['loaded', 'not_opened', 'binary', 'stopped', 'error'];
 // Loads bytes (a Uint8Array, or null for a file that could not be read) as the file at path.
 // findTexture(name) resolves to {found, width, height, foundAt, image}; full adds every vertex,
 // weight and index to the report. Gives {outcome, report (the JSON text), describe (vyr-info's
-// line), textures: [{name, ...answer}]}.
+// line), textures: [{name, ...answer}], loadSeconds (the module's read of the file)}.
 export async function loadModel(mod, {path, bytes, findTexture, full = false}) {
   if (bytes !== null) {
     makeFolders(mod, path);
     mod.FS.writeFile(path, bytes);
   }
+  const started = performance.now();
   const outcome = withBytes(mod, path, (p) => mod._vyr_load(p));
+  const loadSeconds = (performance.now() - started) / 1000;
   if (bytes !== null) mod.FS.unlink(path);
   const textures = [];
   const count = mod._vyr_texture_name_count();
@@ -67,7 +69,7 @@ export async function loadModel(mod, {path, bytes, findTexture, full = false}) {
   }
   const report = new TextDecoder().decode(bytesAt(mod, mod._vyr_report(full ? 1 : 0)));
   const describe = latin1(bytesAt(mod, mod._vyr_describe()));
-  return {outcome: Outcomes[outcome], report, describe, textures};
+  return {outcome: Outcomes[outcome], report, describe, textures, loadSeconds};
 }
 
 // The arrays that drawing takes from mesh i of model m: positions (centred, model space), and

@@ -51,7 +51,7 @@ let worker = null;
 
 // For scripts and tests: open(url) resolves to the report; ready is true once the first picture
 // after a load is drawn; setAngle(deg) stops the turntable there; report is the last report.
-const api = {ready: false, open, setAngle, report: null};
+const api = {ready: false, open, setAngle, report: null, readyAt: null, timings: null};
 window.vyrViewer = api;
 
 // ---- Drawing -----------------------------------------------------------------------------------
@@ -344,7 +344,9 @@ async function openWith(name, path, bytes, findTexture, full) {
   showError('');
   showProgress(0.99);
   try {
+    const loadStart = performance.now();
     const {result, images} = await loadInWorker(path, bytes, findTexture, full);
+    const built = performance.now();
     view.distance = home.distance;
     view.pan = home.pan.slice();
     buildModel(name, result, images);
@@ -352,6 +354,9 @@ async function openWith(name, path, bytes, findTexture, full) {
     if (result.outcome !== 'loaded') showError(result.describe);
     await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
     api.report = result.report;
+    api.readyAt = performance.now();
+    api.timings = {worker: (built - loadStart) / 1000, load: result.loadSeconds,
+      picture: (api.readyAt - built) / 1000};
     api.ready = true;
     return result.report;
   } finally {
@@ -364,9 +369,15 @@ async function openWith(name, path, bytes, findTexture, full) {
 async function open(url, {full = true} = {}) {
   api.ready = false;
   showProgress(0);
+  const fetchStart = performance.now();
   const bytes = await fetchBytes(url);
-  const modelUrl = new URL(url, location.href);
-  return openWith(url, url, bytes, urlTextureFinder(modelUrl, new URL('.', location.href), decodeImage), full);
+  const fetchSeconds = (performance.now() - fetchStart) / 1000;
+  try {
+    return await openWith(url, url, bytes, urlTextureFinder(new URL(url, location.href),
+      new URL('.', location.href), decodeImage), full);
+  } finally {
+    if (api.timings) api.timings.fetch = fetchSeconds;
+  }
 }
 
 function setAngle(deg) {
