@@ -14,6 +14,7 @@ const FieldOfView = 45, NearPlane = 4, FarPlane = 40000;
 const DegreesPerPixel = 0.5, ZoomFactor = 1.1, WheelStep = 120, MaxTilt = 90;
 const FitMargin = 1.05, FarthestShare = 16;
 const TurnStep = 1 / 60; // one degree a step: 60 degrees a second
+const EdgeColour = [0.95, 0.85, 0.2];
 
 const canvas = document.getElementById('view');
 const overlay = document.getElementById('overlay');
@@ -120,7 +121,6 @@ function materialFor(mesh, material, images) {
     transparent: mesh.has_alpha,
     blending: mesh.has_alpha ? THREE.NormalBlending : THREE.NoBlending,
     depthWrite: true,
-    wireframe: view.wireframe,
   });
 }
 
@@ -159,8 +159,8 @@ function buildModel(name, result, images) {
     if (!byModel.has(m.model)) byModel.set(m.model, []);
     byModel.get(m.model).push(m);
   }
-  const blended = [];
-  (info.models || []).forEach((model, mi) => {
+  // As on the desktop, only a loaded document is drawn.
+  (info.loaded ? info.models : []).forEach((model, mi) => {
     const placed = new THREE.Group();
     placed.matrixAutoUpdate = false;
     const p = model.placement.slice();
@@ -181,7 +181,6 @@ function buildModel(name, result, images) {
       }
       const object = new THREE.Mesh(geometry, material);
       object.frustumCulled = false;
-      (mesh.has_alpha ? blended : []).push(object);
       object.renderOrder = (mesh.has_alpha ? 1e6 : 0) + order++;
       placed.add(object);
     }
@@ -189,6 +188,7 @@ function buildModel(name, result, images) {
     objects.push(placed);
   });
   current = {name, info, objects, textures, radius: Math.sqrt(radius2), stats: statsOf(info)};
+  setWireframe(view.wireframe);
   const r = current.radius;
   zoom = {nearest: Math.min(NearPlane + Math.max(r, 1), view.distance),
     farthest: Math.max(FarthestShare * r / Math.sin(FieldOfView / 2 * Math.PI / 180), view.distance)};
@@ -350,13 +350,13 @@ async function openWith(name, path, bytes, findTexture, full) {
     view.distance = home.distance;
     view.pan = home.pan.slice();
     buildModel(name, result, images);
-    updateInfo();
     if (result.outcome !== 'loaded') showError(result.describe);
     await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
     api.report = result.report;
     api.readyAt = performance.now();
     api.timings = {worker: (built - loadStart) / 1000, load: result.loadSeconds,
       picture: (api.readyAt - built) / 1000};
+    updateInfo();
     api.ready = true;
     return result.report;
   } finally {
@@ -416,7 +416,8 @@ function updateInfo() {
   const s = current.stats;
   infoPanel.textContent = [`models     ${s.models}`, `meshes     ${s.meshes}`, `vertices   ${s.vertices}`,
     `triangles  ${s.triangles}`, `materials  ${s.materials}`,
-    `texture layers  ${s.loaded} loaded, ${s.missing} missing`].join('\n');
+    `texture layers  ${s.loaded} loaded, ${s.missing} missing`,
+    `load time  ${api.timings ? (api.timings.load * 1000).toFixed(1) : '-'} ms`].join('\n');
 }
 
 // ---- Input -------------------------------------------------------------------------------------
@@ -505,11 +506,28 @@ function fitView() {
   view.distance = Math.max(FitMargin * r / Math.sin(Math.min(half, halfX)), r + NearPlane);
 }
 
+// The wireframe goes over the shaded model, as on the desktop: edges pulled a little towards the
+// eye, in the desktop's edge colour.
+const edgeMaterial = new THREE.MeshBasicMaterial({color: new THREE.Color(...EdgeColour), wireframe: true,
+  polygonOffset: true, polygonOffsetFactor: -1, polygonOffsetUnits: -1});
+
 function setWireframe(on) {
   view.wireframe = on;
-  if (current) for (const o of current.objects) o.traverse((x) => {
-    if (x.material) x.material.wireframe = on;
-  });
+  if (!current) return;
+  for (const o of current.objects)
+    for (const mesh of o.children.slice()) {
+      if (mesh.userData.edges) {
+        mesh.remove(mesh.userData.edges);
+        mesh.userData.edges = null;
+      }
+      if (on) {
+        const edges = new THREE.Mesh(mesh.geometry, edgeMaterial);
+        edges.frustumCulled = false;
+        edges.renderOrder = 2e6;
+        mesh.add(edges);
+        mesh.userData.edges = edges;
+      }
+    }
 }
 
 window.addEventListener('keydown', (e) => {
