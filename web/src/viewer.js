@@ -15,6 +15,7 @@ const DegreesPerPixel = 0.5, ZoomFactor = 1.1, WheelStep = 120, MaxTilt = 90;
 const FitMargin = 1.05, FarthestShare = 16;
 const TurnStep = 1 / 60; // one degree a step: 60 degrees a second
 const EdgeColour = [0.95, 0.85, 0.2];
+const MaxLoadImageBytes = 512 * 1024 * 1024;
 
 const canvas = document.getElementById('view');
 const overlay = document.getElementById('overlay');
@@ -314,13 +315,20 @@ function loadInWorker(path, bytes, findTexture, full) {
   return new Promise((resolve, reject) => {
     const w = startWorker();
     const images = new Map();
+    // As on the desktop, the images of one load take at most 512 MiB decoded; the rest are not
+    // loaded. An image that several names lead to counts once.
+    let imageBytes = 0;
+    const counted = new Set();
     w.onmessage = async (e) => {
       const msg = e.data;
       if (msg.type === 'texture') {
         let answer = {found: false};
         try {
           const a = await findTexture(msg.name);
-          if (a && a.found) {
+          const bytes = a && a.found && !counted.has(a.image) ? 4 * a.width * a.height : 0;
+          if (a && a.found && imageBytes + bytes <= MaxLoadImageBytes) {
+            imageBytes += bytes;
+            counted.add(a.image);
             images.set(msg.name, a.image);
             answer = {found: true, width: a.width, height: a.height, foundAt: a.foundAt};
           }
