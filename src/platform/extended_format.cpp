@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace vyr {
 
@@ -85,7 +86,72 @@ long double UnpackExtended(const unsigned char Bytes[10]) {
   return ValueOf(Sign | Field << FractionBits | Fraction);
 }
 
+namespace {
+
+int LeadingZeros(TBits N) {
+  const uint64_t High = static_cast<uint64_t>(N >> 64);
+  return High != 0 ? __builtin_clzll(High) : 64 + __builtin_clzll(static_cast<uint64_t>(N));
+}
+
+// The sum of two non-zero normal extended values by integer arithmetic, one rounding to nearest
+// even; false where the result leaves the normal range (the quad path takes those). Quad
+// arithmetic is all in software under wasm: this is several times quicker.
+bool AddNormal(TBits A, TBits B, long double& Result) {
+  // Magnitude first: |A| >= |B|.
+  if ((A & ~SignBit) < (B & ~SignBit)) std::swap(A, B);
+  const int EA = static_cast<int>(ExponentField(A)), EB = static_cast<int>(ExponentField(B));
+  const uint64_t MA = IntegerBit | static_cast<uint64_t>((A >> DroppedBits) & ~IntegerBit);
+  const uint64_t MB = IntegerBit | static_cast<uint64_t>((B >> DroppedBits) & ~IntegerBit);
+  const int D = EA - EB;
+  // B below a quarter of A's last unit moves nothing.
+  if (D > 66) {
+    Result = ValueOf(A);
+    return true;
+  }
+  // Two bits of headroom above, the rest below for B's shifted bits.
+  const TBits WA = static_cast<TBits>(MA) << 62;
+  const TBits Full = static_cast<TBits>(MB) << 62;
+  const TBits WB = Full >> D;
+  bool Sticky = (WB << D) != Full;
+  TBits S;
+  if ((A & SignBit) == (B & SignBit)) {
+    S = WA + WB;
+  } else {
+    S = WA - WB;
+    // What was cut off B makes the difference a little smaller than S.
+    if (Sticky) --S;
+    if (S == 0) {
+      Result = 0; // x - x is +0 when rounding to nearest
+      return true;
+    }
+  }
+  const int Lead = LeadingZeros(S);
+  S <<= Lead;
+  uint64_t M = static_cast<uint64_t>(S >> 64);
+  const uint64_t Rest = static_cast<uint64_t>(S);
+  int E = EA - 16383 - 61 - Lead; // the value is M * 2^E before rounding
+  if (Rest > IntegerBit || (Rest == IntegerBit && (Sticky || (M & 1) != 0))) {
+    if (++M == 0) {
+      M = IntegerBit;
+      ++E;
+    }
+  }
+  const int Field = E + 63 + 16383;
+  if (Field < 1 || Field >= static_cast<int>(MaxExponentField)) return false;
+  Result = ExtendedFromParts(M, E);
+  if ((A & SignBit) != 0) Result = -Result;
+  return true;
+}
+
+} // namespace
+
 long double AddExtended(long double A, long double B) {
+  const TBits BitsA = BitsOf(A), BitsB = BitsOf(B);
+  const unsigned FA = ExponentField(BitsA), FB = ExponentField(BitsB);
+  long double Sum;
+  if (FA != 0 && FB != 0 && FA != MaxExponentField && FB != MaxExponentField &&
+      AddNormal(BitsA, BitsB, Sum))
+    return Sum;
   const long double S = A + B;
   // Operands of 64 bits whose exponents lie within 48 of each other sum exactly in 113 bits.
   const unsigned EA = ExponentField(BitsOf(A)), EB = ExponentField(BitsOf(B));
