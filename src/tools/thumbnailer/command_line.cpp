@@ -1,6 +1,7 @@
 #include "tools/thumbnailer/command_line.h"
 
 #include <charconv>
+#include <optional>
 #include <string_view>
 
 namespace vyr {
@@ -45,6 +46,18 @@ std::vector<TOptionRow> ThumbnailerOptionRows(TThumbnailerLine& Line) {
        .Help = "the width and height of the picture, 1 to " + std::to_string(MaxSize) + " pixels",
        .Take = [&Line](const std::string& V) { return ParseSize(V, Line.Size); },
        .Takes = "a size in pixels from 1 to " + std::to_string(MaxSize)},
+      {.Names = {"--background"},
+       .Value = "COLOR",
+       .Help = "the colour behind the model: blue (the viewer's own), grey,\n"
+               "black, white, or #rrggbb",
+       .Take =
+           [&Line](const std::string& V) {
+             const std::optional<TRgb> Colour = ParseColour(V);
+             if (Colour) Line.Background = *Colour;
+             return Colour.has_value();
+           },
+       .Takes = "blue, grey, black, white or #rrggbb",
+       .EmptyIsMissing = true},
       {.Names = {"-h", "--help"}, .Help = "this text", .Take = SetsFlag(Line.Help)},
       {.Names = {"--version"}, .Help = "the version", .Take = SetsFlag(Line.Version)},
   };
@@ -97,7 +110,7 @@ TThumbnailerLine ParseThumbnailerLine(const std::vector<std::string>& Args) {
 
 std::string ThumbnailerUsage() {
   TThumbnailerLine Unused;
-  return "Usage: vyr-thumbnailer -s SIZE INPUT OUTPUT\n"
+  return "Usage: vyr-thumbnailer -s SIZE [--background COLOR] INPUT OUTPUT\n"
          "       vyr-thumbnailer --help | --version\n"
          "\n"
          "Writes a SIZE x SIZE PNG picture of the Vyr model INPUT (a path or a file:// URI) to\n"

@@ -1,0 +1,77 @@
+// The main window's measuring: while it is on, a click picks the point of the surface under the
+// pointer, through the depth buffer, and two points give their distance in the file's units.
+
+#include "app/frm_main.h"
+#include "model/vyr_file.h"
+#include "render/gl_interface.h"
+#include "render/ogl_helper.h"
+#include "render/window_projection.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace vyr {
+
+namespace {
+
+// A difference of drawing space in the file's units, Z up.
+TVector3 FileDelta(TVector3 From, TVector3 To, float Scale) {
+  const TVector3 D = SubtractVector3(To, From);
+  return Vector3(D.X * Scale, -D.Z * Scale, D.Y * Scale);
+}
+
+} // namespace
+
+// A turning model would turn away under the pointer: measuring stops the turntable.
+void TFrmMain::ToggleMeasuring() {
+  View.Measuring = !View.Measuring;
+  Measure.Points.clear();
+  if (View.Measuring) View.Paused = true;
+  RequestFrame();
+}
+
+// A third click starts the next measurement.
+void TFrmMain::MeasureAt(QPoint At) {
+  const std::optional<TVector3> Point = PickSurfaceAt(At);
+  if (!Point) {
+    ShowNotice("no model under the pointer");
+    return;
+  }
+  if (Measure.Points.size() == 2) Measure.Points.clear();
+  Measure.Points.push_back(*Point);
+  if (Measure.Points.size() == 2) {
+    std::fprintf(stderr, "%s: %s\n", Options.ProgramName.c_str(), MeasureLine().c_str());
+    std::fflush(stderr);
+  }
+  RequestFrame();
+}
+
+// The models alone, drawn again into the back buffer, give the depth under At; the next frame
+// draws over them.
+std::optional<TVector3> TFrmMain::PickSurfaceAt(QPoint At) {
+  if (ModelFile == nullptr || !ModelFile->Loaded || !GLReady()) return std::nullopt;
+  GL().glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  GL().glLoadIdentity();
+  DrawModels(true);
+  const qreal Ratio = devicePixelRatio();
+  const int X = static_cast<int>(std::floor(At.x() * Ratio));
+  const int Y = GLHelper->Height - 1 - static_cast<int>(std::floor(At.y() * Ratio));
+  const std::optional<TVector3> Point = PickSurface(X, Y, GLHelper->Width, GLHelper->Height);
+  RequestFrame();
+  return Point;
+}
+
+std::string TFrmMain::MeasureLine() const {
+  if (Measure.Points.empty()) return "measuring: click two points on the model (Esc: done)";
+  if (Measure.Points.size() == 1) return "measuring: click the second point";
+  const float Scale = ModelFile != nullptr ? ModelFile->Scale : 1.0f;
+  const TVector3 D = FileDelta(Measure.Points[0], Measure.Points[1], Scale);
+  const double Length = std::sqrt(static_cast<double>(D.X) * D.X + static_cast<double>(D.Y) * D.Y +
+                                  static_cast<double>(D.Z) * D.Z);
+  char Text[160];
+  std::snprintf(Text, sizeof Text, "distance %.6g (dx %.6g, dy %.6g, dz %.6g)", Length, D.X, D.Y,
+                D.Z);
+  return Text;
+}
+
+} // namespace vyr
