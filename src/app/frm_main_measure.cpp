@@ -17,7 +17,8 @@ namespace {
 // A difference of drawing space in the file's units, Z up.
 TVector3 FileDelta(TVector3 From, TVector3 To, float Scale) {
   const TVector3 D = SubtractVector3(To, From);
-  return Vector3(D.X * Scale, -D.Z * Scale, D.Y * Scale);
+  // Plus zero: a difference of nothing reads 0, not -0.
+  return Vector3(D.X * Scale + 0.0f, -D.Z * Scale + 0.0f, D.Y * Scale + 0.0f);
 }
 
 } // namespace
