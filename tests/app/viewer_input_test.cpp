@@ -811,7 +811,8 @@ TEST_F(ViewerInput, MeasuringTwoPointsGivesTheirDistance) {
   const QImage Help = V.Settled();
   V.Key("Escape");
   const QImage Left = V.ChangedFrom(Help);
-  EXPECT_NE(Left.copy(330, 250, 200, 150), Front.copy(330, 250, 200, 150)) << "Esc closed the help before it left measuring";
+  EXPECT_NE(Left.copy(330, 250, 200, 150), Front.copy(330, 250, 200, 150))
+      << "Esc closed the help before it left measuring";
   V.Key("Escape");
   // Once the notice of the click on the background has gone too.
   EXPECT_TRUE(Waited([&] { return Scene(V.Grab()) == Scene(Front); }, 5000));
