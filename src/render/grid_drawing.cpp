@@ -9,7 +9,7 @@ namespace vyr {
 
 namespace {
 
-constexpr float LinesAcrossMost = 20;
+constexpr float LinesAcrossMost = 40;
 constexpr float Reach = 2; // times the models' reach from the axis
 constexpr int MostLinesEachSide = 200;
 constexpr int Pieces = 16; // per line, so that the fade follows the distance from the middle

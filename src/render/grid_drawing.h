@@ -15,7 +15,7 @@ struct TGridPlan {
 };
 
 // The grid under Bounds (drawing space) with Up up, for a document drawn Scale times smaller
-// than the file's units: from 2 to 20 lines across the models' largest extent, reaching twice
+// than the file's units: from 4 to 40 lines across the models' largest extent, reaching twice
 // as far from the turntable's axis as the models do.
 TGridPlan PlanGrid(const TDrawnBounds& Bounds, TUpAxis Up, float Scale);
 

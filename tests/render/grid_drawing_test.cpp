@@ -25,13 +25,13 @@ TEST(GridPlan, TheFloorIsUnderTheLowestPointAlongTheUpAxis) {
   EXPECT_NEAR(PlanGrid(B, TUpAxis::Y, 1).Height, -6, 0.05f);
 }
 
-// The step is a power of ten of the file's units, 2 to 20 of them across the largest extent.
+// The step is a power of ten of the file's units, 4 to 40 of them across the largest extent.
 TEST(GridPlan, TheStepIsAPowerOfTenFittedToTheSize) {
   const struct {
     float Largest, Scale; // in drawing units, and the file's units per drawing unit
     float FileStep;
-  } Cases[] = {{25, 16.0f / 25, 1}, {25, 1, 10},    {25, 0.001f, 0.01f},
-               {20, 1, 1},          {20.5f, 1, 10}, {25, 400.0f / 25, 100}};
+  } Cases[] = {{25, 16.0f / 25, 1}, {25, 1, 1},      {25, 0.001f, 0.001f},
+               {40, 1, 1},          {40.5f, 1, 10}, {25, 400.0f / 25, 10}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(testing::Message() << C.Largest << " at " << C.Scale);
     const TGridPlan Plan =
@@ -39,8 +39,8 @@ TEST(GridPlan, TheStepIsAPowerOfTenFittedToTheSize) {
     EXPECT_FLOAT_EQ(Plan.FileStep, C.FileStep);
     EXPECT_FLOAT_EQ(Plan.Spacing * C.Scale, C.FileStep);
     const float Across = C.Largest * C.Scale / Plan.FileStep;
-    EXPECT_GE(Across, 2);
-    EXPECT_LE(Across, 20);
+    EXPECT_GE(Across, 4);
+    EXPECT_LE(Across, 40);
     // Twice as far as the models reach from the axis, to the next line.
     EXPECT_GE(Plan.Spacing * static_cast<float>(Plan.Lines), 2 * C.Largest * 0.999f);
     EXPECT_LT(Plan.Spacing * static_cast<float>(Plan.Lines - 1), 2 * C.Largest);
