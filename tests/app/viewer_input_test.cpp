@@ -116,6 +116,16 @@ bool Near(QRgb A, QRgb B, int Tolerance) {
          std::abs(qBlue(A) - qBlue(B)) <= Tolerance;
 }
 
+// The picture of a fresh start, as vyr-viewer --screenshot draws it with Args.
+QImage Screenshot(const QStringList& Args) {
+  QTemporaryDir ShotDir;
+  const QString Shot = ShotDir.filePath("shot.png");
+  QProcess P;
+  P.start(QStringLiteral(VYR_VIEWER), QStringList{"--screenshot", Shot} + Args);
+  if (!P.waitForFinished(60000)) return {};
+  return QImage(Shot).convertToFormat(QImage::Format_RGB32);
+}
+
 // The tower fixture: 8 wide (X) and deep (Y), 16 high (Z), in the file's units.
 constexpr double TowerWidth = 8, TowerHeight = 16;
 
@@ -401,13 +411,7 @@ TEST_F(ViewerInput, EachKeyDoesWhatTheHelpSays) {
   V.Wheel(4, 3);
   V.Key("r");
   const QImage Reset = V.Settled();
-  QTemporaryDir ShotDir;
-  const QString Shot = ShotDir.filePath("shot.png");
-  QProcess P;
-  P.start(QStringLiteral(VYR_VIEWER),
-          {"--screenshot", Shot, "--textures", VYR_BIN_DIR, QString::fromStdString(Model)});
-  ASSERT_TRUE(P.waitForFinished(60000));
-  const QImage Fresh = QImage(Shot).convertToFormat(QImage::Format_RGB32);
+  const QImage Fresh = Screenshot({"--textures", VYR_BIN_DIR, QString::fromStdString(Model)});
   ASSERT_EQ(Fresh.size(), Reset.size());
   EXPECT_EQ(Scene(Reset), Scene(Fresh));
 
@@ -689,13 +693,7 @@ TEST_F(ViewerInput, OrthographicKeepsEdgesParallelAndUpAndZeroTurnTheModel) {
   V.Key("u");
   V.Key("0");
   const QImage Reset = V.Settled();
-  QTemporaryDir ShotDir;
-  const QString Shot = ShotDir.filePath("shot.png");
-  QProcess P;
-  P.start(QStringLiteral(VYR_VIEWER),
-          {"--screenshot", Shot, QString::fromStdString(Fixture("tower.txt"))});
-  ASSERT_TRUE(P.waitForFinished(60000));
-  const QImage Fresh = QImage(Shot).convertToFormat(QImage::Format_RGB32);
+  const QImage Fresh = Screenshot({QString::fromStdString(Fixture("tower.txt"))});
   ASSERT_EQ(Fresh.size(), Reset.size());
   EXPECT_EQ(Scene(Reset), Scene(Fresh));
 }
