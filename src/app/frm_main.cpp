@@ -314,7 +314,9 @@ void TFrmMain::DrawScene(bool Shown) {
   if (View.Display == TDisplayMode::Points) DrawWireframe(*ModelFile, true);
   if (View.Grid) DrawGrid(PlanGrid(Bounds, Camera->Up, ModelFile->Scale), Camera->Up);
   if (View.Markers) Markers = DrawMarkers(*ModelFile, GLHelper->Width, GLHelper->Height);
-  if (View.Measuring) DrawMeasurePoints(Measure.Points);
+  Measure.LabelAt.reset();
+  if (View.Measuring)
+    Measure.LabelAt = DrawMeasurePoints(Measure.Points, GLHelper->Width, GLHelper->Height);
 }
 
 // Both lines hang from the top edge of the client area. A picture run draws one frame: it has
@@ -337,6 +339,12 @@ void TFrmMain::DrawPanels() {
   const TOGL_Font& Font = *OverlayFont;
   const float Top = static_cast<float>(GLHelper->Height);
   if (View.Markers) DrawMarkerLabels(Font, Markers);
+  // On a dark box, as light surfaces would swallow the text.
+  if (View.Measuring && Measure.LabelAt) {
+    char Length[32];
+    std::snprintf(Length, sizeof Length, "%.6g", MeasuredLength());
+    DrawPanel(Font, {Length}, Measure.LabelAt->X + 6, Measure.LabelAt->Y + LineHeight(Font));
+  }
   if (View.Info)
     DrawPanel(Font, InfoPanelLines(Stats, LoadSeconds), 3, Top - LineHeight(Font) - 4,
               7 * LineHeight(Font));

@@ -69,6 +69,7 @@ struct TViewToggles {
 // A measurement: none, one or two points on the surface, in drawing space.
 struct TMeasurement {
   std::vector<TVector3> Points;
+  std::optional<TVector2> LabelAt; // where the last frame drew the middle of the line
 };
 
 class TFrmMain : public QWindow {
@@ -161,6 +162,8 @@ private:
   void MeasureAt(QPoint At);
   std::optional<TVector3> PickSurfaceAt(QPoint At);
   std::string MeasureLine() const;
+  TVector3 MeasuredDelta() const; // from the first point to the second, in the file's units
+  double MeasuredLength() const;
   void ApplyProjection();
   void ToggleFullScreen();
   void LeaveFullScreen();

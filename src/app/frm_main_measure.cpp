@@ -62,16 +62,25 @@ std::optional<TVector3> TFrmMain::PickSurfaceAt(QPoint At) {
   return Point;
 }
 
+TVector3 TFrmMain::MeasuredDelta() const {
+  if (Measure.Points.size() < 2) return Vector3(0, 0, 0);
+  const float Scale = ModelFile != nullptr ? ModelFile->Scale : 1.0f;
+  return FileDelta(Measure.Points[0], Measure.Points[1], Scale);
+}
+
+double TFrmMain::MeasuredLength() const {
+  const TVector3 D = MeasuredDelta();
+  return std::sqrt(static_cast<double>(D.X) * D.X + static_cast<double>(D.Y) * D.Y +
+                   static_cast<double>(D.Z) * D.Z);
+}
+
 std::string TFrmMain::MeasureLine() const {
   if (Measure.Points.empty()) return "measuring: click two points on the model (Esc: done)";
   if (Measure.Points.size() == 1) return "measuring: click the second point";
-  const float Scale = ModelFile != nullptr ? ModelFile->Scale : 1.0f;
-  const TVector3 D = FileDelta(Measure.Points[0], Measure.Points[1], Scale);
-  const double Length = std::sqrt(static_cast<double>(D.X) * D.X + static_cast<double>(D.Y) * D.Y +
-                                  static_cast<double>(D.Z) * D.Z);
+  const TVector3 D = MeasuredDelta();
   char Text[160];
-  std::snprintf(Text, sizeof Text, "distance %.6g (dx %.6g, dy %.6g, dz %.6g)", Length, D.X, D.Y,
-                D.Z);
+  std::snprintf(Text, sizeof Text, "distance %.6g (dx %.6g, dy %.6g, dz %.6g)", MeasuredLength(),
+                D.X, D.Y, D.Z);
   return Text;
 }
 

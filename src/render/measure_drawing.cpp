@@ -1,6 +1,7 @@
 #include "render/measure_drawing.h"
 
 #include "render/gl_interface.h"
+#include "render/window_projection.h"
 
 namespace vyr {
 
@@ -8,8 +9,9 @@ namespace {
 constexpr GLfloat MeasureColour[3] = {0.2f, 1.0f, 0.9f};
 } // namespace
 
-void DrawMeasurePoints(const std::vector<TVector3>& Points) {
-  if (Points.empty()) return;
+std::optional<TVector2> DrawMeasurePoints(const std::vector<TVector3>& Points, int Width,
+                                          int Height) {
+  if (Points.empty()) return std::nullopt;
   TGLInterface& G = GL();
   G.glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_POINT_BIT);
   G.glDisable(GL_LIGHTING);
@@ -28,6 +30,11 @@ void DrawMeasurePoints(const std::vector<TVector3>& Points) {
     G.glVertex3f(P.X, P.Y, P.Z);
   G.glEnd();
   G.glPopAttrib();
+  if (Points.size() < 2) return std::nullopt;
+  const TVector3 Middle = ScaleVector3(
+      Vector3(Points[0].X + Points[1].X, Points[0].Y + Points[1].Y, Points[0].Z + Points[1].Z),
+      0.5f);
+  return ProjectToWindow(CurrentViewMatrices(), Width, Height, Middle);
 }
 
 } // namespace vyr
