@@ -119,7 +119,7 @@ std::string ThumbnailerUsage() {
          "no triangle to draw (nothing is written), 2 on an error (an output that is not a\n"
          "regular file included; an old output is kept), " +
          std::to_string(UsageStatus) + " for a usage error.\n\n" +
-         OptionHelp(ThumbnailerOptionRows(Unused), 19);
+         OptionHelp(ThumbnailerOptionRows(Unused), 22);
 }
 
 } // namespace vyr
