@@ -115,9 +115,9 @@ std::string ThumbnailerUsage() {
          "\n"
          "Writes a SIZE x SIZE PNG picture of the Vyr model INPUT (a path or a file:// URI) to\n"
          "OUTPUT, for file managers: the model at a three-quarter view on the viewer's blue\n"
-         "background, drawn offscreen. Exit status 0 written, 1 the model did not load or has\n"
-         "no triangle to draw (nothing is written), 2 on an error (an output that is not a\n"
-         "regular file included; an old output is kept), " +
+         "background (or --background's), drawn offscreen. Exit status 0 written, 1 the model\n"
+         "did not load or has no triangle to draw (nothing is written), 2 on an error (an\n"
+         "output that is not a regular file included; an old output is kept), " +
          std::to_string(UsageStatus) + " for a usage error.\n\n" +
          OptionHelp(ThumbnailerOptionRows(Unused), 22);
 }
