@@ -1,7 +1,9 @@
 // Each sample drawn by the page at 0 and 135 degrees, 640x480, against the desktop viewer's
 // offscreen screenshot: the model's silhouette (every pixel off the background, below the overlay's
 // 20 rows) must overlap with an IoU of at least 0.99, and the mean colour of the model's pixels
-// must lie within 8 levels in each channel.
+// must lie within 8 levels in each channel. And the report that open() gives for each sample is
+// vyr-info's, byte for byte, but for where the images were found: URLs below the page in place of
+// paths below vyr-info's folder.
 //   node --no-experimental-fetch pictures_match_desktop.mjs WEB_DIR VYR_VIEWER SAMPLE...
 // SAMPLE is named relative to the folder of VYR_VIEWER, which holds the samples too.
 
@@ -58,7 +60,13 @@ async function comparePictures({desktop, angle}) {
 try {
   const {page, errors} = await viewerPage(browser, server.url + '?antialias=0');
   for (const sample of samples) {
-    await page.evaluate((url) => window.vyrViewer.open(url, {full: false}), sample);
+    const report = await page.evaluate((url) => window.vyrViewer.open(url), sample);
+    const native = execFileSync(path.join(exeFolder, 'vyr-info'), ['--json', '--full', sample],
+      {cwd: exeFolder, encoding: 'latin1', maxBuffer: 1 << 28})
+      .split(`"found_at": "${exeFolder}/`).join(`"found_at": "${server.url}`);
+    const same = Buffer.from(report, 'utf8').equals(Buffer.from(native, 'latin1'));
+    if (!same) ++failed;
+    console.log(`${same ? 'ok  ' : 'FAIL'} ${sample}: the report of open() is vyr-info's`);
     for (const angle of [0, 135]) {
       const shot = path.join(scratch, `${path.basename(sample)}.${angle}.png`);
       execFileSync(viewer, ['--screenshot', shot, '--angle', String(angle), '--size', '640x480', sample],
