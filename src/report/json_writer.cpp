@@ -2,6 +2,7 @@
 
 #include "platform/float_chars.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace vyr {
