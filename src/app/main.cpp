@@ -51,6 +51,7 @@ int RunWindow(const vyr::TCommandLine& Line, int& QtArgc, char** QtArgv) {
   vyr::TFrmMainOptions Options;
   Options.StartFile = Line.File;
   Options.Watch = Line.Watch;
+  Options.Imports = true;
   Options.TextureRoots = Line.TextureRoots;
   vyr::TFrmMain Window(Options);
   if (Line.Frames > 0) QuitAfterFrames(Window, Line.Frames);

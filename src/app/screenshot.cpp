@@ -12,6 +12,7 @@ int RunScreenshot(const TCommandLine& Line, int& QtArgc, char** QtArgv) {
   Job.Height = Line.Height;
   Job.TextureRoots = Line.TextureRoots;
   Job.UseDisplay = true;
+  Job.Imports = true;
   TPictureRun Run(Job, QtArgc, QtArgv);
   const QImage Picture = Run.GrabFrame(Line.Angle);
   if (Picture.isNull()) return FailedStatus;
