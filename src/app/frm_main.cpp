@@ -376,7 +376,7 @@ std::optional<TModelOpen> TFrmMain::OpenOrReport(const std::string& Path) {
   }
   RequestFrame();
   if (!Options.Unattended && !Options.Watch)
-    ShowMessage(QStringLiteral("Import Error"), QString::fromLocal8Bit(Failure.c_str()));
+    ShowMessage(QGuiApplication::applicationDisplayName(), QString::fromLocal8Bit(Failure.c_str()));
   return std::nullopt;
 }
 
