@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -98,16 +99,25 @@ void Click(TFrmMain& Window) {
                     QPoint(Window.width() / 3, Window.height() / 3));
 }
 
-TEST(ViewerWindow, ClickOpensAnotherModel) {
-  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
-    GTEST_SKIP() << "needs a display";
-  // Qt's own file dialog, whatever the desktop offers, so that the test can work it.
-  QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-  static int Argc = 1;
-  static char Name[] = "vyr_viewer_window_test";
-  static char* Argv[] = {Name, nullptr};
-  TViewerApplication App(Argc, Argv);
-  App.setApplicationDisplayName("Vyr Viewer");
+// The application that each window test works in, on a display.
+class ViewerWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+      GTEST_SKIP() << "needs a display";
+    // Qt's own file dialog, whatever the desktop offers, so that the test can work it.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    static int Argc = 1;
+    static char Name[] = "vyr_viewer_window_test";
+    static char* Argv[] = {Name, nullptr};
+    App = std::make_unique<TViewerApplication>(Argc, Argv);
+    App->setApplicationDisplayName("Vyr Viewer");
+  }
+
+  std::unique_ptr<TViewerApplication> App;
+};
+
+TEST_F(ViewerWindow, ClickOpensAnotherModel) {
 
   // Start-up: the dialog comes before the window.
   const std::string Crate = VYR_TEST_BIN_DIR "/samples/crate.txt";
@@ -121,7 +131,7 @@ TEST(ViewerWindow, ClickOpensAnotherModel) {
   ASSERT_NE(Window.ModelFile, nullptr);
   EXPECT_TRUE(Window.ModelFile->Loaded);
   EXPECT_EQ(Window.ModelFile->FileName, Crate);
-  EXPECT_FALSE(App.ErrorRaised) << "the shaders or the start-up failed";
+  EXPECT_FALSE(App->ErrorRaised) << "the shaders or the start-up failed";
 
   Window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
@@ -256,15 +266,7 @@ QImage AboveStatusLine(TFrmMain& Window) {
 
 // Another format opens through the import helper beside the executable; an import that crashes or
 // hangs says so and leaves the window and its model as they were.
-TEST(ViewerWindow, OtherFormatsOpenAndAFailedImportKeepsTheModel) {
-  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
-    GTEST_SKIP() << "needs a display";
-  QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-  static int Argc = 1;
-  static char Name[] = "vyr_viewer_window_test";
-  static char* Argv[] = {Name, nullptr};
-  TViewerApplication App(Argc, Argv);
-  App.setApplicationDisplayName("Vyr Viewer");
+TEST_F(ViewerWindow, OtherFormatsOpenAndAFailedImportKeepsTheModel) {
 
   QTemporaryDir Dir;
   const std::string Triangle = Dir.filePath("triangle.obj").toStdString();
@@ -329,7 +331,7 @@ TEST(ViewerWindow, OtherFormatsOpenAndAFailedImportKeepsTheModel) {
     EXPECT_EQ(Window.title(), QString("triangle.obj - Vyr Viewer"));
     EXPECT_EQ(AboveStatusLine(Window), Before);
   }
-  EXPECT_FALSE(App.ErrorRaised);
+  EXPECT_FALSE(App->ErrorRaised);
 }
 
 } // namespace
