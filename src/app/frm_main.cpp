@@ -391,6 +391,7 @@ void TFrmMain::LoadModelFile(const TModelOpen& Open) {
   const auto Start = std::chrono::steady_clock::now();
   const TLoadResult Result = LoadOpenedModel(Open, *Document, DocumentTextureSource);
   const double Seconds =
+      Open.ImportSeconds +
       std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
   if (Result.Outcome != TLoadOutcome::Error)
     Document->Scale = static_cast<float>(vyr::ComputeModelScale(Document.get()));

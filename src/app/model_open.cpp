@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/memory_file.h"
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -15,8 +16,11 @@ std::string ImportHelperPath() {
 TModelOpen OpenModel(const std::string& Path, bool Imports) {
   TModelOpen Open;
   Open.Path = Path;
-  if (Imports && IsImportedFormat(Path))
-    Open.Imported = ImportForeignModel(ImportHelperPath(), Path);
+  if (!Imports || !IsImportedFormat(Path)) return Open;
+  const auto Start = std::chrono::steady_clock::now();
+  Open.Imported = ImportForeignModel(ImportHelperPath(), Path);
+  Open.ImportSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
   return Open;
 }
 

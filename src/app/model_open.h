@@ -17,6 +17,7 @@ namespace vyr {
 struct TModelOpen {
   std::string Path;                      // the file opened
   std::optional<TForeignModel> Imported; // its import, for another format
+  double ImportSeconds = 0;              // counted in the load's time
   bool Failed() const { return Imported && !Imported->Failure.empty(); }
 };
 
