@@ -70,8 +70,8 @@ std::string ForeignModelResult(const std::string& Input) {
   if (const TRegularFile File(Input); !File.IsOpen())
     return EncodeImportResult(NotRead(Input, File.Error));
   const fs::path In(Input);
-  const TTextureFolder Textures((fs::path(FolderOf(In)) / TextureFolderName(In)).string(),
-                                FolderOf(In));
+  TTextureFolder Textures((fs::path(FolderOf(In)) / TextureFolderName(In)).string(), FolderOf(In));
+  Textures.OnDisk = false;
   TImportOptions Options;
   Options.Input = Input;
   return EncodeImportResult(ImportInChild(Options, Textures));

@@ -231,6 +231,25 @@ class OpenedInViewer(unittest.TestCase):
             self.assertFalse(os.path.exists(stem + "_textures"), stem)
 
 
+    def test_the_folder_beside_is_not_looked_at(self):
+        # Where vyr-convert would put the images, a link elsewhere (which vyr-convert refuses to
+        # write through): the viewer writes nothing, so it neither refuses nor follows it.
+        src = os.path.join(MODELS, "glTF2", "BoxTextured-glTF-Binary", "BoxTextured.glb")
+        converted = os.path.join(self.dir, "converted.txt")
+        subprocess.run([CONVERT, src, converted], check=True, capture_output=True)
+        expected = self.screenshot(converted, 30, "converted.png")
+        folder = os.path.join(self.dir, "model")
+        elsewhere = os.path.join(self.dir, "elsewhere")
+        os.mkdir(folder)
+        os.mkdir(elsewhere)
+        shutil.copy(src, folder)
+        os.symlink(elsewhere, os.path.join(folder, "BoxTextured_textures"))
+        self.assertEqual(self.screenshot(os.path.join(folder, "BoxTextured.glb"), 30, "o.png"),
+                         expected)
+        self.assertEqual(os.listdir(elsewhere), [])
+        self.assertEqual(sorted(os.listdir(folder)), ["BoxTextured.glb", "BoxTextured_textures"])
+
+
 def main():
     global CONVERT, VIEWER
     ap = argparse.ArgumentParser()
