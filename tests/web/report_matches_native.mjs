@@ -1,7 +1,7 @@
 // The wasm module's report of each model file against vyr-info --json --full, byte for byte:
 //   node --no-experimental-fetch report_matches_native.mjs MODULE_JS VYR_INFO FILE...
 // Run in the folder that the files are named relative to; a FILE that is a folder stands for
-// the files in it. Prints each difference and exits 1 when there is one.
+// the files in it, and one that does not exist is loaded as a file that could not be fetched. Prints each difference and exits 1 when there is one.
 
 import {execFile} from 'node:child_process';
 import fs from 'node:fs';
@@ -19,7 +19,7 @@ const exeFolder = path.dirname(fs.realpathSync(vyrInfo));
 const run = promisify(execFile);
 
 const files = args.flatMap((a) =>
-  fs.statSync(a).isDirectory() ? fs.readdirSync(a).sort().map((n) => path.join(a, n)) : [a]);
+  fs.existsSync(a) && fs.statSync(a).isDirectory() ? fs.readdirSync(a).sort().map((n) => path.join(a, n)) : [a]);
 
 // vyr-info runs ahead, a few at a time; the module takes the files in order.
 const native = new Map();
@@ -48,7 +48,7 @@ for (let i = 0; i < files.length; ++i) {
   }
   native.delete(i);
   const {report} = await loadModel(mod, {
-    path: file, bytes: fs.readFileSync(file), findTexture: fileTextureFinder(exeFolder, file), full: true,
+    path: file, bytes: fs.existsSync(file) ? fs.readFileSync(file) : null, findTexture: fileTextureFinder(exeFolder, file), full: true,
   });
   const got = Buffer.from(report, 'utf8');
   if (!got.equals(want)) {

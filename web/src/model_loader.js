@@ -1,6 +1,6 @@
-// Drives the wasm module through one load: the model's bytes go into its file system under the
-// path given, the module reads them as vyr-info does, and every texture name it asks for is
-// answered by findTexture (which finds and sizes the image) before the report is made.
+// Drives the wasm module through one load: the module reads the model's bytes as vyr-info reads
+// the file at the path given, and every texture name it asks for is answered by findTexture
+// (which finds and sizes the image) before the report is made.
 
 // Text of the module's strings: names are bytes (the format's code page), kept one char a byte.
 function bytesAt(mod, ptr) {
@@ -29,20 +29,6 @@ function withBytes(mod, text, use) {
   }
 }
 
-function makeFolders(mod, path) {
-  const parts = path.split('/').slice(0, -1);
-  let at = path.startsWith('/') ? '' : '.';
-  for (const p of parts) {
-    if (p === '' || p === '.') continue;
-    at += '/' + p;
-    try {
-      mod.FS.mkdir(at);
-    } catch (e) {
-      // there already
-    }
-  }
-}
-
 export const Outcomes = ['loaded', 'not_opened', 'binary', 'stopped', 'error'];
 
 // Loads bytes (a Uint8Array, or null for a file that could not be read) as the file at path.
@@ -50,14 +36,22 @@ export const Outcomes = ['loaded', 'not_opened', 'binary', 'stopped', 'error'];
 // weight and index to the report. Gives {outcome, report (the JSON text), describe (vyr-info's
 // line), textures: [{name, ...answer}], loadSeconds (the module's read of the file)}.
 export async function loadModel(mod, {path, bytes, findTexture, full = false}) {
-  if (bytes !== null) {
-    makeFolders(mod, path);
-    mod.FS.writeFile(path, bytes);
-  }
+  let outcome;
   const started = performance.now();
-  const outcome = withBytes(mod, path, (p) => mod._vyr_load(p));
+  if (bytes === null) {
+    // No such file in the module's file system: the load says so in the system's words.
+    outcome = withBytes(mod, path, (p) => mod._vyr_load(p, 0, 0));
+  } else {
+    const at = mod._malloc(Math.max(1, bytes.length));
+    if (at === 0) throw new Error('Out of memory');
+    mod.HEAPU8.set(bytes, at);
+    try {
+      outcome = withBytes(mod, path, (p) => mod._vyr_load(p, at, bytes.length));
+    } finally {
+      mod._free(at);
+    }
+  }
   const loadSeconds = (performance.now() - started) / 1000;
-  if (bytes !== null) mod.FS.unlink(path);
   const textures = [];
   const count = mod._vyr_texture_name_count();
   for (let i = 0; i < count; ++i) textures.push({name: latin1(bytesAt(mod, mod._vyr_texture_name(i)))});

@@ -8,6 +8,7 @@
 #include <emscripten/emscripten.h>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -48,14 +49,18 @@ const TDrovanVyrGroup* GroupAt(int M, int I, int G) {
 
 extern "C" {
 
-// Loads Path; returns the outcome (0 loaded, 1 not opened, 2 binary, 3 stopped, 4 error).
-EMSCRIPTEN_KEEPALIVE int vyr_load(const char* Path) {
+// Loads the Size bytes at Bytes as the file Path, or, without bytes (a file that could not be
+// fetched), the file Path of the module's file system; returns the outcome (0 loaded, 1 not
+// opened, 2 binary, 3 stopped, 4 error).
+EMSCRIPTEN_KEEPALIVE int vyr_load(const char* Path, const char* Bytes, std::size_t Size) {
   TSession& S = Session();
   S.Document.reset();
   S.Textures.BeginLoad();
   S.Path = Path;
   S.Document = std::make_unique<TDrovanVyrFile>(&S.Textures);
-  S.Result = LoadDocument(S.Path, *S.Document);
+  S.Result = Bytes != nullptr
+                 ? LoadDocumentFromBytes(std::string_view(Bytes, Size), S.Path, *S.Document)
+                 : LoadDocument(S.Path, *S.Document);
   return static_cast<int>(S.Result.Outcome);
 }
 
