@@ -148,6 +148,12 @@ bool AddNormal(TBits A, TBits B, long double& Result) {
 long double AddExtended(long double A, long double B) {
   const TBits BitsA = BitsOf(A), BitsB = BitsOf(B);
   const unsigned FA = ExponentField(BitsA), FB = ExponentField(BitsB);
+  // A zero adds nothing (centring at the origin takes off zeros): -0 + -0 alone is -0.
+  if ((BitsB & ~SignBit) == 0) {
+    if ((BitsA & ~SignBit) != 0) return A;
+    return (BitsA & BitsB & SignBit) != 0 ? -0.0L : 0.0L;
+  }
+  if ((BitsA & ~SignBit) == 0) return B;
   long double Sum;
   if (FA != 0 && FB != 0 && FA != MaxExponentField && FB != MaxExponentField &&
       AddNormal(BitsA, BitsB, Sum))
