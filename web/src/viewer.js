@@ -50,6 +50,7 @@ let turnAccumulator = 0;
 let lastTime = performance.now();
 let frames = 0, fps = 0, fpsSince = lastTime;
 let worker = null;
+let loading = false;
 
 // For scripts and tests: open(url) resolves to the report; ready is true once the first picture
 // after a load is drawn; setAngle(deg) stops the turntable there; report is the last report.
@@ -241,6 +242,10 @@ function drawOverlay() {
   if (current && current.info.loaded) ctx.fillText('Model: ' + current.name, 3, 3);
   ctx.textAlign = 'right';
   ctx.fillText('FPS: ' + fps, window.innerWidth - 5, 3);
+  ctx.textAlign = 'center';
+  if (!current && !loading && helpPanel.hidden)
+    ['No model is open.', 'O, or a click: choose a model file', 'or drop a model file (*.txt) with its images']
+      .forEach((line, k) => ctx.fillText(line, window.innerWidth / 2, window.innerHeight / 2 - 21 + 14 * k));
   ctx.textAlign = 'left';
 }
 
@@ -349,6 +354,7 @@ function loadInWorker(path, bytes, findTexture, full) {
 
 async function openWith(name, path, bytes, findTexture, full) {
   api.ready = false;
+  loading = true;
   showError('');
   showProgress(0.99);
   try {
@@ -368,6 +374,7 @@ async function openWith(name, path, bytes, findTexture, full) {
     api.ready = true;
     return result.report;
   } finally {
+    loading = false;
     showProgress(null);
   }
 }
