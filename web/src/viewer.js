@@ -191,7 +191,11 @@ function buildModel(name, result, images) {
   });
   current = {name, info, objects, textures, radius: Math.sqrt(radius2), stats: statsOf(info)};
   setWireframe(view.wireframe);
-  const r = current.radius;
+  setZoomRange(current.radius);
+}
+
+// How near and how far the wheel takes the camera, for a model of radius r.
+function setZoomRange(r) {
   zoom = {nearest: Math.min(NearPlane + Math.max(r, 1), view.distance),
     farthest: Math.max(FarthestShare * r / Math.sin(FieldOfView / 2 * Math.PI / 180), view.distance)};
   zoom.farthest = Math.max(zoom.farthest, zoom.nearest);
@@ -510,15 +514,15 @@ canvas.addEventListener('touchend', () => {
   pinch = null;
 }, {passive: true});
 
+// F: the model fills the view, at its turn and tilt; the zoom's range follows.
 function fitView() {
-  if (!current) return;
-  view.angle = 0;
-  view.tilt = 0;
-  view.pan = [0, 0];
+  if (!current || !(current.radius > 0)) return;
   const half = FieldOfView / 2 * Math.PI / 180;
   const halfX = Math.atan(Math.tan(half) * Math.max(camera.aspect, 1e-6));
   const r = current.radius;
   view.distance = Math.max(FitMargin * r / Math.sin(Math.min(half, halfX)), r + NearPlane);
+  view.pan = [0, 0];
+  setZoomRange(r);
 }
 
 // The wireframe goes over the shaded model, as on the desktop: edges pulled a little towards the
