@@ -1,7 +1,8 @@
 // The viewer's window while a large model loads, watched from outside as a user sees it: when the
-// window is on screen, when the model is first drawn, and the viewer's resident memory meanwhile.
-// With --reload SMALL the viewer starts on SMALL, the file then becomes the large one and F5
-// loads it: the frames shown per second while it loads count how alive the window stays.
+// window is on screen, when it shows its first frame, when the model is first drawn, and the
+// viewer's resident memory meanwhile. With --reload SMALL the viewer starts on SMALL, the file then
+// becomes the large one and F5 loads it: the frames shown per second while it loads count how alive
+// the window stays.
 //   bench_window_start VIEWER MODEL [--reload SMALL]
 // Prints one JSON object. Needs an X display and xdotool.
 
@@ -64,6 +65,15 @@ int Drawn(const QImage& I) {
   return N;
 }
 
+// The pixels of the viewer's background.
+int Painted(const QImage& I) {
+  int N = 0;
+  for (int Y = 0; Y < I.height(); ++Y)
+    for (int X = 0; X < I.width(); ++X)
+      if (I.pixel(X, Y) == Background) ++N;
+  return N;
+}
+
 // How many rows hold something drawn between the overlay's lines.
 int DrawnHeight(const QImage& I) {
   int N = 0;
@@ -104,8 +114,15 @@ int main(int argc, char** argv) {
     if (Window.empty()) QThread::msleep(5);
   }
   const double WindowS = Clock.nsecsElapsed() / 1e9;
-  while (Clock.elapsed() < PatienceMs && Drawn(Grab(Window)) < DrawnPixels)
+  // A frame of the viewer's own: its background over most of the window.
+  double FrameS = -1;
+  for (;;) {
+    const QImage Now = Grab(Window);
+    const bool Framed = Painted(Now) > Now.width() * Now.height() / 2;
+    if (Framed && FrameS < 0) FrameS = Clock.nsecsElapsed() / 1e9;
+    if ((Framed && Drawn(Now) >= DrawnPixels) || Clock.elapsed() > PatienceMs) break;
     QThread::msleep(5);
+  }
   const double PictureS = Clock.nsecsElapsed() / 1e9;
 
   double FramesPerSecond = -1, LoadS = -1, MaxResident = 0;
@@ -132,8 +149,9 @@ int main(int argc, char** argv) {
     FramesPerSecond = Frames / LoadS;
   }
   Memory(Viewer.processId(), Resident, Peak);
-  std::printf("{\"window_s\": %.3f, \"picture_s\": %.3f, \"peak_resident_mb\": %.0f", WindowS,
-              PictureS, Peak);
+  std::printf("{\"window_s\": %.3f, \"first_frame_s\": %.3f, \"picture_s\": %.3f, "
+              "\"peak_resident_mb\": %.0f",
+              WindowS, FrameS, PictureS, Peak);
   if (Reload)
     std::printf(", \"reload_s\": %.3f, \"frames_per_s_during_reload\": %.1f, "
                 "\"max_resident_mb_during_reload\": %.0f",

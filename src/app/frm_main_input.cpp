@@ -201,8 +201,13 @@ void TFrmMain::Leave() {
   close();
 }
 
-// One step back: what covers the picture goes first, then full screen, then the window.
+// One step back: a load under way is given up first, then what covers the picture goes, then
+// full screen, then the window.
 void TFrmMain::Back() {
+  if (Loading()) {
+    CancelLoad();
+    return;
+  }
   if (View.Help || View.Info) {
     View.Help = View.Info = false;
     RequestFrame();
