@@ -45,6 +45,7 @@ void TDrovanVyrFile::LoadFromBytes(std::string_view Bytes, const std::string& AF
     return;
   }
   if (!Bytes.empty()) std::memcpy(Text.Data(), Bytes.data(), Bytes.size());
+  if (Progress != nullptr) Progress->TotalBytes = Text.Size();
   TLoadState State(std::move(Text));
   ReadModels(State, AFileName);
 }
