@@ -1,7 +1,6 @@
 #include "app/background_load.h"
 
 #include "app/model_scale.h"
-#include "render/view_fit.h"
 
 #include <chrono>
 #include <utility>
@@ -27,7 +26,10 @@ TModelLoad LoadModel(const std::string& Path, std::unique_ptr<TRegistryTextureSo
   if (Load.Result.Outcome != TLoadOutcome::Error)
     Document->Scale = static_cast<float>(ComputeModelScale(Document.get()));
   Load.Stats = CountDocument(*Document);
-  if (Load.Result.Outcome == TLoadOutcome::Loaded) Load.Radius = DocumentRadius(*Document);
+  if (Load.Result.Outcome == TLoadOutcome::Loaded) {
+    Load.Radius = DocumentRadius(*Document);
+    Load.Bounds = DocumentBounds(*Document);
+  }
   Load.Document = std::move(Document);
   return Load;
 }

@@ -8,6 +8,7 @@
 #include "model/load_progress.h"
 #include "model/vyr_file.h"
 #include "render/texture_image_loader.h"
+#include "render/view_fit.h"
 
 #include <memory>
 #include <mutex>
@@ -28,7 +29,8 @@ struct TModelLoad {
   double Seconds = 0;
   // What the window shows of it, counted here rather than on the window's thread.
   TDocumentStats Stats;
-  float Radius = 0; // about the turntable's axis; 0 when not loaded
+  float Radius = 0;    // about the turntable's axis; 0 when not loaded
+  TDrawnBounds Bounds; // as drawn; empty when not loaded
 };
 
 // The viewer's one way from a path to a document: loads Path, its layers' images decoded by
