@@ -7,21 +7,21 @@
 
 namespace vyr {
 
-TModelLoad LoadModel(const std::string& Path, std::unique_ptr<TRegistryTextureSource> Images,
+TModelLoad LoadModel(const TModelOpen& Open, std::unique_ptr<TRegistryTextureSource> Images,
                      TLoadProgress* Progress) {
   TModelLoad Load;
-  Load.Path = Path;
+  Load.Path = Open.Path;
   Load.Images = std::move(Images);
-  Load.Images->BeginLoad(Path);
   auto Document = std::make_unique<TDrovanVyrFile>(Load.Images.get());
   Document->Progress = Progress;
   const auto Start = std::chrono::steady_clock::now();
   try {
-    Load.Result = LoadDocument(Path, *Document);
+    Load.Result = LoadOpenedModel(Open, *Document, *Load.Images);
   } catch (const TLoadCancelled&) {
     return Load; // the document goes here, on the loading thread
   }
-  Load.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+  Load.Seconds = Open.ImportSeconds +
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
   Document->Progress = nullptr;
   if (Load.Result.Outcome != TLoadOutcome::Error)
     Document->Scale = static_cast<float>(ComputeModelScale(Document.get()));
@@ -39,18 +39,17 @@ TBackgroundLoad::~TBackgroundLoad() {
   Join();
 }
 
-void TBackgroundLoad::Start(const std::string& Path,
-                            std::unique_ptr<TRegistryTextureSource> Images) {
+void TBackgroundLoad::Start(TModelOpen Open, std::unique_ptr<TRegistryTextureSource> Images) {
   Cancel();
   Join();
-  LoadPath = Path;
+  LoadPath = Open.Path;
   Watch.TotalBytes = 0;
   Watch.BytesRead = 0;
   Watch.Cancel = false;
   Outcome.reset();
   Ended = false;
-  Worker = std::thread([this, Path, Source = std::move(Images)]() mutable {
-    TModelLoad Load = LoadModel(Path, std::move(Source), &Watch);
+  Worker = std::thread([this, Opened = std::move(Open), Source = std::move(Images)]() mutable {
+    TModelLoad Load = LoadModel(Opened, std::move(Source), &Watch);
     const std::lock_guard<std::mutex> Guard(Lock);
     Outcome = std::move(Load);
     Ended = true;

@@ -3,6 +3,7 @@
 // and its images decoded there; the images reach GL on the window's thread once the load has
 // ended (TRegistryTextureSource::UploadDeferred).
 
+#include "app/model_open.h"
 #include "model/document_stats.h"
 #include "model/load_outcome.h"
 #include "model/load_progress.h"
@@ -26,17 +27,17 @@ struct TModelLoad {
   std::unique_ptr<TRegistryTextureSource> Images;
   std::unique_ptr<TDrovanVyrFile> Document; // none when the load was given up
   TLoadResult Result;
-  double Seconds = 0;
+  double Seconds = 0; // the import's time too
   // What the window shows of it, counted here rather than on the window's thread.
   TDocumentStats Stats;
   float Radius = 0;    // about the turntable's axis; 0 when not loaded
   TDrawnBounds Bounds; // as drawn; empty when not loaded
 };
 
-// The viewer's one way from a path to a document: loads Path, its layers' images decoded by
-// Images, its scale, counts and radius computed. Progress, when given, is told how far it is and
-// may give it up.
-TModelLoad LoadModel(const std::string& Path, std::unique_ptr<TRegistryTextureSource> Images,
+// The viewer's one way from what a path opened as to a document: loads Open, its layers' images
+// decoded by Images, its scale, counts and radius computed. Progress, when given, is told how far
+// it is and may give it up.
+TModelLoad LoadModel(const TModelOpen& Open, std::unique_ptr<TRegistryTextureSource> Images,
                      TLoadProgress* Progress);
 
 // One load at a time on a thread of its own.
@@ -48,8 +49,8 @@ public:
   TBackgroundLoad(const TBackgroundLoad&) = delete;
   TBackgroundLoad& operator=(const TBackgroundLoad&) = delete;
 
-  // Gives up the load under way, if any, and starts one of Path.
-  void Start(const std::string& Path, std::unique_ptr<TRegistryTextureSource> Images);
+  // Gives up the load under way, if any, and starts one of Open.
+  void Start(TModelOpen Open, std::unique_ptr<TRegistryTextureSource> Images);
   // Asks the load under way to give up; Take then gives nothing for it.
   void Cancel();
   // A load was started and its thread not yet taken back.

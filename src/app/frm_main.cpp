@@ -6,6 +6,7 @@
 #include "app/overlay_panels.h"
 #include "app/qt_context_binding.h"
 #include "app/viewer_application.h"
+#include "import/foreign_model.h"
 #include "model/load_outcome.h"
 #include "model/vyr_file.h"
 #include "platform/files.h"
@@ -38,6 +39,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 #include <utility>
 
@@ -57,6 +59,16 @@ std::string WindowMessage(const std::string& Path, const std::string& Shown,
       std::filesystem::file_size(Path, Error) == 0)
     Text += " (the file is empty)";
   return Text;
+}
+
+// Vyr's own first; with the import, all the formats that open, Vyr's among them.
+QString ModelFileFilters(bool Imports) {
+  QString Filters = QStringLiteral("Vyr Model (*.txt)");
+  if (!Imports) return Filters;
+  QString All = QStringLiteral("*.txt");
+  for (const std::string& Extension : ImportedExtensions())
+    All += QStringLiteral(" *.") + QString::fromStdString(Extension);
+  return Filters + QStringLiteral(";;All models (") + All + QStringLiteral(")");
 }
 
 constexpr float CameraDistance = 49.0f;
@@ -172,17 +184,18 @@ void TFrmMain::FormCreate() {
   const std::optional<std::string> Path = ChooseStartFile();
   if (!Path) return;
   if (Options.Unattended) {
-    LoadModelFile(*Path, true);
+    if (const std::optional<TModelOpen> Open = OpenOrReport(*Path)) LoadModelFile(*Open, true);
     return;
   }
-  // The window first: the load starts once it is on screen, or soon in any case.
+  // The window first: the load (and an import) starts once it is on screen, or soon in any case.
   PendingStart = *Path;
   QTimer::singleShot(StartLoadLatestMs, this, &TFrmMain::StartPendingLoad);
 }
 
 void TFrmMain::StartPendingLoad() {
   if (PendingStart.empty()) return;
-  LoadModelFile(std::exchange(PendingStart, {}), true);
+  const std::string Path = std::exchange(PendingStart, {});
+  if (const std::optional<TModelOpen> Open = OpenOrReport(Path)) LoadModelFile(*Open, true);
 }
 
 void TFrmMain::FormClick() {
@@ -191,13 +204,16 @@ void TFrmMain::FormClick() {
   OpenModelFileAt(*Path);
 }
 
+// An import that fails leaves the model on screen.
 void TFrmMain::OpenModelFileAt(const std::string& Path) {
-  LoadModelFile(Path, true);
+  const std::optional<TModelOpen> Open = OpenOrReport(Path);
+  if (Open) LoadModelFile(*Open, true);
 }
 
 void TFrmMain::ReloadModelFile() {
   if (CurrentPath.empty()) return;
-  LoadModelFile(CurrentPath, false);
+  const std::optional<TModelOpen> Open = OpenOrReport(CurrentPath);
+  if (Open) LoadModelFile(*Open, false);
 }
 
 // The thread ends at the next block and frees what it read there.
@@ -394,16 +410,43 @@ std::optional<std::string> TFrmMain::OpenModelFile() {
       CurrentPath.empty() ? QString()
                           : QFileInfo(QString::fromLocal8Bit(CurrentPath.c_str())).absolutePath();
   const QString Path =
-      QFileDialog::getOpenFileName(nullptr, QString(), Folder, QStringLiteral("Vyr Model (*.txt)"));
+      QFileDialog::getOpenFileName(nullptr, QString(), Folder, ModelFileFilters(Options.Imports));
   if (Path.isEmpty()) return std::nullopt;
   return QFile::encodeName(Path).toStdString();
 }
 
+// The import's warnings and its failure go to standard error; the failure also to the bottom
+// line and, for a user who picked or dropped the file, a message box.
+std::optional<TModelOpen> TFrmMain::OpenOrReport(const std::string& Path) {
+  TModelOpen Open = OpenModel(Path, Options.Imports);
+  if (!Open.Imported) return Open;
+  std::set<std::string> Said; // materials that share a missing image say the same
+  for (const std::string& Warning : Open.Imported->Warnings)
+    if (Said.insert(Warning).second)
+      std::fprintf(stderr, "%s: %s: warning: %s\n", Options.ProgramName.c_str(), Path.c_str(),
+                   Warning.c_str());
+  if (!Open.Failed()) return Open;
+  const std::string& Failure = Open.Imported->Failure;
+  std::fprintf(stderr, "%s: %s\n", Options.ProgramName.c_str(), Failure.c_str());
+  std::fflush(stderr);
+  const bool Shown = ModelFile != nullptr && ModelFile->Loaded;
+  StatusLine = (Options.Watch && Shown && Path == CurrentPath ? "not reloaded: " : "") + Failure;
+  // Under watch a file that fails at the start is followed, to open once it imports.
+  if (Options.Watch && (CurrentPath.empty() || Path == CurrentPath)) {
+    CurrentPath = Path;
+    FileWatch.Follow(Path);
+  }
+  RequestFrame();
+  if (!Options.Unattended && !Options.Watch)
+    ShowMessage(QGuiApplication::applicationDisplayName(), QString::fromLocal8Bit(Failure.c_str()));
+  return std::nullopt;
+}
+
 // The file is read on its own thread; the window goes on drawing what it drew, the load's
 // progress over it. An unattended run waits for the load.
-void TFrmMain::LoadModelFile(const std::string& Path, bool Opened) {
+void TFrmMain::LoadModelFile(const TModelOpen& Open, bool Opened) {
   Binding->MakeCurrent(); // the images' source asks what the context takes
-  Load.Start(Path, TRegistryTextureSource::Deferred(DocumentTextureSource));
+  Load.Start(Open, TRegistryTextureSource::Deferred(DocumentTextureSource));
   LoadOpens = Opened;
   if (Options.Unattended) {
     std::optional<TModelLoad> Loaded = Load.Take(true);

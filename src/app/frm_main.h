@@ -9,6 +9,7 @@
 #include "app/background_load.h"
 #include "app/key_table.h"
 #include "app/model_file_watch.h"
+#include "app/model_open.h"
 #include "app/viewer_context_binding.h"
 #include "model/document_stats.h"
 #include "model/load_outcome.h"
@@ -45,6 +46,7 @@ struct TFrmMainOptions {
   bool Offscreen = false; // GL draws into a buffer of its own, not the window: no display needed
   bool Overlay = true;    // the model's name and the frame rate over the picture
   bool Watch = false;     // reload the file when it changes on disk
+  bool Imports = false;   // the other formats that the import reads open too
   std::vector<std::string> TextureRoots;  // looked in after the executable's folder
   TRgb Background;                        // behind the models
   TUpAxis Up = TUpAxis::Z;                // the file's axis up on screen at the start and on 0
@@ -191,8 +193,10 @@ private:
   void PaintBackground();
   std::optional<std::string> ChooseStartFile();
   std::optional<std::string> OpenModelFile();
-  // Starts the load of Path; Opened: a new file, not the current one again.
-  void LoadModelFile(const std::string& Path, bool Opened);
+  // Path's import, for another format; none, the failure said, when the import failed.
+  std::optional<TModelOpen> OpenOrReport(const std::string& Path);
+  // Starts the load of what Open holds; Opened: a new file, not the current one again.
+  void LoadModelFile(const TModelOpen& Open, bool Opened);
   void PollLoad();
   void StartPendingLoad();
   void FinishLoad(TModelLoad& Loaded);
