@@ -537,7 +537,8 @@ void TFrmMain::exposeEvent(QExposeEvent* Event) {
   if (!OuterSizeFitted) FitOuterSize();
   if (GLHelper == nullptr || !GLHelper->Ready) PaintBackground();
   RequestFrame();
-  StartPendingLoad();
+  // Out of the expose: an import that fails says so in a message box.
+  if (!PendingStart.empty()) QTimer::singleShot(0, this, &TFrmMain::StartPendingLoad);
 }
 
 void TFrmMain::resizeEvent(QResizeEvent* Event) {
