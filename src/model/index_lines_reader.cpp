@@ -1,7 +1,7 @@
 #include "model/index_lines_reader.h"
 
 #include "model/tokenizer.h"
-#include "model/work_shares.h"
+#include "platform/work_shares.h"
 #include "platform/number_conversion.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "model/mesh_block_reader.h"
 #include "model/tokenizer.h"
-#include "model/work_shares.h"
+#include "platform/work_shares.h"
 
 #include <exception>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "model/vertex_store.h"
 
-#include "model/work_shares.h"
+#include "platform/work_shares.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "model/work_shares.h"
+#include "platform/work_shares.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
