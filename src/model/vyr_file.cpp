@@ -5,6 +5,7 @@
 #include "model/vyr_vocabulary.h"
 #include "platform/ascii_text.h"
 #include "platform/files.h"
+#include "platform/mapped_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -24,10 +25,44 @@ void TDrovanVyrFile::LoadFromFile(const std::string& AFileName) {
     BinaryRefused = true;
     return;
   }
+  // Mapped in place of a copy; what cannot be mapped (a file of /proc) is read.
+  TMappedFile Mapped;
+  if (Mapped.Map(AFileName, OpenError)) {
+    TLoadState State(std::move(Mapped));
+    ReadMappedModels(State, AFileName);
+    return;
+  }
+  if (OpenError != 0) return;
   TByteBuffer Text;
   if (!ReadWholeFile(AFileName, Text, OpenError)) return;
   TLoadState State(std::move(Text));
   ReadModels(State, AFileName);
+}
+
+// A file that shrank while it was read gave zero bytes for what was gone: what was read from
+// it is dropped, and the load fails as a read that the system broke off.
+void TDrovanVyrFile::ReadMappedModels(TLoadState& State, const std::string& AFileName) {
+  const std::size_t Before = Models.size();
+  const std::string NameBefore = FileName;
+  const auto DropIfLost = [&] {
+    if (!State.Lines.TextLost()) return false;
+    for (std::size_t I = Before; I < Models.size(); ++I)
+      Models[I].reset(); // in order, as Clear frees them
+    Models.resize(Before);
+    FileName = NameBefore;
+    Loaded = false;
+    LoadReport = {};
+    LastLineRead = -1;
+    OpenError = EIO;
+    return true;
+  };
+  try {
+    ReadModels(State, AFileName);
+  } catch (...) {
+    if (DropIfLost()) return;
+    throw;
+  }
+  DropIfLost();
 }
 
 void TDrovanVyrFile::LoadFromBytes(std::string_view Bytes, const std::string& AFileName) {

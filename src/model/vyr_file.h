@@ -50,6 +50,7 @@ public:
 private:
   void ForgetLastLoad();
   void ReadModels(TLoadState& State, const std::string& AFileName);
+  void ReadMappedModels(TLoadState& State, const std::string& AFileName);
 };
 
 // The binary file tag in the first five bytes, any case.
