@@ -1,5 +1,5 @@
-#include "platform/mapped_file.h"
 #include "../temp_folder.h"
+#include "platform/mapped_file.h"
 
 #include <cerrno>
 #include <csignal>
@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace vyr {
@@ -64,7 +65,13 @@ TEST_F(MappedFileTest, AFileThatShrinksWhileMappedReadsAsZerosAndTellsIt) {
   EXPECT_EQ(std::string(Other.Data(), Other.Size()), "other");
 }
 
-// A bus error outside the guarded mappings still ends the process as it would without them.
+// A bus error outside the guarded mappings still ends the process as it would without them: by
+// the signal, or by the report of a sanitizer that handles it.
+bool EndedByTheBusError(int Status) {
+  if (WIFSIGNALED(Status)) return WTERMSIG(Status) == SIGBUS;
+  return WIFEXITED(Status) && WEXITSTATUS(Status) != 0 && WEXITSTATUS(Status) != 3;
+}
+
 TEST_F(MappedFileTest, OtherBusErrorsStillEndTheProcess) {
   const std::string Path = Write("raw.txt", std::string(8192, 'r'));
   TMappedFile Guarded;
@@ -79,7 +86,7 @@ TEST_F(MappedFileTest, OtherBusErrorsStillEndTheProcess) {
         (void)C;
         _exit(0);
       },
-      testing::KilledBySignal(SIGBUS), "");
+      EndedByTheBusError, "");
 }
 
 } // namespace
