@@ -14,7 +14,7 @@ namespace vyr {
 namespace {
 
 // Below this many indices a group is read on one thread.
-constexpr uint32_t IndicesPerThread = 32768;
+constexpr uint32_t IndicesPerThread = 8192;
 
 // Calls Take(Token) for each token of an index line without quotes: the runs of other bytes
 // than blanks. Stops early when Take answers false.

@@ -14,7 +14,7 @@ std::size_t SlotIndex(int S) {
 }
 
 // Below this many a walk over the vertices takes one thread.
-constexpr std::size_t VerticesPerShare = 32768;
+constexpr std::size_t VerticesPerShare = 8192;
 
 const TDrovanVyrVertexWeights NoWeights{};
 const TDrovanVyrVertexWeights ResetWeights{{{{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}}}};
@@ -200,16 +200,14 @@ void TDrovanVyrVertexStore::ExtendPositionBounds(long double Min[3], long double
 }
 
 // Per record, not per vertex: the shared record moves once for every vertex that holds it.
-void TDrovanVyrVertexStore::MovePositions(const long double C[3]) {
+void TDrovanVyrVertexStore::MovePositions(const long double C[3], std::size_t Begin,
+                                          std::size_t End) {
   const std::size_t Room = std::min<std::size_t>(SlotRoom[0], 3);
-  RunShares(Records(), ShareCount(Records(), VerticesPerShare),
-            [&](std::size_t, std::size_t Begin, std::size_t End) {
-              for (std::size_t R = Begin; R < End; ++R)
-                for (std::size_t A = 0; A < Room; ++A) {
-                  TPackedExtended& V = Values[R * Stride + SlotOffset[0] + A];
-                  V = V - C[A];
-                }
-            });
+  for (std::size_t R = Begin; R < End; ++R)
+    for (std::size_t A = 0; A < Room; ++A) {
+      TPackedExtended& V = Values[R * Stride + SlotOffset[0] + A];
+      V = V - C[A];
+    }
 }
 
 TDrovanVyrVertex TDrovanVyrVertexStore::Get(std::size_t I) const {

@@ -98,8 +98,10 @@ public:
   // Widens Min and Max (strictly, in extended precision) to take in the position (slot 1 values
   // 0..2) of every vertex, in order.
   void ExtendPositionBounds(long double Min[3], long double Max[3]) const;
-  // Takes C off the three position values (slot 1) of every vertex.
-  void MovePositions(const long double C[3]);
+  // Takes C off the three position values (slot 1) of records Begin..End, of RecordCount(): of
+  // every vertex, once for each record that vertices hold.
+  void MovePositions(const long double C[3], std::size_t Begin, std::size_t End);
+  std::size_t RecordCount() const { return Records(); }
 
   const TDrovanVyrVertexWeights& Weights(std::size_t I) const;
   TDrovanVyrVertexWeights& WritableWeights(std::size_t I);
