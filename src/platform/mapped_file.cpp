@@ -106,6 +106,9 @@ bool TMappedFile::Map(const std::string& Path, int& Error) {
   const TRegularFile File(Path);
   Error = File.Error;
   if (!File.IsOpen()) return false;
+#if defined(__EMSCRIPTEN__)
+  return false; // a browser's file system maps by copying: the file is read
+#endif
   if (File.Size == 0 || File.Size > PTRDIFF_MAX) return false; // read instead
   const std::size_t Size = static_cast<std::size_t>(File.Size);
   void* Mapped = mmap(nullptr, Size, PROT_READ, MAP_PRIVATE, File.Fd, 0);
