@@ -15,11 +15,20 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 #endif
 
 namespace vyr {
 
 namespace {
+
+#if !defined(VYR_ONE_THREAD)
+// Asked once: the C library reads it from /sys every time.
+std::size_t CoreCount() {
+  static const std::size_t Cores = std::max(1u, std::thread::hardware_concurrency());
+  return Cores;
+}
+#endif
 
 // Runs one share, keeping what it raised for the calling thread.
 struct TShareRun {
@@ -44,11 +53,14 @@ struct TShareRun {
 // run holds them) still does all its shares, the same shares.
 class TPool {
 public:
-  // Runs Shares shares of Job; false, having run nothing, when another run holds the pool.
+  // Runs Shares shares of Job; false, having run nothing, when another run holds the pool, or in
+  // a child process made by fork, which has none of the pool's threads and whose locks may have
+  // been held by them at the fork.
   bool Run(TShareRun& Job, std::size_t Shares) {
+    if (getpid() != Owner) return false;
     std::unique_lock<std::mutex> Busy(RunLock, std::try_to_lock);
     if (!Busy.owns_lock()) return false;
-    Grow(Shares - 1);
+    Grow(std::min(Shares, CoreCount()) - 1);
     {
       const std::lock_guard<std::mutex> Hold(Lock);
       Current = &Job;
@@ -113,6 +125,7 @@ private:
     }
   }
 
+  const pid_t Owner = getpid();
   std::mutex RunLock; // one run at a time
   std::size_t Workers = 0;
   std::mutex Lock;
@@ -141,9 +154,7 @@ std::size_t ShareCount(std::size_t Count, std::size_t MinShare) {
   (void)MinShare;
   return 1;
 #else
-  // Asked once: the C library reads it from /sys every time.
-  static const std::size_t Cores = std::max(1u, std::thread::hardware_concurrency());
-  return std::clamp<std::size_t>(Count / std::max<std::size_t>(MinShare, 1), 1, Cores);
+  return std::clamp<std::size_t>(Count / std::max<std::size_t>(MinShare, 1), 1, CoreCount());
 #endif
 }
 
