@@ -163,6 +163,11 @@ void TLineList::Split() {
   }
 }
 
+void TLineList::ReleaseBefore(int32_t Index) const {
+  if (Index <= 0 || Index >= Count()) return;
+  Mapped.Release(Start(static_cast<std::size_t>(Index)));
+}
+
 std::size_t TLineList::Start(std::size_t I) const {
   const std::size_t Low = Starts[I];
   if (Wraps.empty()) return Low;

@@ -23,6 +23,9 @@ public:
   void SetText(TByteBuffer Bytes);
   void SetText(TMappedFile File);
   void SetText(std::string_view Text);
+  // The text before line Index is not read again for a while: a mapped file's pages before it
+  // leave the process's memory (a read brings them back from the file).
+  void ReleaseBefore(int32_t Index) const;
   // Whether part of a mapped file was gone when read: the lines then tell nothing reliable.
   bool TextLost() const { return Mapped.Lost(); }
 
@@ -45,7 +48,7 @@ private:
 
   // The text is in one of the two.
   TByteBuffer Buffer;
-  TMappedFile Mapped;
+  mutable TMappedFile Mapped;
   const char* Chars = nullptr;
   std::size_t CharCount = 0;
   // Where each line starts in Buffer, then where the text after the last break ends: a line ends

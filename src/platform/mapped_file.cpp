@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -93,8 +94,17 @@ TMappedFile& TMappedFile::operator=(TMappedFile&& Other) noexcept {
     Base = std::exchange(Other.Base, nullptr);
     Length = std::exchange(Other.Length, 0);
     Guard = std::exchange(Other.Guard, -1);
+    Released = std::exchange(Other.Released, 0);
   }
   return *this;
+}
+
+void TMappedFile::Release(std::size_t Bytes) {
+  const std::size_t End = std::min(Bytes, Length) / PageSize() * PageSize();
+  if (End <= Released) return;
+  // Only advice: a mapping that keeps its pages reads the same.
+  madvise(static_cast<char*>(Base) + Released, End - Released, MADV_DONTNEED);
+  Released = End;
 }
 
 bool TMappedFile::Lost() const {
@@ -134,6 +144,7 @@ void TMappedFile::Unmap() {
   Base = nullptr;
   Length = 0;
   Guard = -1;
+  Released = 0;
 }
 
 } // namespace vyr

@@ -20,6 +20,9 @@ public:
 
   const char* Data() const { return static_cast<const char*>(Base); }
   std::size_t Size() const { return Length; }
+  // The first Bytes are not needed in memory for now: their pages leave the process's memory,
+  // and come back from the file when read again.
+  void Release(std::size_t Bytes);
   // Whether a read found part of the file gone (it shrank while mapped): those bytes read as 0.
   bool Lost() const;
 
@@ -33,7 +36,8 @@ private:
 
   void* Base = nullptr;
   std::size_t Length = 0;
-  int Guard = -1; // the guard's slot for this mapping
+  int Guard = -1;           // the guard's slot for this mapping
+  std::size_t Released = 0; // bytes already released
 };
 
 } // namespace vyr

@@ -34,6 +34,10 @@ TEST_F(MappedFileTest, MapsTheBytesOfARegularFile) {
   EXPECT_EQ(Error, 0);
   EXPECT_EQ(std::string(M.Data(), M.Size()), Text);
   EXPECT_FALSE(M.Lost());
+  // Released pages come back from the file when read again.
+  M.Release(9000);
+  M.Release(M.Size());
+  EXPECT_EQ(std::string(M.Data(), M.Size()), Text);
   // What holds nothing to map is read instead (Error 0); what cannot be opened gives its errno.
   EXPECT_FALSE(M.Map(Write("empty.txt", ""), Error));
   EXPECT_EQ(Error, 0);
