@@ -127,6 +127,13 @@ void TDrovanVyrFile::Clear() {
   FreeInOrder(Models);
 }
 
+void TDrovanVyrFile::ReleaseTextures() {
+  for (const auto& Model : Models)
+    for (const auto& Material : Model->Materials)
+      for (const auto& Layer : Material->Textures)
+        Layer->Texture = TTextureHandle();
+}
+
 // The first model stays at the origin; every further one is drawn at its centre's offset from
 // the first model's centre. Drawing turns model space (Z up) into drawing space (Y up) as
 // (x, y, z) -> (x, z, -y), so the offset is turned the same way.

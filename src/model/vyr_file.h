@@ -30,6 +30,9 @@ public:
   TDrovanVyrModel* AddModel();
   // Frees the models in order; FileName and Loaded stay.
   void Clear();
+  // Hands back every layer's texture in the order Clear would: the rest of the document then
+  // holds nothing of the GL context and may be freed on another thread.
+  void ReleaseTextures();
   void ArrangeModels();
 
   std::string FileName = "UNTITLED";
