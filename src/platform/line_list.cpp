@@ -49,6 +49,11 @@ void ForEachLineEnd(const char* Data, std::size_t Begin, std::size_t End, std::s
     if (EndsLine(Data, Pos, Size)) Hit(Pos);
 }
 
+// How many 4 GiB boundaries lie at or before Pos (none where a size has 32 bits).
+uint64_t FourGiBs(std::size_t Pos) {
+  return static_cast<uint64_t>(Pos) >> 32;
+}
+
 // What one share of the text holds: where its text ends (at a NUL, or at the share's end), how
 // many lines end in it, and where its first line start goes in the list.
 struct TShareLines {
@@ -139,10 +144,10 @@ void TLineList::Split() {
   RunShares(Used * Step, Used, [&](std::size_t S, std::size_t Begin, std::size_t) {
     TShareLines& L = Share[S];
     std::size_t I = L.First;
-    std::size_t High = Begin >> 32;
+    uint64_t High = FourGiBs(Begin);
     ForEachLineEnd(Data, Begin, L.End, Bytes, [&](std::size_t Pos) {
       // A line longer than 4 GiB passes several boundaries.
-      while (((Pos + 1) >> 32) > High) {
+      while (FourGiBs(Pos + 1) > High) {
         L.Wraps.push_back(I);
         ++High;
       }
@@ -152,12 +157,12 @@ void TLineList::Split() {
   // Every share's starts lie past its beginning: the boundaries it began past come before them.
   for (std::size_t S = 0; S < Used; ++S) {
     if (Share[S].Ends == 0) continue;
-    while (Wraps.size() < ((S * Step) >> 32))
+    while (Wraps.size() < FourGiBs(S * Step))
       Wraps.push_back(Share[S].First);
     Wraps.insert(Wraps.end(), Share[S].Wraps.begin(), Share[S].Wraps.end());
   }
   if (LastOpen) {
-    while ((Size >> 32) > Wraps.size())
+    while (FourGiBs(Size) > Wraps.size())
       Wraps.push_back(Entries - 1);
     Starts[Entries - 1] = static_cast<uint32_t>(Size);
   }
