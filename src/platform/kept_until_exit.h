@@ -8,9 +8,10 @@
 
 namespace vyr {
 
-template <typename T> void KeepUntilExit(std::unique_ptr<T> Object) {
+template <typename T> T& KeepUntilExit(std::unique_ptr<T> Object) {
   static auto* const Kept = new std::vector<const void*>;
-  Kept->push_back(Object.release());
+  Kept->push_back(Object.get());
+  return *Object.release();
 }
 
 } // namespace vyr
