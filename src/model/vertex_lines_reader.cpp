@@ -11,8 +11,8 @@ namespace vyr {
 
 namespace {
 
-// Below this many lines a block is read on one thread: starting threads would cost more.
-constexpr int32_t LinesPerThread = 8192;
+// Below this many lines a block is read on one thread: handing out shares would cost more.
+constexpr int32_t LinesPerThread = 1024;
 
 // What a share of the lines holds, and what went wrong in it: the first line that failed, and why.
 struct TShare {

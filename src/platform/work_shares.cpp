@@ -16,6 +16,9 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #endif
 
 namespace vyr {
@@ -29,6 +32,10 @@ std::size_t CoreCount() {
   return Cores;
 }
 #endif
+
+// Several shares a core, taken first come first served: a thread that the machine's other work
+// holds back takes fewer of them, and the rest are not left waiting for it.
+constexpr std::size_t SharesPerCore = 4;
 
 // Runs one share, keeping what it raised for the calling thread.
 struct TShareRun {
@@ -67,7 +74,7 @@ public:
       Total = Shares;
       Next.store(0, std::memory_order_relaxed);
       Left = Shares;
-      ++Round;
+      Round.fetch_add(1, std::memory_order_release);
     }
     Wake.notify_all();
     Finish(TakeShares(Job), false);
@@ -108,15 +115,20 @@ private:
   }
 
   // A thread holds the run's work only between joining it and its Finish, and the run does not
-  // return before every thread that joined it has finished.
+  // return before every thread that joined it has finished. A load's runs follow each other
+  // within microseconds: a thread watches for the next one a short while before it sleeps, as
+  // waking a sleeping thread takes longer than a small share's work.
   [[noreturn]] void Serve() {
     uint64_t Seen = 0;
     for (;;) {
+      for (int Spin = 0; Spin < SpinsBeforeSleep && Round.load(std::memory_order_acquire) == Seen;
+           ++Spin)
+        Pause();
       TShareRun* Job;
       {
         std::unique_lock<std::mutex> Hold(Lock);
-        Wake.wait(Hold, [&] { return Round != Seen; });
-        Seen = Round;
+        Wake.wait(Hold, [&] { return Round.load(std::memory_order_relaxed) != Seen; });
+        Seen = Round.load(std::memory_order_relaxed);
         Job = Current;
         if (Job == nullptr) continue;
         ++Active;
@@ -124,6 +136,13 @@ private:
       Finish(TakeShares(*Job), true);
     }
   }
+
+  static void Pause() {
+#if defined(__SSE2__)
+    _mm_pause();
+#endif
+  }
+  static constexpr int SpinsBeforeSleep = 4000; // some tens of microseconds
 
   const pid_t Owner = getpid();
   std::mutex RunLock; // one run at a time
@@ -133,9 +152,9 @@ private:
   TShareRun* Current = nullptr;
   std::size_t Total = 0;
   std::atomic<std::size_t> Next{0};
-  std::size_t Left = 0;   // shares not finished
-  std::size_t Active = 0; // threads in the run
-  uint64_t Round = 0;
+  std::size_t Left = 0;           // shares not finished
+  std::size_t Active = 0;         // threads in the run
+  std::atomic<uint64_t> Round{0}; // changed under Lock, watched without it
 };
 
 // Never destroyed: its threads wait until the process ends, and nothing is joined at exit.
@@ -154,7 +173,9 @@ std::size_t ShareCount(std::size_t Count, std::size_t MinShare) {
   (void)MinShare;
   return 1;
 #else
-  return std::clamp<std::size_t>(Count / std::max<std::size_t>(MinShare, 1), 1, CoreCount());
+  if (CoreCount() == 1) return 1;
+  return std::clamp<std::size_t>(Count / std::max<std::size_t>(MinShare, 1), 1,
+                                 SharesPerCore * CoreCount());
 #endif
 }
 
