@@ -28,6 +28,7 @@ void TDrovanVyrFile::LoadFromFile(const std::string& AFileName) {
   // Mapped in place of a copy; what cannot be mapped (a file of /proc) is read.
   TMappedFile Mapped;
   if (Mapped.Map(AFileName, OpenError)) {
+    if (Progress != nullptr) Progress->TotalBytes = Mapped.Size();
     TLoadState State(std::move(Mapped));
     ReadMappedModels(State, AFileName);
     return;
@@ -35,6 +36,7 @@ void TDrovanVyrFile::LoadFromFile(const std::string& AFileName) {
   if (OpenError != 0) return;
   TByteBuffer Text;
   if (!ReadWholeFile(AFileName, Text, OpenError)) return;
+  if (Progress != nullptr) Progress->TotalBytes = Text.Size();
   TLoadState State(std::move(Text));
   ReadModels(State, AFileName);
 }
@@ -79,6 +81,7 @@ void TDrovanVyrFile::LoadFromBytes(std::string_view Bytes, const std::string& AF
     return;
   }
   if (!Bytes.empty()) std::memcpy(Text.Data(), Bytes.data(), Bytes.size());
+  if (Progress != nullptr) Progress->TotalBytes = Text.Size();
   TLoadState State(std::move(Text));
   ReadModels(State, AFileName);
 }
@@ -98,6 +101,7 @@ void TDrovanVyrFile::ReadModels(TLoadState& State, const std::string& AFileName)
     return;
   }
   FileName = AFileName;
+  State.Progress = Progress;
   try {
     // At least one line is read: an empty file raises the index error for line 0.
     do {
@@ -106,6 +110,7 @@ void TDrovanVyrFile::ReadModels(TLoadState& State, const std::string& AFileName)
         ReadModelBlock(*AddModel(), State);
       if (State.Stop) break;
       ++State.LineIndex;
+      NoteProgress(State);
     } while (State.LineIndex < State.Lines.Count());
   } catch (...) {
     LastLineRead = State.Lines.LastIndex(); // the error's own text stays as it is

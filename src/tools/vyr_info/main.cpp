@@ -8,6 +8,7 @@
 #include "report/json_report.h"
 #include "report/tree_report.h"
 #include "tools/vyr_info/command_line.h"
+#include "tools/vyr_info/terminal_progress.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -36,7 +38,14 @@ int ReportFiles(const vyr::TInfoOptions& Options) {
     auto Kept = std::make_unique<vyr::TDrovanVyrFile>(&Textures);
     vyr::TDrovanVyrFile& Document = *Kept;
     Textures.BeginLoad(Path);
-    const vyr::TLoadResult Result = vyr::LoadDocument(Path, Document);
+    vyr::TLoadProgress Progress;
+    Document.Progress = &Progress;
+    vyr::TLoadResult Result;
+    {
+      const vyr::TTerminalProgress Shown(Path, Progress, STDERR_FILENO);
+      Result = vyr::LoadDocument(Path, Document);
+    }
+    Document.Progress = nullptr; // the document may outlive this load's progress
     vyr::TReportOutput Out(stdout);
     if (Json)
       vyr::WriteJsonReport(Path, Result, Document, Textures.FoundAt, Full, Out);
