@@ -186,8 +186,9 @@ def draw_benchmarks(tools, runs):
 def viewer_fps(tools, model, frames):
     out = subprocess.run([tools["vyr-viewer"], "--frames", str(frames), model], check=True,
                          capture_output=True, text=True).stdout
-    m = re.search(r"([0-9.]+) frames per second", out)
-    return float(m.group(1)) if m else float("nan")
+    # From the count and the time: the printed rate has one decimal, coarse below a few frames.
+    m = re.search(r"([0-9]+) frames in ([0-9.]+) s", out)
+    return int(m.group(1)) / float(m.group(2)) if m else float("nan")
 
 
 def f3d_interaction_log(path, moves):
