@@ -88,7 +88,9 @@ void TGLSL_Shader::Compile(std::string_view Head, std::string_view Switches,
                            std::string_view Rest) {
   TGLInterface& G = GL();
   Handle = G.glCreateShaderObjectARB(IsVertex ? GL_VERTEX_SHADER_ARB : GL_FRAGMENT_SHADER_ARB);
-  const GLcharARB* Texts[3] = {Head.data(), Switches.data(), Rest.data()};
+  // GL refuses a null string, even of length 0.
+  const auto Text = [](std::string_view Part) { return Part.empty() ? "" : Part.data(); };
+  const GLcharARB* Texts[3] = {Text(Head), Text(Switches), Text(Rest)};
   const GLint Lengths[3] = {static_cast<GLint>(Head.size()), static_cast<GLint>(Switches.size()),
                             static_cast<GLint>(Rest.size())};
   const GLsizei Count = Switches.empty() && Rest.empty() ? 1 : 3;
