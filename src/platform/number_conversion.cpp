@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 #include "platform/extended_format.h"
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cfloat>
@@ -117,11 +118,87 @@ long double RoundWide(TWide N, int E, bool Sticky) {
   return ExtendedFromParts(M, E + Shift);
 }
 
+// The 128-bit product of A and B from 32-bit halves: wasm has no wide multiplication of its own.
+void Multiply64(uint64_t A, uint64_t B, uint64_t& High, uint64_t& Low) {
+  const uint64_t AL = A & UINT32_MAX, AH = A >> 32, BL = B & UINT32_MAX, BH = B >> 32;
+  const uint64_t LL = AL * BL, LH = AL * BH, HL = AH * BL, HH = AH * BH;
+  const uint64_t Middle = (LL >> 32) + (LH & UINT32_MAX) + (HL & UINT32_MAX);
+  Low = (Middle << 32) | (LL & UINT32_MAX);
+  High = HH + (LH >> 32) + (HL >> 32) + (Middle >> 32);
+}
+
+// 2^(127 + k) / 5^K rounded up, k the bit width of 5^K: a reciprocal from 2^127 to 2^128.
+struct TReciprocal {
+  uint64_t High = 0, Low = 0;
+  int Width = 0;
+};
+
+constexpr TReciprocal ReciprocalOfPow5(int K) {
+  const uint64_t D = Pow5Of(K);
+  TReciprocal R;
+  while (R.Width < 64 && (D >> R.Width) != 0)
+    ++R.Width;
+  // Long division of 2^(127 + Width) by D, one bit at a time (at compile time only).
+  TWide Quotient = 0;
+  TWide Remainder = 0;
+  for (int Bit = 127 + R.Width; Bit >= 0; --Bit) {
+    Remainder = Remainder << 1 | (Bit == 127 + R.Width ? 1 : 0);
+    Quotient <<= 1;
+    if (Remainder >= D) {
+      Remainder -= D;
+      Quotient |= 1;
+    }
+  }
+  if (Remainder != 0) ++Quotient;
+  R.High = static_cast<uint64_t>(Quotient >> 64);
+  R.Low = static_cast<uint64_t>(Quotient);
+  return R;
+}
+
+constexpr auto Reciprocals = [] {
+  std::array<TReciprocal, MaxExactPow10 + 1> Table{};
+  for (int K = 1; K <= MaxExactPow10; ++K)
+    Table[static_cast<std::size_t>(K)] = ReciprocalOfPow5(K);
+  return Table;
+}();
+
+// W / 5^K * 2^-K by the reciprocal: Top * F exceeds the exact Top * 2^(127 + k) / 5^K by less
+// than 2^64, so that unless the bits below the rounding bit are that close to a boundary, the
+// product rounds as the exact quotient does (and lies on no halfway point). False for those few.
+bool ScaledByReciprocal(uint64_t W, int K, long double& Result) {
+  const TReciprocal& F = Reciprocals[static_cast<std::size_t>(K)];
+  const int Lead = __builtin_clzll(W);
+  const uint64_t Top = W << Lead;
+  uint64_t AH, AL, BH, BL;
+  Multiply64(Top, F.High, AH, AL);
+  Multiply64(Top, F.Low, BH, BL);
+  // The product is P2:P1:(BL) from 2^190 up.
+  const uint64_t P1 = AL + BH;
+  const uint64_t P2 = AH + (P1 < AL ? 1 : 0);
+  const bool Top191 = (P2 >> 63) != 0;
+  uint64_t M = Top191 ? P2 : (P2 << 1 | P1 >> 63);
+  const uint64_t RoundBit = Top191 ? uint64_t{1} << 63 : uint64_t{1} << 62;
+  if ((P1 & (RoundBit - 1)) == 0) return false;
+  int E = (Top191 ? 1 : 0) - Lead - F.Width - K;
+  if ((P1 & RoundBit) != 0 && ++M == 0) {
+    M = uint64_t{1} << 63;
+    ++E;
+  }
+  Result = ExtendedFromParts(M, E);
+  return true;
+}
+
 // W * 10^E for W > 0 and |E| <= MaxExactPow10.
 long double ScaledByPow10(uint64_t W, int64_t E) {
-  if (E >= 0)
+  if (E == 0) {
+    const int Lead = __builtin_clzll(W);
+    return ExtendedFromParts(W << Lead, -Lead);
+  }
+  if (E > 0)
     return RoundWide(static_cast<TWide>(W) * Pow5Of(static_cast<int>(E)), static_cast<int>(E),
                      false);
+  long double Quick;
+  if (ScaledByReciprocal(W, static_cast<int>(-E), Quick)) return Quick;
   // W / 5^K with at least 65 quotient bits, then 2^-K.
   const int K = static_cast<int>(-E);
   const int Lead = __builtin_clzll(W);
