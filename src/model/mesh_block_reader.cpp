@@ -103,7 +103,7 @@ void ConvertVertexLine(TDrovanVyrMesh& Mesh, const TTokenList& Tokens, std::size
     const int C = ComponentsRead(Mesh, S);
     TPackedExtended* Values = Mesh.Vertices.ResetSlot(Vertex, S, static_cast<uint8_t>(C));
     for (int E = 0; E < C; ++E)
-      Values[E] = StrToFloat(Tokens[T++]);
+      StrToPackedFloat(Tokens[T++], Values[E].Bytes);
   }
   if (ExportVersion5(Mesh))
     Mesh.Vertices.SetValue(Vertex, 2, 1, 1 - Mesh.Vertices.Value(Vertex, 2, 1));

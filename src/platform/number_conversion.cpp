@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <langinfo.h>
 #include <locale.h>
 #include <string>
@@ -164,8 +165,9 @@ constexpr auto Reciprocals = [] {
 
 // W / 5^K * 2^-K by the reciprocal: Top * F exceeds the exact Top * 2^(127 + k) / 5^K by less
 // than 2^64, so that unless the bits below the rounding bit are that close to a boundary, the
-// product rounds as the exact quotient does (and lies on no halfway point). False for those few.
-bool ScaledByReciprocal(uint64_t W, int K, long double& Result) {
+// product rounds as the exact quotient does (and lies on no halfway point). False for those few;
+// else the value is M * 2^E.
+bool ScaledByReciprocal(uint64_t W, int K, uint64_t& M, int& E) {
   const TReciprocal& F = Reciprocals[static_cast<std::size_t>(K)];
   const int Lead = __builtin_clzll(W);
   const uint64_t Top = W << Lead;
@@ -176,29 +178,36 @@ bool ScaledByReciprocal(uint64_t W, int K, long double& Result) {
   const uint64_t P1 = AL + BH;
   const uint64_t P2 = AH + (P1 < AL ? 1 : 0);
   const bool Top191 = (P2 >> 63) != 0;
-  uint64_t M = Top191 ? P2 : (P2 << 1 | P1 >> 63);
+  M = Top191 ? P2 : (P2 << 1 | P1 >> 63);
   const uint64_t RoundBit = Top191 ? uint64_t{1} << 63 : uint64_t{1} << 62;
   if ((P1 & (RoundBit - 1)) == 0) return false;
-  int E = (Top191 ? 1 : 0) - Lead - F.Width - K;
+  E = (Top191 ? 1 : 0) - Lead - F.Width - K;
   if ((P1 & RoundBit) != 0 && ++M == 0) {
     M = uint64_t{1} << 63;
     ++E;
   }
-  Result = ExtendedFromParts(M, E);
   return true;
+}
+
+// W * 10^E for W > 0 as M * 2^X, M's top bit set, where a quick form tells it.
+bool QuickScaled(uint64_t W, int64_t E, uint64_t& M, int& X) {
+  if (E == 0) {
+    const int Lead = __builtin_clzll(W);
+    M = W << Lead;
+    X = -Lead;
+    return true;
+  }
+  return E < 0 && ScaledByReciprocal(W, static_cast<int>(-E), M, X);
 }
 
 // W * 10^E for W > 0 and |E| <= MaxExactPow10.
 long double ScaledByPow10(uint64_t W, int64_t E) {
-  if (E == 0) {
-    const int Lead = __builtin_clzll(W);
-    return ExtendedFromParts(W << Lead, -Lead);
-  }
+  uint64_t QuickM;
+  int QuickX;
+  if (QuickScaled(W, E, QuickM, QuickX)) return ExtendedFromParts(QuickM, QuickX);
   if (E > 0)
     return RoundWide(static_cast<TWide>(W) * Pow5Of(static_cast<int>(E)), static_cast<int>(E),
                      false);
-  long double Quick;
-  if (ScaledByReciprocal(W, static_cast<int>(-E), Quick)) return Quick;
   // W / 5^K with at least 65 quotient bits, then 2^-K.
   const int K = static_cast<int>(-E);
   const int Lead = __builtin_clzll(W);
@@ -340,14 +349,11 @@ bool ScanReal(std::string_view Text, char Sep, RealText& R) {
   return true;
 }
 
-// Exact operands, one rounding: correctly rounded when it applies.
-bool FastReal(const RealText& R, long double& Result) {
-  uint64_t W = R.Mantissa;
-  int64_t E = R.MantissaExp + R.Exponent;
-  if (W == 0) {
-    Result = R.Negative ? -0.0L : 0.0L;
-    return true;
-  }
+// R's value as W * 10^E with |E| <= MaxExactPow10, W and 10^|E| exact; false where it has none.
+bool ExactOperands(const RealText& R, uint64_t& W, int64_t& E) {
+  W = R.Mantissa;
+  E = R.MantissaExp + R.Exponent;
+  if (W == 0) return true;
   // "1e30" is 1000 * 10^27; "1000e-30" is 1 * 10^-27.
   while (E > MaxExactPow10 && W <= UINT64_MAX / 10) {
     W *= 10;
@@ -357,7 +363,18 @@ bool FastReal(const RealText& R, long double& Result) {
     W /= 10;
     ++E;
   }
-  if (E > MaxExactPow10 || E < -MaxExactPow10) return false;
+  return E <= MaxExactPow10 && E >= -MaxExactPow10;
+}
+
+// Exact operands, one rounding: correctly rounded when it applies.
+bool FastReal(const RealText& R, long double& Result) {
+  uint64_t W;
+  int64_t E;
+  if (!ExactOperands(R, W, E)) return false;
+  if (W == 0) {
+    Result = R.Negative ? -0.0L : 0.0L;
+    return true;
+  }
 #if LDBL_MANT_DIG == 64
   long double V = static_cast<long double>(W);
   if (E >= 0)
@@ -512,6 +529,29 @@ long double StrToFloat(std::string_view Text) {
   long double Result;
   if (!R.Truncated && FastReal(R, Result)) return Result;
   return SlowReal(Text, R);
+}
+
+void StrToPackedFloat(std::string_view Text, unsigned char Bytes[10]) {
+#if LDBL_MANT_DIG == 64
+  PackExtended(StrToFloat(Text), Bytes);
+#else
+  // The quick forms' parts go straight into the ten bytes, without a quad value between.
+  RealText R;
+  if (!ScanReal(Text, DecimalSeparator(), R)) RaiseFloatError(Text);
+  uint64_t W, M;
+  int64_t E;
+  int X;
+  if (!R.Truncated && ExactOperands(R, W, E) && W != 0 && QuickScaled(W, E, M, X)) {
+    const unsigned Top = static_cast<unsigned>(X + 63 + 16383) | (R.Negative ? 0x8000u : 0u);
+    std::memcpy(Bytes, &M, 8); // wasm is little-endian, as the layout is
+    Bytes[8] = static_cast<unsigned char>(Top);
+    Bytes[9] = static_cast<unsigned char>(Top >> 8);
+    return;
+  }
+  long double Result;
+  if (R.Truncated || !FastReal(R, Result)) Result = SlowReal(Text, R);
+  PackExtended(Result, Bytes);
+#endif
 }
 
 char DecimalSeparator() {

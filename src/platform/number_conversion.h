@@ -25,6 +25,8 @@ int32_t StrToInt(std::string_view Text);
 // Raises EConvertError "'<Text>' is not a valid floating point value" for anything else,
 // including values beyond the extended range, "inf" and "nan"; quoted as StrToInt does.
 long double StrToFloat(std::string_view Text);
+// StrToFloat's value in the ten bytes of the x87 layout (as PackExtended writes them).
+void StrToPackedFloat(std::string_view Text, unsigned char Bytes[10]);
 
 // The user's decimal separator, which StrToFloat accepts besides ".".
 char DecimalSeparator();
