@@ -210,8 +210,7 @@ void TDrovanVyrVertexStore::MovePositions(const long double C[3], std::size_t Be
   const std::size_t Room = std::min<std::size_t>(SlotRoom[0], 3);
   for (std::size_t R = Begin; R < End; ++R)
     for (std::size_t A = 0; A < Room; ++A) {
-      TPackedExtended& V = Values[R * Stride + SlotOffset[0] + A];
-      V = SubtractExtended(V, C[A]);
+      SubtractFromPacked(Values[R * Stride + SlotOffset[0] + A].Bytes, C[A]);
     }
 }
 

@@ -93,35 +93,45 @@ int LeadingZeros(TBits N) {
   return High != 0 ? __builtin_clzll(High) : 64 + __builtin_clzll(static_cast<uint64_t>(N));
 }
 
+// A non-zero normal extended value in parts: its sign, exponent field and 64-bit significand
+// with the integer bit set. A Field of 0 stands for +0.
+struct TParts {
+  bool Negative = false;
+  unsigned Field = 0;
+  uint64_t M = 0;
+};
+
+TParts PartsOf(TBits B) {
+  return {(B & SignBit) != 0, ExponentField(B),
+          IntegerBit | static_cast<uint64_t>((B >> DroppedBits) & ~IntegerBit)};
+}
+
 // The sum of two non-zero normal extended values by integer arithmetic, one rounding to nearest
 // even; false where the result leaves the normal range (the quad path takes those). Quad
 // arithmetic is all in software under wasm: this is several times quicker.
-bool AddNormal(TBits A, TBits B, long double& Result) {
+bool AddNormal(TParts A, TParts B, TParts& Result) {
   // Magnitude first: |A| >= |B|.
-  if ((A & ~SignBit) < (B & ~SignBit)) std::swap(A, B);
-  const int EA = static_cast<int>(ExponentField(A)), EB = static_cast<int>(ExponentField(B));
-  const uint64_t MA = IntegerBit | static_cast<uint64_t>((A >> DroppedBits) & ~IntegerBit);
-  const uint64_t MB = IntegerBit | static_cast<uint64_t>((B >> DroppedBits) & ~IntegerBit);
-  const int D = EA - EB;
+  if (A.Field < B.Field || (A.Field == B.Field && A.M < B.M)) std::swap(A, B);
+  const int D = static_cast<int>(A.Field) - static_cast<int>(B.Field);
   // B below a quarter of A's last unit moves nothing.
   if (D > 66) {
-    Result = ValueOf(A);
+    Result = A;
     return true;
   }
   // Two bits of headroom above, the rest below for B's shifted bits.
-  const TBits WA = static_cast<TBits>(MA) << 62;
-  const TBits Full = static_cast<TBits>(MB) << 62;
+  const TBits WA = static_cast<TBits>(A.M) << 62;
+  const TBits Full = static_cast<TBits>(B.M) << 62;
   const TBits WB = Full >> D;
   bool Sticky = (WB << D) != Full;
   TBits S;
-  if ((A & SignBit) == (B & SignBit)) {
+  if (A.Negative == B.Negative) {
     S = WA + WB;
   } else {
     S = WA - WB;
     // What was cut off B makes the difference a little smaller than S.
     if (Sticky) --S;
     if (S == 0) {
-      Result = 0; // x - x is +0 when rounding to nearest
+      Result = {}; // x - x is +0 when rounding to nearest
       return true;
     }
   }
@@ -129,18 +139,22 @@ bool AddNormal(TBits A, TBits B, long double& Result) {
   S <<= Lead;
   uint64_t M = static_cast<uint64_t>(S >> 64);
   const uint64_t Rest = static_cast<uint64_t>(S);
-  int E = EA - 16383 - 61 - Lead; // the value is M * 2^E before rounding
+  int Field = static_cast<int>(A.Field) + 2 - Lead; // the field of M before rounding
   if (Rest > IntegerBit || (Rest == IntegerBit && (Sticky || (M & 1) != 0))) {
     if (++M == 0) {
       M = IntegerBit;
-      ++E;
+      ++Field;
     }
   }
-  const int Field = E + 63 + 16383;
   if (Field < 1 || Field >= static_cast<int>(MaxExponentField)) return false;
-  Result = ExtendedFromParts(M, E);
-  if ((A & SignBit) != 0) Result = -Result;
+  Result = {A.Negative, static_cast<unsigned>(Field), M};
   return true;
+}
+
+long double ValueOf(TParts P) {
+  if (P.Field == 0) return 0.0L;
+  const long double V = ExtendedFromParts(P.M, static_cast<int>(P.Field) - 63 - 16383);
+  return P.Negative ? -V : V;
 }
 
 } // namespace
@@ -154,10 +168,10 @@ long double AddExtended(long double A, long double B) {
     return (BitsA & BitsB & SignBit) != 0 ? -0.0L : 0.0L;
   }
   if ((BitsA & ~SignBit) == 0) return B;
-  long double Sum;
+  TParts Sum;
   if (FA != 0 && FB != 0 && FA != MaxExponentField && FB != MaxExponentField &&
-      AddNormal(BitsA, BitsB, Sum))
-    return Sum;
+      AddNormal(PartsOf(BitsA), PartsOf(BitsB), Sum))
+    return ValueOf(Sum);
   const long double S = A + B;
   // Operands of 64 bits whose exponents lie within 48 of each other sum exactly in 113 bits.
   const unsigned EA = ExponentField(BitsOf(A)), EB = ExponentField(BitsOf(B));
@@ -170,6 +184,25 @@ long double AddExtended(long double A, long double B) {
 
 long double SubtractExtended(long double A, long double B) {
   return AddExtended(A, -B);
+}
+
+void SubtractFromPacked(unsigned char Bytes[10], long double B) {
+  uint64_t M;
+  std::memcpy(&M, Bytes, 8); // wasm is little-endian, as the layout is
+  const unsigned Top = Bytes[8] | static_cast<unsigned>(Bytes[9]) << 8;
+  const TParts A{(Top & 0x8000u) != 0, Top & MaxExponentField, M};
+  const TBits BitsB = BitsOf(-B);
+  const unsigned FB = ExponentField(BitsB);
+  TParts Difference;
+  if (A.Field != 0 && A.Field != MaxExponentField && FB != 0 && FB != MaxExponentField &&
+      AddNormal(A, PartsOf(BitsB), Difference)) {
+    const unsigned NewTop = Difference.Field | (Difference.Negative ? 0x8000u : 0u);
+    std::memcpy(Bytes, &Difference.M, 8);
+    Bytes[8] = static_cast<unsigned char>(NewTop);
+    Bytes[9] = static_cast<unsigned char>(NewTop >> 8);
+    return;
+  }
+  PackExtended(SubtractExtended(UnpackExtended(Bytes), B), Bytes);
 }
 
 long double DivideExtended(long double A, long double B) {

@@ -26,6 +26,8 @@ long double UnpackExtended(const unsigned char Bytes[10]);
 long double AddExtended(long double A, long double B);
 long double SubtractExtended(long double A, long double B);
 long double DivideExtended(long double A, long double B);
+// The ten bytes of A replaced by those of SubtractExtended(A, B).
+void SubtractFromPacked(unsigned char Bytes[10], long double B);
 
 #if LDBL_MANT_DIG == 64
 inline void PackExtended(long double V, unsigned char Bytes[10]) {
@@ -44,6 +46,9 @@ inline long double SubtractExtended(long double A, long double B) {
 }
 inline long double DivideExtended(long double A, long double B) {
   return A / B;
+}
+inline void SubtractFromPacked(unsigned char Bytes[10], long double B) {
+  PackExtended(UnpackExtended(Bytes) - B, Bytes);
 }
 #else
 // The value nearest to Q + Error in the 80-bit format, where Error is what the quad result Q
