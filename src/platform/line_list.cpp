@@ -17,6 +17,23 @@ namespace {
 // Texts are split on several threads in shares of at least this many bytes.
 constexpr std::size_t BytesPerShare = std::size_t{1} << 20;
 
+// The first NUL of the N bytes at P, or null. The browser's C library looks a word at a time:
+// there sixteen bytes a step.
+const char* FindNul(const char* P, std::size_t N) {
+#if defined(__EMSCRIPTEN__) && defined(__SSE2__)
+  const __m128i Zero = _mm_setzero_si128();
+  std::size_t I = 0;
+  for (; I + 16 <= N; I += 16) {
+    const __m128i Block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + I));
+    const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Block, Zero)));
+    if (Mask != 0) return P + I + __builtin_ctz(Mask);
+  }
+  return static_cast<const char*>(std::memchr(P + I, 0, N - I));
+#else
+  return static_cast<const char*>(std::memchr(P, 0, N));
+#endif
+}
+
 // A line ends at every LF, and at every CR that no LF follows (a CR LF ends at its LF). The byte
 // after the text, or after a NUL that ends it, is not an LF.
 bool EndsLine(const char* Data, std::size_t Pos, std::size_t Size) {
@@ -107,8 +124,8 @@ void TLineList::Split() {
   RunShares(Bytes, Shares, [&](std::size_t S, std::size_t Begin, std::size_t End) {
     TShareLines& L = Share[S];
     // Nothing after a NUL byte is text.
-    if (const void* Nul = std::memchr(Data + Begin, 0, End - Begin)) {
-      End = static_cast<std::size_t>(static_cast<const char*>(Nul) - Data);
+    if (const char* Nul = FindNul(Data + Begin, End - Begin)) {
+      End = static_cast<std::size_t>(Nul - Data);
       L.Nul = true;
     }
     L.End = End;

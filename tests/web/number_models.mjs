@@ -2,7 +2,8 @@
 // number of the number fuzz corpus, and texts at the edges of extended precision (halfway between
 // two extended values, below and at the denormals, at the largest finite), as the first position
 // value of the crate sample, with the next text as its second, so that the bounds, the centre and
-// the centred positions are worked out from them too.
+// the centred positions are worked out from them too. Besides, the crate sample cut short by a NUL
+// byte at places in and after the line scan's 16-byte blocks (nothing after a NUL is text).
 //   node number_models.mjs SOURCE_DIR OUT_DIR
 
 import fs from 'node:fs';
@@ -35,4 +36,10 @@ texts.forEach((t, k) => {
   lines[first + 1] = `10 ${texts[(k + 1) % texts.length]} -10 1 0 0 -1 0`;
   fs.writeFileSync(path.join(out, `number_${String(k).padStart(4, '0')}.txt`), lines.join('\n'), 'latin1');
 });
-console.log(`${texts.length} number models in ${out}`);
+const crateText = crate.join('\n');
+const cuts = [0, 1, 15, 16, 17, 47, 300, crateText.length - 20, crateText.length - 1];
+cuts.forEach((at, k) => {
+  const text = crateText.slice(0, at) + '\0' + crateText.slice(at);
+  fs.writeFileSync(path.join(out, `nul_${String(k).padStart(2, '0')}.txt`), text, 'latin1');
+});
+console.log(`${texts.length} number models and ${cuts.length} cut by a NUL in ${out}`);
