@@ -14,9 +14,18 @@ namespace {
 
 constexpr float Margin = 6;
 constexpr float BoxAlpha = 0.6f;
+constexpr std::size_t PanelModels = 8; // model sizes listed; the rest are counted
 
 std::string Count(std::size_t N) {
   return std::to_string(N);
+}
+
+// "W x H x D" in six significant digits, or that the box holds no vertex.
+std::string SizeText(const std::optional<TBoxSize>& Size) {
+  if (!Size) return "no vertices";
+  char Text[96];
+  std::snprintf(Text, sizeof Text, "%.6Lg x %.6Lg x %.6Lg", Size->Width, Size->Height, Size->Depth);
+  return Text;
 }
 
 // The part of Line before its first tab, and after it.
@@ -61,7 +70,7 @@ float LineHeight(const TOGL_Font& Font) {
 std::vector<std::string> InfoPanelLines(const TDocumentStats& S, double LoadSeconds) {
   char Time[32];
   std::snprintf(Time, sizeof Time, "%.1f ms", LoadSeconds * 1000);
-  return {
+  std::vector<std::string> Lines = {
       "models\t" + Count(S.Models),
       "meshes\t" + Count(S.Meshes),
       "vertices\t" + Count(S.Vertices),
@@ -71,6 +80,13 @@ std::vector<std::string> InfoPanelLines(const TDocumentStats& S, double LoadSeco
           " missing",
       "load time\t" + std::string(Time),
   };
+  if (S.Models == 0) return Lines;
+  Lines.push_back("size\t" + SizeText(S.Size) + " (width x height x depth)");
+  for (std::size_t I = 0; I < S.ModelSizes.size() && I < PanelModels; ++I)
+    Lines.push_back("  " + S.ModelSizes[I].Name + ": " + SizeText(S.ModelSizes[I].Size));
+  if (S.ModelSizes.size() > PanelModels)
+    Lines.push_back("  and " + Count(S.ModelSizes.size() - PanelModels) + " more models");
+  return Lines;
 }
 
 void PanelSize(const TOGL_Font& Font, const std::vector<std::string>& Lines, float Column,
