@@ -2,6 +2,7 @@
 
 #include "platform/command_line_scanner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -14,6 +15,9 @@ namespace {
 
 // Larger surfaces than this are refused by GL implementations anyway.
 constexpr int MaxSide = 16384;
+constexpr int MaxSupersample = 8;
+// The screenshot's size when none is given: the window's own client area.
+constexpr int DefaultWidth = 860, DefaultHeight = 656;
 
 template <typename T> bool ParseWhole(std::string_view Text, T& Value) {
   if (Text.empty()) return false;
@@ -39,6 +43,10 @@ bool ParseSize(const std::string& Text, int& Width, int& Height) {
   return true;
 }
 
+bool ParseSupersample(const std::string& Text, int& Factor) {
+  return ParseWhole(Text, Factor) && Factor >= 1 && Factor <= MaxSupersample;
+}
+
 bool ParseFrames(const std::string& Text, int& Frames) {
   return ParseWhole(Text, Frames) && Frames > 0;
 }
@@ -46,7 +54,7 @@ bool ParseFrames(const std::string& Text, int& Frames) {
 // What the line said besides its fields, for the checks after it has been read.
 struct TSeen {
   bool Help = false, Version = false, Screenshot = false;
-  bool Angle = false, Size = false, File = false;
+  bool Angle = false, Size = false, Supersample = false, File = false;
 };
 
 std::vector<TOptionRow> ViewerOptionRows(TCommandLine& Line, TSeen& Seen) {
@@ -98,6 +106,17 @@ std::vector<TOptionRow> ViewerOptionRows(TCommandLine& Line, TSeen& Seen) {
            },
        .Takes = "WIDTHxHEIGHT, each from 1 to " + std::to_string(MaxSide),
        .EmptyIsMissing = true},
+      {.Names = {"--supersample"},
+       .Value = "N",
+       .Help = "draw the frame N times as wide and high and filter it down:\n"
+               "smooth edges (default 1; the overlay keeps its size)",
+       .Take =
+           [&Line, &Seen](const std::string& V) {
+             Seen.Supersample = true;
+             return ParseSupersample(V, Line.Supersample);
+           },
+       .Takes = "a whole number from 1 to " + std::to_string(MaxSupersample),
+       .EmptyIsMissing = true},
       {.Names = {"--help"}, .Help = "this text", .Take = SetsFlag(Seen.Help), .Hidden = "-h"},
       {.Names = {"--version"}, .Help = "the version", .Take = SetsFlag(Seen.Version)},
   };
@@ -113,8 +132,16 @@ std::string CheckMode(TCommandLine& Line, const TSeen& Seen) {
     Line.Mode = TRunMode::Screenshot;
     if (Line.Frames != 0) return "--frames does not go with --screenshot";
     if (Line.Watch) return "--watch does not go with --screenshot";
-  } else if (Seen.Angle || Seen.Size) {
-    return std::string(Seen.Angle ? "--angle" : "--size") + " needs --screenshot";
+    const int Larger = std::max(Line.Width > 0 ? Line.Width : DefaultWidth,
+                                Line.Height > 0 ? Line.Height : DefaultHeight);
+    if (static_cast<long>(Larger) * Line.Supersample > MaxSide)
+      return "--supersample " + std::to_string(Line.Supersample) + " draws more than " +
+             std::to_string(MaxSide) + " pixels a side";
+  } else if (Seen.Angle || Seen.Size || Seen.Supersample) {
+    return std::string(Seen.Angle  ? "--angle"
+                       : Seen.Size ? "--size"
+                                   : "--supersample") +
+           " needs --screenshot";
   }
   return "";
 }
@@ -140,8 +167,8 @@ std::string UsageText() {
   TSeen UnusedSeen;
   return "Usage: vyr-viewer [FILE]\n"
          "       vyr-viewer [--watch] [--textures DIR]... [--frames N] [FILE]\n"
-         "       vyr-viewer --screenshot OUT.png [--angle DEG] [--size WxH] [--textures DIR]...\n"
-         "                  [FILE]\n"
+         "       vyr-viewer --screenshot OUT.png [--angle DEG] [--size WxH] [--supersample N]\n"
+         "                  [--textures DIR]... [FILE]\n"
          "       vyr-viewer --help | --version\n"
          "\n"
          "Shows a model in the Vyr text format turning on a turntable. Without FILE the viewer\n"

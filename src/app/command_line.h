@@ -15,6 +15,7 @@ struct TCommandLine {
   std::string ScreenshotFile; // the PNG that a screenshot run writes
   float Angle = 0;            // Rotation.Y of the screenshot's frame, in degrees
   int Width = 0, Height = 0;  // the screenshot's client area; 0 keeps the window's own 860 x 656
+  int Supersample = 1;        // the screenshot is drawn this many times larger, filtered down
   int Frames = 0;             // window runs: quit after this many frames and print the rate
   bool Watch = false;         // reload the file when it changes on disk
   std::vector<std::string> TextureRoots; // --textures, in the order given

@@ -225,25 +225,39 @@ QImage TFrmMain::GrabFrame(float Angle, float Tilt) {
   return ReadFrame();
 }
 
-QImage TFrmMain::GrabPicture(float Angle, float Tilt, int Width, int Height) {
+QImage TFrmMain::GrabPicture(float Angle, float Tilt, int Width, int Height, int AOverlayScale) {
   if (!GLReady()) return {};
   TOffscreenFrame Frame;
   if (!Frame.Make(Width, Height)) return GrabFrame(Angle, Tilt);
   GLHelper->Resize(Width, Height);
   Camera->Rotation = Vector2(Tilt, Angle);
+  OverlayScale = std::max(1, AOverlayScale);
   QImage Picture = ReadFrame();
+  OverlayScale = 1;
   GLHelper->Resize(ClientWidth(), ClientHeight());
   return Picture;
 }
 
-// One frame without a turntable step, read back before it is shown.
+// One frame without a turntable step, read back before it is shown. Under CoverageAlpha the
+// depth buffer tells what was drawn: the cleared background has the far plane's depth.
 QImage TFrmMain::ReadFrame(bool Overlay) {
   DrawFrame(false, Overlay);
-  QImage Picture(GLHelper->Width, GLHelper->Height, QImage::Format_RGBX8888);
+  const bool Coverage = Options.CoverageAlpha;
+  QImage Picture(GLHelper->Width, GLHelper->Height,
+                 Coverage ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
   GL().glFinish();
   GL().glPixelStorei(GL_PACK_ALIGNMENT, 1);
   GL().glReadPixels(0, 0, Picture.width(), Picture.height(), GL_RGBA, GL_UNSIGNED_BYTE,
                     Picture.bits());
+  if (Coverage) {
+    std::vector<float> Depth(static_cast<std::size_t>(Picture.width()) *
+                             static_cast<std::size_t>(Picture.height()));
+    GL().glReadPixels(0, 0, Picture.width(), Picture.height(), GL_DEPTH_COMPONENT, GL_FLOAT,
+                      Depth.data());
+    uchar* Pixels = Picture.bits();
+    for (std::size_t I = 0; I < Depth.size(); ++I)
+      Pixels[4 * I + 3] = Depth[I] < 1.0f ? 255 : 0;
+  }
   GLHelper->EndFrame();
   return Picture.mirrored(false, true); // GL's rows run bottom up
 }
@@ -272,7 +286,8 @@ void TFrmMain::DrawFrame(bool Turn, bool Overlay) {
   if (Shown) ModelBuffers.Draw(*ModelFile, PerPixelProgram.get());
   PerPixelProgram->Disable();
   DrawScene(Shown);
-  BlankTexture->Begin2D(GLHelper->Width, GLHelper->Height);
+  BlankTexture->Begin2D(static_cast<int32_t>(OverlayWidth()),
+                        static_cast<int32_t>(OverlayHeight()));
   GL().glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   GL().glEnable(GL_BLEND);
   if (Options.Overlay && Overlay) DrawOverlayText();
@@ -286,20 +301,30 @@ void TFrmMain::DrawScene(bool Shown) {
   Markers.clear();
   if (!Shown) return;
   if (View.Wireframe) DrawWireframe(*ModelFile);
-  if (View.Markers) Markers = DrawMarkers(*ModelFile, GLHelper->Width, GLHelper->Height);
+  if (View.Markers)
+    Markers = DrawMarkers(*ModelFile, static_cast<int>(OverlayWidth()),
+                          static_cast<int>(OverlayHeight()));
+}
+
+// The overlay's own pixels: those of the frame, unless it is drawn larger to be filtered down.
+float TFrmMain::OverlayWidth() const {
+  return static_cast<float>(GLHelper->Width / OverlayScale);
+}
+float TFrmMain::OverlayHeight() const {
+  return static_cast<float>(GLHelper->Height / OverlayScale);
 }
 
 // Both lines hang from the top edge of the client area. A picture run draws one frame: it has
 // no frame rate to write.
 void TFrmMain::DrawOverlayText() {
-  const float Top = static_cast<float>(GLHelper->Height);
+  const float Top = OverlayHeight();
   if (ModelFile != nullptr && ModelFile->Loaded && OverlayFont != nullptr)
     OverlayFont->DrawText(LocalToUtf16("Model: " + ExeRelativeName(ModelFile->FileName)), 3, Top, 0,
                           1);
   if (OverlayFont != nullptr && !Options.Unattended)
     OverlayFont->DrawTextRight(
-        LocalToUtf16("FPS: " + std::to_string(GLHelper->FrameTimer.GetFPS())),
-        static_cast<float>(GLHelper->Width - 5), Top, 0, 1);
+        LocalToUtf16("FPS: " + std::to_string(GLHelper->FrameTimer.GetFPS())), OverlayWidth() - 5,
+        Top, 0, 1);
 }
 
 // The panels below the top line, the help in the middle, the reason at the bottom. A screenshot
@@ -307,12 +332,12 @@ void TFrmMain::DrawOverlayText() {
 void TFrmMain::DrawPanels() {
   if (OverlayFont == nullptr) return;
   const TOGL_Font& Font = *OverlayFont;
-  const float Top = static_cast<float>(GLHelper->Height);
+  const float Top = OverlayHeight();
   if (View.Markers) DrawMarkerLabels(Font, Markers);
   if (View.Info)
     DrawPanel(Font, InfoPanelLines(Stats, LoadSeconds), 3, Top - LineHeight(Font) - 4,
               7 * LineHeight(Font));
-  const float Width = static_cast<float>(GLHelper->Width);
+  const float Width = OverlayWidth();
   if (View.Help) DrawHelp(Font, Width, Top);
   if (Options.Unattended) return;
   if (ModelFile == nullptr && !View.Help) DrawOpenHint(Font, Width, Top);

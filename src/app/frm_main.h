@@ -42,6 +42,8 @@ struct TFrmMainOptions {
   bool Offscreen = false; // GL draws into a buffer of its own, not the window: no display needed
   bool Overlay = true;    // the model's name and the frame rate over the picture
   bool Watch = false;     // reload the file when it changes on disk
+  // Pictures read back are transparent where nothing was drawn (a thumbnail's background).
+  bool CoverageAlpha = false;
   std::vector<std::string> TextureRoots;  // looked in after the executable's folder
   std::string ProgramName = "vyr-viewer"; // what messages on standard error start with
 };
@@ -74,8 +76,9 @@ public:
   // window shows it; a null image when GL is not ready.
   QImage GrabFrame(float Angle, float Tilt = 0);
   // The same frame Width x Height device pixels large, drawn offscreen whatever the window's
-  // size; the window's own frame where GL has no framebuffer objects.
-  QImage GrabPicture(float Angle, float Tilt, int Width, int Height);
+  // size; the window's own frame where GL has no framebuffer objects. OverlayScale: device
+  // pixels per pixel of the overlay, for a frame drawn larger to be filtered down.
+  QImage GrabPicture(float Angle, float Tilt, int Width, int Height, int OverlayScale = 1);
 
   // The client area in device pixels: the part that GL draws.
   int ClientWidth() const;
@@ -158,6 +161,8 @@ private:
   bool GLReady();
   void DrawFrame(bool Turn, bool Overlay = true);
   void DrawOverlayText();
+  float OverlayWidth() const;
+  float OverlayHeight() const;
 
   std::unique_ptr<QBackingStore> Background;
   bool OuterSizeFitted = false;
@@ -173,6 +178,7 @@ private:
   TModelFileWatch FileWatch;
   QRect NormalGeometry; // before full screen
   QTimer NoticeTimer;
+  int OverlayScale = 1; // of the frame being drawn
 };
 
 } // namespace vyr

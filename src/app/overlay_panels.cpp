@@ -14,6 +14,7 @@ namespace {
 
 constexpr float Margin = 6;
 constexpr float BoxAlpha = 0.6f;
+constexpr float OutlineAlpha = 0.85f;
 constexpr std::size_t PanelModels = 8; // model sizes listed; the rest are counted
 
 std::string Count(std::size_t N) {
@@ -140,9 +141,21 @@ void DrawBottomLine(const TOGL_Font& Font, const std::string& Text, int Row) {
   Font.DrawText(LocalToUtf16(Text), 3, LineHeight(Font) * static_cast<float>(Row + 1) + 2, 0, 1);
 }
 
+// Each label white on a dark outline a pixel wide, so that it reads on light surfaces too.
 void DrawMarkerLabels(const TOGL_Font& Font, const std::vector<TMarker>& Markers) {
-  for (const TMarker& M : Markers)
-    if (M.Visible) Font.DrawText(LocalToUtf16(M.Name), M.X + 4, M.Y + LineHeight(Font) / 2, 0, 1);
+  TGLInterface& G = GL();
+  for (const TMarker& M : Markers) {
+    if (!M.Visible) continue;
+    const std::u16string Name = LocalToUtf16(M.Name);
+    const float X = M.X + 4, Y = M.Y + LineHeight(Font) / 2;
+    G.glColor4f(0, 0, 0, OutlineAlpha);
+    for (int DY = -1; DY <= 1; ++DY)
+      for (int DX = -1; DX <= 1; ++DX)
+        if (DX != 0 || DY != 0)
+          Font.DrawText(Name, X + static_cast<float>(DX), Y + static_cast<float>(DY), 0, 1);
+    G.glColor4f(1, 1, 1, 1);
+    Font.DrawText(Name, X, Y, 0, 1);
+  }
 }
 
 } // namespace vyr

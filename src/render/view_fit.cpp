@@ -1,8 +1,11 @@
 #include "render/view_fit.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <vector>
 
 namespace vyr {
 
@@ -10,39 +13,62 @@ namespace {
 constexpr int PositionSlot = 1;
 constexpr float FarthestShare = 16;
 constexpr double FitMargin = 1.05; // a little room between the model and the window's edges
+constexpr int CentringPasses = 8; // perspective shifts the picture's centre: a few passes settle it
 
 double HalfAngle(double Degrees) {
   return Degrees / 2 * std::numbers::pi / 180;
 }
 
-float PlacedRadius(const TDrovanVyrModel& Model, float InvScale, long double Scale) {
-  const TMatrix4 M = ScaleTranslation(Model.Placement, InvScale);
-  double Max2 = 0;
+using TPoint = std::array<double, 3>;
+
+// Every vertex of every mesh with groups in drawing space, placed and scaled as drawn; those
+// that overflow are left out.
+template <typename TVisit> void ForEachDrawnVertex(const TDrovanVyrFile& File, TVisit Visit) {
+  const float InvScale = 1.0f / File.Scale;
+  const long double Scale = File.Scale;
   long double P[3];
-  for (const auto& Mesh : Model.Meshes) {
-    if (Mesh->Groups.empty()) continue;
-    for (std::size_t I = 0; I < Mesh->Vertices.Length(); ++I) {
-      Mesh->Vertices.Read3(I, PositionSlot, P);
-      // Model space has Z up, drawing space Y up, as the drawing turns it.
-      const double X = static_cast<double>(P[0] / Scale), Y = static_cast<double>(P[2] / Scale),
-                   Z = static_cast<double>(-P[1] / Scale);
-      const double WX = M[0] * X + M[4] * Y + M[8] * Z + M[12];
-      const double WY = M[1] * X + M[5] * Y + M[9] * Z + M[13];
-      const double WZ = M[2] * X + M[6] * Y + M[10] * Z + M[14];
-      const double D2 = WX * WX + WY * WY + WZ * WZ;
-      if (std::isfinite(D2)) Max2 = std::max(Max2, D2);
+  for (const auto& Model : File.Models) {
+    const TMatrix4 M = ScaleTranslation(Model->Placement, InvScale);
+    for (const auto& Mesh : Model->Meshes) {
+      if (Mesh->Groups.empty()) continue;
+      for (std::size_t I = 0; I < Mesh->Vertices.Length(); ++I) {
+        Mesh->Vertices.Read3(I, PositionSlot, P);
+        // Model space has Z up, drawing space Y up, as the drawing turns it.
+        const double X = static_cast<double>(P[0] / Scale), Y = static_cast<double>(P[2] / Scale),
+                     Z = static_cast<double>(-P[1] / Scale);
+        const TPoint W = {M[0] * X + M[4] * Y + M[8] * Z + M[12],
+                          M[1] * X + M[5] * Y + M[9] * Z + M[13],
+                          M[2] * X + M[6] * Y + M[10] * Z + M[14]};
+        if (std::isfinite(W[0] * W[0] + W[1] * W[1] + W[2] * W[2])) Visit(W);
+      }
     }
   }
-  return static_cast<float>(std::sqrt(Max2));
 }
+
+// The camera's turn about Y, then its tilt about X, as TCamera::Apply makes them.
+TPoint Turned(const TPoint& P, double Tilt, double Turn) {
+  const double CT = std::cos(Turn), ST = std::sin(Turn), CX = std::cos(Tilt), SX = std::sin(Tilt);
+  const double X = P[0] * CT + P[2] * ST, Z = -P[0] * ST + P[2] * CT;
+  return {X, P[1] * CX - Z * SX, P[1] * SX + Z * CX};
+}
+
+struct TSpan {
+  double Low = std::numeric_limits<double>::max(), High = std::numeric_limits<double>::lowest();
+  void Take(double V) {
+    Low = std::min(Low, V);
+    High = std::max(High, V);
+  }
+  double Middle() const { return (Low + High) / 2; }
+};
+
 } // namespace
 
 float DocumentRadius(const TDrovanVyrFile& File) {
-  const float InvScale = 1.0f / File.Scale;
-  float Radius = 0;
-  for (const auto& Model : File.Models)
-    Radius = std::max(Radius, PlacedRadius(*Model, InvScale, File.Scale));
-  return Radius;
+  double Max2 = 0;
+  ForEachDrawnVertex(File, [&Max2](const TPoint& W) {
+    Max2 = std::max(Max2, W[0] * W[0] + W[1] * W[1] + W[2] * W[2]);
+  });
+  return static_cast<float>(std::sqrt(Max2));
 }
 
 float FitDistance(float Radius, double FovY, double Aspect, double Near) {
@@ -51,6 +77,41 @@ float FitDistance(float Radius, double FovY, double Aspect, double Near) {
   const double Half = std::min(HalfX, HalfY);
   const double D = std::max(FitMargin * Radius / std::sin(Half), Radius + Near);
   return static_cast<float>(D);
+}
+
+std::optional<TShapeFit> FitShape(const TDrovanVyrFile& File, float TiltDegrees, float TurnDegrees,
+                                  double FovY, double Aspect, double Near, double Fill) {
+  const double Tilt = TiltDegrees * std::numbers::pi / 180,
+               Turn = TurnDegrees * std::numbers::pi / 180;
+  std::vector<TPoint> Points;
+  ForEachDrawnVertex(File, [&](const TPoint& W) { Points.push_back(Turned(W, Tilt, Turn)); });
+  if (Points.empty()) return std::nullopt;
+  // The tangents of the half fields of view that the picture's edges stand at, times Fill.
+  const double TY = std::tan(HalfAngle(FovY)) * Fill, TX = TY * std::max(Aspect, 1e-6);
+  TSpan X, Y, Z;
+  for (const TPoint& P : Points) {
+    X.Take(P[0]);
+    Y.Take(P[1]);
+    Z.Take(P[2]);
+  }
+  double PanX = -X.Middle(), PanY = -Y.Middle(), D = 0;
+  for (int Pass = 0; Pass < CentringPasses; ++Pass) {
+    // Near enough that the vertex nearest an edge reaches it, every other one inside.
+    D = Z.High + Near;
+    for (const TPoint& P : Points)
+      D = std::max(D, P[2] + std::max(std::abs(P[0] + PanX) / TX, std::abs(P[1] + PanY) / TY));
+    TSpan SX, SY; // where the vertices land, as shares of the filled half widths
+    for (const TPoint& P : Points) {
+      SX.Take((P[0] + PanX) / ((D - P[2]) * TX));
+      SY.Take((P[1] + PanY) / ((D - P[2]) * TY));
+    }
+    if (std::abs(SX.Middle()) < 1e-4 && std::abs(SY.Middle()) < 1e-4) break;
+    const double Depth = D - Z.Middle();
+    PanX -= SX.Middle() * Depth * TX;
+    PanY -= SY.Middle() * Depth * TY;
+  }
+  return TShapeFit{static_cast<float>(D),
+                   Vector2(static_cast<float>(PanX), static_cast<float>(PanY))};
 }
 
 TZoomRange ZoomRange(float Radius, float Distance, double FovY, double Near) {
