@@ -2,10 +2,12 @@
 
 #include "app/egl_context_binding.h"
 #include "app/exe_relative_name.h"
+#include "app/model_folder.h"
 #include "app/model_scale.h"
 #include "app/overlay_panels.h"
 #include "app/qt_context_binding.h"
 #include "app/viewer_application.h"
+#include "app/viewer_settings.h"
 #include "model/load_outcome.h"
 #include "model/vyr_file.h"
 #include "platform/files.h"
@@ -59,6 +61,27 @@ constexpr float CameraDistance = 49.0f;
 constexpr int OverlayPoints = 8;
 constexpr int NoticeMs = 2000;
 const QString AppTitle = QStringLiteral("Vyr Viewer");
+
+// "NAME - Vyr Viewer", with the file's place among the models of its folder when it has
+// neighbours: "NAME (3 of 17) - Vyr Viewer".
+QString WindowTitle(const std::string& Path) {
+  QString Title = QFileInfo(QString::fromLocal8Bit(Path.c_str())).fileName();
+  const std::optional<TFolderPlace> Place = PlaceInFolder(Path);
+  if (Place && Place->Count > 1)
+    Title += QStringLiteral(" (%1 of %2)").arg(Place->Index + 1).arg(Place->Count);
+  return Title + " - " + AppTitle;
+}
+
+// The folders of the files opened last, newest first: a file dialog's history shows folders
+// alone (it leaves files out).
+QStringList RecentFolders() {
+  QStringList Folders;
+  for (const std::string& File : ReadViewerSettings().RecentFiles) {
+    const QString Folder = QFileInfo(QFile::decodeName(File.c_str())).absolutePath();
+    if (!Folders.contains(Folder)) Folders.append(Folder);
+  }
+  return Folders;
+}
 
 QRect CentredOnDesktop(const QScreen* Screen, QSize Size) {
   QRect R(QPoint(), Size);
@@ -356,10 +379,11 @@ std::optional<std::string> TFrmMain::OpenModelFile() {
   const QString Folder =
       CurrentPath.empty() ? QString()
                           : QFileInfo(QString::fromLocal8Bit(CurrentPath.c_str())).absolutePath();
-  const QString Path =
-      QFileDialog::getOpenFileName(nullptr, QString(), Folder, QStringLiteral("Vyr Model (*.txt)"));
-  if (Path.isEmpty()) return std::nullopt;
-  return QFile::encodeName(Path).toStdString();
+  QFileDialog Dialog(nullptr, QString(), Folder, QStringLiteral("Vyr Model (*.txt)"));
+  Dialog.setFileMode(QFileDialog::ExistingFile);
+  if (Options.KeepSettings) Dialog.setHistory(RecentFolders());
+  if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return QFile::encodeName(Dialog.selectedFiles().front()).toStdString();
 }
 
 // An error of the load still reaches the top-level handler, in the words of standard error,
@@ -395,9 +419,9 @@ void TFrmMain::LoadModelFile(const std::string& Path) {
 void TFrmMain::AfterLoad(const std::string& Path, const TLoadResult& Result,
                          const TDrovanVyrFile& Document, bool Kept) {
   CurrentPath = Path;
-  const QString Name = QFileInfo(QString::fromLocal8Bit(Path.c_str())).fileName();
-  setTitle(Name + " - " + AppTitle);
+  setTitle(WindowTitle(Path));
   const bool Loaded = Result.Outcome == TLoadOutcome::Loaded;
+  if (Loaded && Options.KeepSettings) AddRecentFile(Path);
   StatusLine.clear();
   if (!Loaded) {
     // On screen the name as the top line writes it; on standard error as given.

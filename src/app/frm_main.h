@@ -44,7 +44,8 @@ struct TFrmMainOptions {
   bool Watch = false;     // reload the file when it changes on disk
   // Pictures read back are transparent where nothing was drawn (a thumbnail's background).
   bool CoverageAlpha = false;
-  std::vector<std::string> TextureRoots;  // looked in after the executable's folder
+  std::vector<std::string> TextureRoots; // looked in after the executable's folder
+  bool KeepSettings = false; // the files opened go into the user's settings (a window run)
   std::string ProgramName = "vyr-viewer"; // what messages on standard error start with
 };
 
@@ -145,6 +146,7 @@ private:
   void Leave();
   void Back();
   void SaveFrame(bool Overlay);
+  void OpenNeighbour(int Step);
   void ShowNotice(const std::string& Text);
   QImage ReadFrame(bool Overlay = true);
   void FreeModel();

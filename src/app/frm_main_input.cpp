@@ -4,6 +4,7 @@
 #include "app/frame_file_name.h"
 #include "app/frm_main.h"
 #include "app/key_table.h"
+#include "app/model_folder.h"
 #include "app/png_file.h"
 #include "model/vyr_file.h"
 #include "render/ogl_helper.h"
@@ -30,16 +31,22 @@ namespace {
 constexpr float DegreesPerPixel = 0.5f;
 constexpr float WheelStep = 120; // angle delta of one notch
 
-// The first local model file among the dropped URLs, named as the file dialog offers them
-// (*.txt); none for anything else, so that a dropped image does not replace the model.
+// The first local model file among the dropped URLs, named as the viewer opens them; for a
+// folder, its first model file. None for anything else, so that a dropped image does not replace
+// the model.
 std::optional<std::string> DroppedFile(const QMimeData* Data) {
   if (Data == nullptr || !Data->hasUrls()) return std::nullopt;
   for (const QUrl& Url : Data->urls()) {
     if (!Url.isLocalFile()) continue;
     const QString Path = Url.toLocalFile();
-    if (!Path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) continue;
-    if (!QFileInfo(Path).isFile()) continue;
-    return QFile::encodeName(Path).toStdString();
+    const QFileInfo Info(Path);
+    const std::string Local = QFile::encodeName(Path).toStdString();
+    if (Info.isDir()) {
+      const std::vector<std::string> Files = ModelFilesIn(Local);
+      if (!Files.empty()) return Files.front();
+      continue;
+    }
+    if (IsModelFileName(Local) && Info.isFile()) return Local;
   }
   return std::nullopt;
 }
@@ -128,6 +135,12 @@ void TFrmMain::DoAction(TViewerAction Action) {
   case TViewerAction::Reload:
     ReloadModelFile();
     break;
+  case TViewerAction::NextFile:
+    OpenNeighbour(1);
+    break;
+  case TViewerAction::PreviousFile:
+    OpenNeighbour(-1);
+    break;
   case TViewerAction::ToggleWireframe:
     View.Wireframe = !View.Wireframe;
     break;
@@ -159,6 +172,14 @@ void TFrmMain::DoAction(TViewerAction Action) {
     return;
   }
   RequestFrame();
+}
+
+// Page Down and Page Up: the model files of the current one's folder in turn, opened as a picked
+// one is.
+void TFrmMain::OpenNeighbour(int Step) {
+  if (CurrentPath.empty()) return;
+  const std::optional<std::string> Next = NeighbourInFolder(CurrentPath, Step);
+  if (Next) OpenModelFileAt(*Next);
 }
 
 void TFrmMain::ResetView() {

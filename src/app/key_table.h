@@ -14,6 +14,8 @@ enum class TViewerAction {
   FitView,
   OpenFile,
   Reload,
+  NextFile,
+  PreviousFile,
   ToggleWireframe,
   ToggleMarkers,
   ToggleInfo,

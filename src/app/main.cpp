@@ -6,6 +6,7 @@
 #include "app/screenshot.h"
 #include "app/viewer_application.h"
 #include "app/viewer_icon.h"
+#include "app/viewer_settings.h"
 #include "platform/command_line_scanner.h"
 #include "platform/runtime_folder.h"
 
@@ -51,7 +52,10 @@ int RunWindow(const vyr::TCommandLine& Line, int& QtArgc, char** QtArgv) {
   vyr::TFrmMainOptions Options;
   Options.StartFile = Line.File;
   Options.Watch = Line.Watch;
-  Options.TextureRoots = Line.TextureRoots;
+  // Folders from the settings when the command line gives none.
+  Options.TextureRoots =
+      Line.TextureRoots.empty() ? vyr::ReadViewerSettings().TextureRoots : Line.TextureRoots;
+  Options.KeepSettings = true;
   vyr::TFrmMain Window(Options);
   if (Line.Frames > 0) QuitAfterFrames(Window, Line.Frames);
   Window.show();

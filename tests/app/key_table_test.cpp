@@ -70,6 +70,8 @@ TEST(KeyTable, HelpLinesAsTheOverlayShowsThem) {
       {"F", "fit every model in the window"},
       {"O, Ctrl+O", "open a file (as a click does)"},
       {"F5", "reload the file"},
+      {"PgDown", "the next model in the folder"},
+      {"PgUp", "the one before it"},
       {"W", "wireframe on or off"},
       {"B", "helpers and bone pivots"},
       {"I", "information panel"},
@@ -82,7 +84,7 @@ TEST(KeyTable, HelpLinesAsTheOverlayShowsThem) {
       {"drag", "turn and tilt"},
       {"wheel", "zoom"},
       {"right drag", "pan (or middle drag)"},
-      {"drop a file", "open it"},
+      {"drop a file", "open it (a folder: its first model)"},
   };
   std::vector<std::pair<std::string, std::string>> Lines;
   for (const TKeyHelp& K : KeyHelp())

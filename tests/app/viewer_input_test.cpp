@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -123,6 +124,10 @@ public:
     for (const std::string& A : Args)
       List << QString::fromStdString(A);
     if (ChildSetup) Process.setChildProcessModifier(ChildSetup);
+    // The settings that the viewer keeps are this run's own.
+    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    Env.insert("XDG_CONFIG_HOME", Config.path());
+    Process.setProcessEnvironment(Env);
     Process.setProcessChannelMode(QProcess::SeparateChannels);
     Process.setReadChannel(QProcess::StandardError);
     Process.start(QStringLiteral(VYR_VIEWER), List);
@@ -235,6 +240,9 @@ public:
     return ErrText;
   }
 
+  std::string Title() { return Xdo({"getwindowname", Win()}); }
+
+  QTemporaryDir Config; // first: the process is started with it
   QProcess Process;
   std::string Window;
   std::string ErrText;
@@ -550,6 +558,47 @@ TEST_F(ViewerInput, WatchShowsTheRewrittenFileAndAStopsReasonAndReloadKeepsTheVi
   EXPECT_NE(Scene(Viewed), Scene(Crate));
   V.Key("F5");
   EXPECT_EQ(Scene(V.Settled()), Scene(Viewed));
+}
+
+// Page Down and Page Up open the model files of the folder in turn, in natural order, going
+// round; the title says where the file stands; the files opened are remembered, newest first.
+TEST_F(ViewerInput, PageDownAndPageUpOpenTheFolderInTurn) {
+  const std::string Part1 = Copy(Sample("crate.txt"), "part1.txt");
+  const std::string Part2 = Copy(Sample("tentacle.txt"), "part2.txt");
+  const std::string Part10 = Copy(Sample("pair.txt"), "part10.txt");
+  WriteAll(Dir.filePath("notes.png").toStdString(), "not a model");
+  TViewer V({"--textures", VYR_BIN_DIR, Part1});
+  ASSERT_FALSE(V.Window.empty()) << "no window";
+  V.Key("space");
+  EXPECT_EQ(V.Title(), "part1.txt (1 of 3) - Vyr Viewer");
+  const QImage Crate = V.Settled();
+  const struct {
+    const char* Key;
+    std::string Title;
+  } Steps[] = {{"Page_Down", "part2.txt (2 of 3) - Vyr Viewer"},
+               {"Page_Down", "part10.txt (3 of 3) - Vyr Viewer"},
+               {"Page_Down", "part1.txt (1 of 3) - Vyr Viewer"},
+               {"Page_Up", "part10.txt (3 of 3) - Vyr Viewer"}};
+  QImage Before = Crate;
+  for (const auto& S : Steps) {
+    V.Key(S.Key);
+    EXPECT_TRUE(Waited([&] { return V.Title() == S.Title; }, 10000))
+        << S.Key << ": " << V.Title() << " in place of " << S.Title;
+    const QImage Now = V.ChangedFrom(Before);
+    EXPECT_NE(Scene(Now), Scene(Before)) << S.Title;
+    Before = Now;
+  }
+  V.Key("Page_Up");
+  V.Key("Page_Up");
+  EXPECT_TRUE(Waited([&] { return V.Title() == "part1.txt (1 of 3) - Vyr Viewer"; }, 10000));
+  EXPECT_EQ(Scene(V.Settled()), Scene(Crate)) << "not the same first file again";
+
+  // The settings in the user's config folder keep the files opened, newest first, once each.
+  QSettings Kept(V.Config.filePath("vyr-viewer/vyr-viewer.conf"), QSettings::IniFormat);
+  const QStringList Recent = Kept.value("recent/files").toStringList();
+  EXPECT_EQ(Recent, (QStringList{QString::fromStdString(Part1), QString::fromStdString(Part2),
+                                 QString::fromStdString(Part10)}))
+      << Recent.join(' ').toStdString();
 }
 
 TEST_F(ViewerInput, ACancelledFirstDialogLeavesAWindowThatSaysHowToOpenAModel) {

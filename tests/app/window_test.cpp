@@ -125,7 +125,7 @@ TEST(ViewerWindow, ClickOpensAnotherModel) {
 
   Window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
-  EXPECT_EQ(Window.title(), QString("crate.txt - Vyr Viewer"));
+  EXPECT_EQ(Window.title(), QString("crate.txt (1 of 5) - Vyr Viewer"));
   EXPECT_EQ(Window.frameGeometry().size(), QSize(860, 656));
   const QPoint Off =
       Window.frameGeometry().center() - Window.screen()->availableGeometry().center();
@@ -227,16 +227,23 @@ TEST(ViewerWindow, ClickOpensAnotherModel) {
   };
   const TDrovanVyrFile* Before = Window.ModelFile.get();
   EXPECT_FALSE(Drop({QUrl("https://example.org/crate.txt")}));
-  EXPECT_FALSE(Drop({QUrl::fromLocalFile(VYR_TEST_BIN_DIR "/samples")})) << "a folder";
+  EXPECT_FALSE(Drop({QUrl::fromLocalFile(VYR_TEST_BIN_DIR "/samples/textures")}))
+      << "a folder without models";
   EXPECT_FALSE(Drop({QUrl::fromLocalFile(VYR_TEST_BIN_DIR "/samples/textures/checker.png")}))
       << "an image";
   EXPECT_EQ(Window.ModelFile.get(), Before);
+  // A folder opens its first model, in natural order.
+  EXPECT_TRUE(Drop({QUrl::fromLocalFile(VYR_TEST_BIN_DIR "/samples")}));
+  ASSERT_NE(Window.ModelFile, nullptr);
+  EXPECT_EQ(Window.ModelFile->FileName, Crate);
+  PickFile(Plain, Fourth);
+  Click(Window);
   EXPECT_TRUE(Drop(
       {QUrl("https://example.org/x.txt"), QUrl::fromLocalFile(QString::fromStdString(Crate))}));
   ASSERT_NE(Window.ModelFile, nullptr);
   EXPECT_EQ(Window.ModelFile->FileName, Crate);
   EXPECT_TRUE(Window.ModelFile->Loaded);
-  EXPECT_EQ(Window.title(), QString("crate.txt - Vyr Viewer"));
+  EXPECT_EQ(Window.title(), QString("crate.txt (1 of 5) - Vyr Viewer"));
   Shown = OnScreen(Window);
   EXPECT_NE(Shown.pixel(Centre), Background);
   EXPECT_NE(Shown.pixel(Above), Background);
