@@ -8,6 +8,21 @@ bool HoldsVertices(const TVector3Ext& Min, const TVector3Ext& Max) {
   return Min.X <= Max.X && Min.Y <= Max.Y && Min.Z <= Max.Z;
 }
 
+// Takes in the boxes of Model's meshes that hold vertices. The meshes' boxes, not the model's:
+// a model that a stopped load left unfinished has none of its own.
+void TakeMeshes(const TDrovanVyrModel& Model, TVector3Ext& Min, TVector3Ext& Max, bool& Any) {
+  for (const auto& Mesh : Model.Meshes) {
+    if (!HoldsVertices(Mesh->BoundsMin, Mesh->BoundsMax)) continue;
+    if (!Any) {
+      Min = Mesh->BoundsMin;
+      Max = Mesh->BoundsMax;
+      Any = true;
+    } else {
+      ExtendBounds(Min, Max, Mesh->BoundsMin, Mesh->BoundsMax);
+    }
+  }
+}
+
 } // namespace
 
 std::optional<TBoxSize> BoxSize(const TVector3Ext& Min, const TVector3Ext& Max) {
@@ -16,24 +31,18 @@ std::optional<TBoxSize> BoxSize(const TVector3Ext& Min, const TVector3Ext& Max) 
 }
 
 std::optional<TBoxSize> ModelSize(const TDrovanVyrModel& Model) {
-  return BoxSize(Model.BoundsMin, Model.BoundsMax);
+  TVector3Ext Min, Max;
+  bool Any = false;
+  TakeMeshes(Model, Min, Max, Any);
+  return Any ? BoxSize(Min, Max) : std::nullopt;
 }
 
 std::optional<TBoxSize> DocumentSize(const TDrovanVyrFile& File) {
   TVector3Ext Min, Max;
   bool Any = false;
-  for (const auto& Model : File.Models) {
-    if (!HoldsVertices(Model->BoundsMin, Model->BoundsMax)) continue;
-    if (!Any) {
-      Min = Model->BoundsMin;
-      Max = Model->BoundsMax;
-      Any = true;
-    } else {
-      ExtendBounds(Min, Max, Model->BoundsMin, Model->BoundsMax);
-    }
-  }
-  if (!Any) return std::nullopt;
-  return BoxSize(Min, Max);
+  for (const auto& Model : File.Models)
+    TakeMeshes(*Model, Min, Max, Any);
+  return Any ? BoxSize(Min, Max) : std::nullopt;
 }
 
 } // namespace vyr

@@ -156,6 +156,9 @@ class Outcomes(unittest.TestCase):
                                      "size 2.5 x 7 x 4", "size none", "size 2 x 0.5 x 1"])
         _, [empty] = json_of(fixture("empty.txt"))
         self.assertIsNone(empty["size"])
+        # A model that the load left unfinished has no box of its own yet.
+        _, [stopped] = json_of(fixture("unclosed.txt"))
+        self.assertEqual((stopped["size"], stopped["models"][0]["size"]), (None, None))
 
     def test_paths_are_printed_as_valid_utf8(self):
         with tempfile.TemporaryDirectory() as folder:
