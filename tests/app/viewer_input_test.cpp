@@ -352,7 +352,17 @@ TEST_F(ViewerInput, EachKeyDoesWhatTheHelpSays) {
   EXPECT_GT(CountPixels(V.Settled(), Edge), 500);
   V.Key("w");
   V.Key("b");
-  EXPECT_GT(CountPixels(V.Settled(), Marker), 20);
+  const QImage Marked = V.Settled();
+  EXPECT_GT(CountPixels(Marked, Marker), 20);
+  // Their labels are white on a dark outline, which reads on light surfaces too: pixels darker
+  // than the background where it was (white text alone only lightens it).
+  int Outline = 0;
+  for (int Y = 0; Y < Plain.height(); ++Y)
+    for (int X = 0; X < Plain.width(); ++X) {
+      const QRgb C = Marked.pixel(X, Y);
+      if (Plain.pixel(X, Y) == Background && qGreen(C) < 80 && qBlue(C) < 120) ++Outline;
+    }
+  EXPECT_GT(Outline, 60) << "no outline";
   V.Key("b");
   EXPECT_EQ(Scene(V.Settled()), Scene(Plain));
 
