@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -52,6 +54,7 @@ struct TFileDialogSeen {
   bool WindowVisible = false;
   bool Closed = false; // the dialog took the answer
   QString Directory;   // where it opened
+  QStringList History; // the folders it offers to go back to
 };
 
 // Types Path into the next file dialog and opens it, or cancels the dialog when Path is empty.
@@ -60,6 +63,7 @@ void PickFile(const std::string& Path, TFileDialogSeen& Seen) {
     ++Seen.Shown;
     Seen.Filters = Dialog.nameFilters();
     Seen.Directory = Dialog.directory().absolutePath();
+    Seen.History = Dialog.history();
     for (const QWindow* Shown : QGuiApplication::topLevelWindows())
       if (qobject_cast<const TFrmMain*>(Shown) != nullptr && Shown->isVisible())
         Seen.WindowVisible = true;
@@ -103,6 +107,9 @@ TEST(ViewerWindow, ClickOpensAnotherModel) {
     GTEST_SKIP() << "needs a display";
   // Qt's own file dialog, whatever the desktop offers, so that the test can work it.
   QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+  // The settings that the window keeps are this test's own.
+  QTemporaryDir Config;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(Config.path()));
   static int Argc = 1;
   static char Name[] = "vyr_viewer_window_test";
   static char* Argv[] = {Name, nullptr};
@@ -113,7 +120,9 @@ TEST(ViewerWindow, ClickOpensAnotherModel) {
   const std::string Crate = VYR_TEST_BIN_DIR "/samples/crate.txt";
   TFileDialogSeen First;
   PickFile(Crate, First);
-  TFrmMain Window;
+  TFrmMainOptions Options;
+  Options.KeepSettings = true;
+  TFrmMain Window(Options);
   EXPECT_EQ(First.Shown, 1);
   EXPECT_TRUE(First.Closed);
   EXPECT_EQ(First.Filters, QStringList{"Vyr Model (*.txt)"});
@@ -164,6 +173,10 @@ TEST(ViewerWindow, ClickOpensAnotherModel) {
   Click(Window);
   EXPECT_EQ(Cancelled.Shown, 1);
   EXPECT_EQ(Window.ModelFile.get(), Kept);
+  // Its history: the folders of the files opened last, newest first.
+  EXPECT_EQ(Cancelled.History, (QStringList{QFileInfo(QString::fromStdString(Bar)).absolutePath(),
+                                            QDir(VYR_TEST_BIN_DIR "/samples").absolutePath()}))
+      << Cancelled.History.join(' ').toStdString();
 
   // An error in the load reaches the top-level handler, whose box names the file and the line as
   // standard error does; the window carries on without a model. An empty file says so.
