@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -47,6 +48,18 @@ bool ParseSupersample(const std::string& Text, int& Factor) {
   return ParseWhole(Text, Factor) && Factor >= 1 && Factor <= MaxSupersample;
 }
 
+bool ParseBackground(const std::string& Text, TRgb& Colour) {
+  const std::optional<TRgb> Parsed = ParseColour(Text);
+  if (Parsed) Colour = *Parsed;
+  return Parsed.has_value();
+}
+
+bool ParseUp(const std::string& Text, TUpAxis& Up) {
+  const std::optional<TUpAxis> Parsed = ParseUpAxis(Text);
+  if (Parsed) Up = *Parsed;
+  return Parsed.has_value();
+}
+
 bool ParseFrames(const std::string& Text, int& Frames) {
   return ParseWhole(Text, Frames) && Frames > 0;
 }
@@ -67,6 +80,22 @@ std::vector<TOptionRow> ViewerOptionRows(TCommandLine& Line, TSeen& Seen) {
        .Help = "look texture names up below DIR too, after the executable's\n"
                "folder and before the model's folder and its parents",
        .Take = AddsValue(Line.TextureRoots),
+       .EmptyIsMissing = true},
+      {.Names = {"--background"},
+       .Value = "COLOR",
+       .Help = "the colour behind the models: blue (the viewer's own), grey,\n"
+               "black, white, or #rrggbb",
+       .Take =
+           [&Line](const std::string& V) {
+             return Line.BackgroundGiven = ParseBackground(V, Line.Background);
+           },
+       .Takes = "blue, grey, black, white or #rrggbb",
+       .EmptyIsMissing = true},
+      {.Names = {"--up"},
+       .Value = "y|z",
+       .Help = "the file's axis that points up (default z)",
+       .Take = [&Line](const std::string& V) { return Line.UpGiven = ParseUp(V, Line.Up); },
+       .Takes = "y or z",
        .EmptyIsMissing = true},
       {.Names = {"--frames"},
        .Value = "N",
@@ -148,6 +177,12 @@ std::string CheckMode(TCommandLine& Line, const TSeen& Seen) {
 
 } // namespace
 
+std::optional<TUpAxis> ParseUpAxis(const std::string& Text) {
+  if (Text == "y" || Text == "Y") return TUpAxis::Y;
+  if (Text == "z" || Text == "Z") return TUpAxis::Z;
+  return std::nullopt;
+}
+
 TCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
   TCommandLine Line;
   TSeen Seen;
@@ -166,9 +201,10 @@ std::string UsageText() {
   TCommandLine UnusedLine;
   TSeen UnusedSeen;
   return "Usage: vyr-viewer [FILE]\n"
-         "       vyr-viewer [--watch] [--textures DIR]... [--frames N] [FILE]\n"
+         "       vyr-viewer [--watch] [--textures DIR]... [--background COLOR] [--up y|z]\n"
+         "                  [--frames N] [FILE]\n"
          "       vyr-viewer --screenshot OUT.png [--angle DEG] [--size WxH] [--supersample N]\n"
-         "                  [--textures DIR]... [FILE]\n"
+         "                  [--textures DIR]... [--background COLOR] [--up y|z] [FILE]\n"
          "       vyr-viewer --help | --version\n"
          "\n"
          "Shows a model in the Vyr text format turning on a turntable. Without FILE the viewer\n"

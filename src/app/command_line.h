@@ -2,6 +2,10 @@
 // The viewer's optional command line. Without arguments the viewer asks for a file in a dialog,
 // then shows its window.
 
+#include "app/background_colour.h"
+#include "render/camera.h"
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,13 +22,19 @@ struct TCommandLine {
   int Supersample = 1;        // the screenshot is drawn this many times larger, filtered down
   int Frames = 0;             // window runs: quit after this many frames and print the rate
   bool Watch = false;         // reload the file when it changes on disk
-  std::vector<std::string> TextureRoots; // --textures, in the order given
-  std::string Error;                     // why the line is a usage error; empty when it is not
+  std::vector<std::string> TextureRoots;         // --textures, in the order given
+  TRgb Background;                               // --background: behind the models
+  TUpAxis Up = TUpAxis::Z;                       // --up: the file's axis that points up on screen
+  bool BackgroundGiven = false, UpGiven = false; // else the settings' defaults apply
+  std::string Error; // why the line is a usage error; empty when it is not
 };
 
 // Args without the program name.
 TCommandLine ParseCommandLine(const std::vector<std::string>& Args);
 
 std::string UsageText();
+
+// "y" or "z" (either case), as --up takes them.
+std::optional<TUpAxis> ParseUpAxis(const std::string& Text);
 
 } // namespace vyr

@@ -52,10 +52,15 @@ int RunWindow(const vyr::TCommandLine& Line, int& QtArgc, char** QtArgv) {
   vyr::TFrmMainOptions Options;
   Options.StartFile = Line.File;
   Options.Watch = Line.Watch;
-  // Folders from the settings when the command line gives none.
-  Options.TextureRoots =
-      Line.TextureRoots.empty() ? vyr::ReadViewerSettings().TextureRoots : Line.TextureRoots;
+  // The settings' defaults where the command line gives none; a default that does not read as
+  // the option would is passed over.
+  const vyr::TViewerSettings Settings = vyr::ReadViewerSettings();
+  Options.TextureRoots = Line.TextureRoots.empty() ? Settings.TextureRoots : Line.TextureRoots;
   Options.KeepSettings = true;
+  Options.Background = Line.BackgroundGiven
+                           ? Line.Background
+                           : vyr::ParseColour(Settings.Background).value_or(Line.Background);
+  Options.Up = Line.UpGiven ? Line.Up : vyr::ParseUpAxis(Settings.Up).value_or(Line.Up);
   vyr::TFrmMain Window(Options);
   if (Line.Frames > 0) QuitAfterFrames(Window, Line.Frames);
   Window.show();

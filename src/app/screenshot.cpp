@@ -12,6 +12,8 @@ int RunScreenshot(const TCommandLine& Line, int& QtArgc, char** QtArgv) {
   Job.Height = Line.Height;
   Job.TextureRoots = Line.TextureRoots;
   Job.Supersample = Line.Supersample;
+  Job.Background = Line.Background;
+  Job.Up = Line.Up;
   Job.UseDisplay = true;
   TPictureRun Run(Job, QtArgc, QtArgv);
   const QImage Picture = Run.GrabFrame(Line.Angle);

@@ -37,9 +37,10 @@ int WriteThumbnail(const TThumbnailJob& Job, int& QtArgc, char** QtArgv) {
   TPictureJob Picture;
   Picture.Input = Job.Input;
   Picture.Width = Picture.Height = Job.Size;
+  Picture.Background = Job.Background;
   Picture.Overlay = false;
   Picture.Supersample = std::clamp(LargestDrawnSide / Job.Size, 1, Supersample);
-  Picture.Transparent = true; // file managers draw their own background
+  Picture.Transparent = Job.Transparent; // file managers draw their own background
   Picture.ProgramName = "vyr-thumbnailer";
   TPictureRun Run(Picture, QtArgc, QtArgv);
   if (Run.ErrorRaised()) return FailedStatus;

@@ -11,6 +11,8 @@ namespace {
 
 const QString RecentKey = QStringLiteral("recent/files");
 const QString TexturesKey = QStringLiteral("defaults/textures");
+const QString BackgroundKey = QStringLiteral("defaults/background");
+const QString UpKey = QStringLiteral("defaults/up");
 
 QSettings Store() {
   return QSettings(QStringLiteral("vyr-viewer"), QStringLiteral("vyr-viewer"));
@@ -32,6 +34,8 @@ TViewerSettings ReadViewerSettings() {
   Settings.RecentFiles = PathsOf(S.value(RecentKey).toStringList());
   if (Settings.RecentFiles.size() > RecentFileCount) Settings.RecentFiles.resize(RecentFileCount);
   Settings.TextureRoots = PathsOf(S.value(TexturesKey).toStringList());
+  Settings.Background = S.value(BackgroundKey).toString().toStdString();
+  Settings.Up = S.value(UpKey).toString().toStdString();
   return Settings;
 }
 

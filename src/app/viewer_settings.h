@@ -15,6 +15,8 @@ struct TViewerSettings {
   std::vector<std::string> RecentFiles;
   // [defaults] textures: folders to look texture names up below, as --textures gives them.
   std::vector<std::string> TextureRoots;
+  // [defaults] background and up: as --background and --up take them; empty when not set.
+  std::string Background, Up;
 };
 
 TViewerSettings ReadViewerSettings();

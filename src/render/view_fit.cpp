@@ -19,11 +19,8 @@ double HalfAngle(double Degrees) {
   return Degrees / 2 * std::numbers::pi / 180;
 }
 
-using TPoint = std::array<double, 3>;
-
-// Every vertex of every mesh with groups in drawing space, placed and scaled as drawn; those
-// that overflow are left out.
-template <typename TVisit> void ForEachDrawnVertex(const TDrovanVyrFile& File, TVisit Visit) {
+// Calls At with every vertex of every mesh with groups, placed and scaled as drawn.
+template <typename TAt> void VisitPlacedVertices(const TDrovanVyrFile& File, TAt&& At) {
   const float InvScale = 1.0f / File.Scale;
   const long double Scale = File.Scale;
   long double P[3];
@@ -36,14 +33,14 @@ template <typename TVisit> void ForEachDrawnVertex(const TDrovanVyrFile& File, T
         // Model space has Z up, drawing space Y up, as the drawing turns it.
         const double X = static_cast<double>(P[0] / Scale), Y = static_cast<double>(P[2] / Scale),
                      Z = static_cast<double>(-P[1] / Scale);
-        const TPoint W = {M[0] * X + M[4] * Y + M[8] * Z + M[12],
-                          M[1] * X + M[5] * Y + M[9] * Z + M[13],
-                          M[2] * X + M[6] * Y + M[10] * Z + M[14]};
-        if (std::isfinite(W[0] * W[0] + W[1] * W[1] + W[2] * W[2])) Visit(W);
+        At(M[0] * X + M[4] * Y + M[8] * Z + M[12], M[1] * X + M[5] * Y + M[9] * Z + M[13],
+           M[2] * X + M[6] * Y + M[10] * Z + M[14]);
       }
     }
   }
 }
+
+using TPoint = std::array<double, 3>;
 
 // The camera's turn about Y, then its tilt about X, as TCamera::Apply makes them.
 TPoint Turned(const TPoint& P, double Tilt, double Turn) {
@@ -65,10 +62,28 @@ struct TSpan {
 
 float DocumentRadius(const TDrovanVyrFile& File) {
   double Max2 = 0;
-  ForEachDrawnVertex(File, [&Max2](const TPoint& W) {
-    Max2 = std::max(Max2, W[0] * W[0] + W[1] * W[1] + W[2] * W[2]);
+  VisitPlacedVertices(File, [&Max2](double X, double Y, double Z) {
+    const double D2 = X * X + Y * Y + Z * Z;
+    if (std::isfinite(D2)) Max2 = std::max(Max2, D2);
   });
   return static_cast<float>(std::sqrt(Max2));
+}
+
+TDrawnBounds DocumentBounds(const TDrovanVyrFile& File) {
+  TDrawnBounds B;
+  float* Min[3] = {&B.Min.X, &B.Min.Y, &B.Min.Z};
+  float* Max[3] = {&B.Max.X, &B.Max.Y, &B.Max.Z};
+  VisitPlacedVertices(File, [&](double X, double Y, double Z) {
+    const double P[3] = {X, Y, Z};
+    if (!std::isfinite(X) || !std::isfinite(Y) || !std::isfinite(Z)) return;
+    for (int A = 0; A < 3; ++A) {
+      const float V = static_cast<float>(P[A]);
+      if (B.Empty || V < *Min[A]) *Min[A] = V;
+      if (B.Empty || V > *Max[A]) *Max[A] = V;
+    }
+    B.Empty = false;
+  });
+  return B;
 }
 
 float FitDistance(float Radius, double FovY, double Aspect, double Near) {
@@ -84,7 +99,9 @@ std::optional<TShapeFit> FitShape(const TDrovanVyrFile& File, float TiltDegrees,
   const double Tilt = TiltDegrees * std::numbers::pi / 180,
                Turn = TurnDegrees * std::numbers::pi / 180;
   std::vector<TPoint> Points;
-  ForEachDrawnVertex(File, [&](const TPoint& W) { Points.push_back(Turned(W, Tilt, Turn)); });
+  VisitPlacedVertices(File, [&](double X, double Y, double Z) {
+    if (std::isfinite(X * X + Y * Y + Z * Z)) Points.push_back(Turned({X, Y, Z}, Tilt, Turn));
+  });
   if (Points.empty()) return std::nullopt;
   // The tangents of the half fields of view that the picture's edges stand at, times Fill.
   const double TY = std::tan(HalfAngle(FovY)) * Fill, TX = TY * std::max(Aspect, 1e-6);
