@@ -8,6 +8,7 @@
 #include "app/qt_context_binding.h"
 #include "app/viewer_application.h"
 #include "app/viewer_settings.h"
+#include "import/foreign_model.h"
 #include "model/load_outcome.h"
 #include "model/vyr_file.h"
 #include "platform/files.h"
@@ -40,6 +41,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 
 namespace vyr {
@@ -60,6 +62,16 @@ std::string WindowMessage(const std::string& Path, const std::string& Shown,
   return Text;
 }
 
+// Vyr's own first; with the import, all the formats that open, Vyr's among them.
+QString ModelFileFilters(bool Imports) {
+  QString Filters = QStringLiteral("Vyr Model (*.txt)");
+  if (!Imports) return Filters;
+  QString All = QStringLiteral("*.txt");
+  for (const std::string& Extension : ImportedExtensions())
+    All += QStringLiteral(" *.") + QString::fromStdString(Extension);
+  return Filters + QStringLiteral(";;All models (") + All + QStringLiteral(")");
+}
+
 constexpr float CameraDistance = 49.0f;
 constexpr int OverlayPoints = 8;
 constexpr int NoticeMs = 2000;
@@ -68,9 +80,9 @@ const QString AppTitle = QStringLiteral("Vyr Viewer");
 
 // "NAME - Vyr Viewer", with the file's place among the models of its folder when it has
 // neighbours: "NAME (3 of 17) - Vyr Viewer".
-QString WindowTitle(const std::string& Path) {
+QString WindowTitle(const std::string& Path, const TIsModelName& IsModel) {
   QString Title = QFileInfo(QString::fromLocal8Bit(Path.c_str())).fileName();
-  const std::optional<TFolderPlace> Place = PlaceInFolder(Path);
+  const std::optional<TFolderPlace> Place = PlaceInFolder(Path, IsModel);
   if (Place && Place->Count > 1)
     Title += QStringLiteral(" (%1 of %2)").arg(Place->Index + 1).arg(Place->Count);
   return Title + " - " + AppTitle;
@@ -187,7 +199,7 @@ void TFrmMain::FormCreate() {
   if (!PerPixelProgram->Linked()) GLHelper->ClearDefaultTexture();
   const std::optional<std::string> Path = ChooseStartFile();
   if (!Path) return;
-  LoadModelFile(*Path);
+  if (const std::optional<TModelOpen> Open = OpenOrReport(*Path)) LoadModelFile(*Open);
 }
 
 void TFrmMain::FormClick() {
@@ -196,7 +208,10 @@ void TFrmMain::FormClick() {
   OpenModelFileAt(*Path);
 }
 
+// An import that fails leaves the model on screen.
 void TFrmMain::OpenModelFileAt(const std::string& Path) {
+  const std::optional<TModelOpen> Open = OpenOrReport(Path);
+  if (!Open) return;
   FreeModel();
   // Another model starts from the distance and pan of a load; its turn and tilt stay.
   if (Camera != nullptr) {
@@ -204,16 +219,17 @@ void TFrmMain::OpenModelFileAt(const std::string& Path) {
     Camera->Pan = Home.Pan;
   }
   RequestFrame();
-  LoadModelFile(Path);
+  LoadModelFile(*Open);
 }
 
 // Under watch the model on screen stays until the file loads again.
 void TFrmMain::ReloadModelFile() {
   if (CurrentPath.empty()) return;
-  const std::string Path = CurrentPath;
+  const std::optional<TModelOpen> Open = OpenOrReport(CurrentPath);
+  if (!Open) return;
   if (!Options.Watch) FreeModel();
   RequestFrame();
-  LoadModelFile(Path);
+  LoadModelFile(*Open);
 }
 
 void TFrmMain::FreeModel() {
@@ -292,6 +308,13 @@ QImage TFrmMain::ReadFrame(bool Overlay) {
   }
   GLHelper->EndFrame();
   return Picture.mirrored(false, true); // GL's rows run bottom up
+}
+
+// The files that the window opens: Vyr's, and with Imports the formats that the import reads.
+TIsModelName TFrmMain::ModelNames() const {
+  return [Imports = Options.Imports](const std::string& Name) {
+    return IsModelFileName(Name) || (Imports && IsImportedFormat(Name));
+  };
 }
 
 long double TFrmMain::ComputeModelScale() const {
@@ -415,24 +438,52 @@ std::optional<std::string> TFrmMain::OpenModelFile() {
   const QString Folder =
       CurrentPath.empty() ? QString()
                           : QFileInfo(QString::fromLocal8Bit(CurrentPath.c_str())).absolutePath();
-  QFileDialog Dialog(nullptr, QString(), Folder, QStringLiteral("Vyr Model (*.txt)"));
+  QFileDialog Dialog(nullptr, QString(), Folder, ModelFileFilters(Options.Imports));
   Dialog.setFileMode(QFileDialog::ExistingFile);
   if (Options.KeepSettings) Dialog.setHistory(RecentFolders());
   if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return std::nullopt;
   return QFile::encodeName(Dialog.selectedFiles().front()).toStdString();
 }
 
+// The import's warnings and its failure go to standard error; the failure also to the bottom
+// line and, for a user who picked or dropped the file, a message box.
+std::optional<TModelOpen> TFrmMain::OpenOrReport(const std::string& Path) {
+  TModelOpen Open = OpenModel(Path, Options.Imports);
+  if (!Open.Imported) return Open;
+  std::set<std::string> Said; // materials that share a missing image say the same
+  for (const std::string& Warning : Open.Imported->Warnings)
+    if (Said.insert(Warning).second)
+      std::fprintf(stderr, "%s: %s: warning: %s\n", Options.ProgramName.c_str(), Path.c_str(),
+                   Warning.c_str());
+  if (!Open.Failed()) return Open;
+  const std::string& Failure = Open.Imported->Failure;
+  std::fprintf(stderr, "%s: %s\n", Options.ProgramName.c_str(), Failure.c_str());
+  std::fflush(stderr);
+  const bool Shown = ModelFile != nullptr && ModelFile->Loaded;
+  StatusLine = (Options.Watch && Shown && Path == CurrentPath ? "not reloaded: " : "") + Failure;
+  // Under watch a file that fails at the start is followed, to open once it imports.
+  if (Options.Watch && (CurrentPath.empty() || Path == CurrentPath)) {
+    CurrentPath = Path;
+    FileWatch.Follow(Path);
+  }
+  RequestFrame();
+  if (!Options.Unattended && !Options.Watch)
+    ShowMessage(QGuiApplication::applicationDisplayName(), QString::fromLocal8Bit(Failure.c_str()));
+  return std::nullopt;
+}
+
 // An error of the load still reaches the top-level handler, in the words of standard error,
 // once the window has said what happened; under watch the window's line says it alone, as a
 // box for every save of a broken file would pile up. An unattended run keeps the error's own
 // text: standard error has the file and line already.
-void TFrmMain::LoadModelFile(const std::string& Path) {
+void TFrmMain::LoadModelFile(const TModelOpen& Open) {
+  const std::string& Path = Open.Path;
   Binding->MakeCurrent(); // textures are uploaded while the document loads
-  DocumentTextureSource.BeginLoad(Path);
   auto Document = std::make_unique<TDrovanVyrFile>(&DocumentTextureSource);
   const auto Start = std::chrono::steady_clock::now();
-  const TLoadResult Result = LoadDocument(Path, *Document);
+  const TLoadResult Result = LoadOpenedModel(Open, *Document, DocumentTextureSource);
   const double Seconds =
+      Open.ImportSeconds +
       std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
   if (Result.Outcome != TLoadOutcome::Error)
     Document->Scale = static_cast<float>(vyr::ComputeModelScale(Document.get()));
@@ -455,7 +506,7 @@ void TFrmMain::LoadModelFile(const std::string& Path) {
 void TFrmMain::AfterLoad(const std::string& Path, const TLoadResult& Result,
                          const TDrovanVyrFile& Document, bool Kept) {
   CurrentPath = Path;
-  setTitle(WindowTitle(Path));
+  setTitle(WindowTitle(Path, ModelNames()));
   const bool Loaded = Result.Outcome == TLoadOutcome::Loaded;
   if (Loaded && Options.KeepSettings) AddRecentFile(Path);
   StatusLine.clear();

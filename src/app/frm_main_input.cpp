@@ -6,6 +6,7 @@
 #include "app/key_table.h"
 #include "app/model_folder.h"
 #include "app/png_file.h"
+#include "import/foreign_model.h"
 #include "model/vyr_file.h"
 #include "render/ogl_helper.h"
 
@@ -45,10 +46,10 @@ TDisplayMode NextDisplayMode(TDisplayMode Mode) {
   return TDisplayMode::Shaded;
 }
 
-// The first local model file among the dropped URLs, named as the viewer opens them; for a
-// folder, its first model file. None for anything else, so that a dropped image does not replace
-// the model.
-std::optional<std::string> DroppedFile(const QMimeData* Data) {
+// The first local model file among the dropped URLs, named as the viewer opens them (IsModel);
+// for a folder, its first model file. None for anything else, so that a dropped image does not
+// replace the model.
+std::optional<std::string> DroppedFile(const QMimeData* Data, const TIsModelName& IsModel) {
   if (Data == nullptr || !Data->hasUrls()) return std::nullopt;
   for (const QUrl& Url : Data->urls()) {
     if (!Url.isLocalFile()) continue;
@@ -56,11 +57,11 @@ std::optional<std::string> DroppedFile(const QMimeData* Data) {
     const QFileInfo Info(Path);
     const std::string Local = QFile::encodeName(Path).toStdString();
     if (Info.isDir()) {
-      const std::vector<std::string> Files = ModelFilesIn(Local);
+      const std::vector<std::string> Files = ModelFilesIn(Local, IsModel);
       if (!Files.empty()) return Files.front();
       continue;
     }
-    if (IsModelFileName(Local) && Info.isFile()) return Local;
+    if (IsModel(Local) && Info.isFile()) return Local;
   }
   return std::nullopt;
 }
@@ -232,7 +233,7 @@ void TFrmMain::DoAction(TViewerAction Action) {
 // one is.
 void TFrmMain::OpenNeighbour(int Step) {
   if (CurrentPath.empty()) return;
-  const std::optional<std::string> Next = NeighbourInFolder(CurrentPath, Step);
+  const std::optional<std::string> Next = NeighbourInFolder(CurrentPath, Step, ModelNames());
   if (Next) OpenModelFileAt(*Next);
 }
 
@@ -347,7 +348,7 @@ bool TFrmMain::event(QEvent* Event) {
   case QEvent::DragEnter:
   case QEvent::DragMove: {
     auto* Drag = static_cast<QDragMoveEvent*>(Event);
-    if (DroppedFile(Drag->mimeData()))
+    if (DroppedFile(Drag->mimeData(), ModelNames()))
       Drag->acceptProposedAction();
     else
       Drag->ignore();
@@ -355,7 +356,7 @@ bool TFrmMain::event(QEvent* Event) {
   }
   case QEvent::Drop: {
     auto* Drop = static_cast<QDropEvent*>(Event);
-    const std::optional<std::string> Path = DroppedFile(Drop->mimeData());
+    const std::optional<std::string> Path = DroppedFile(Drop->mimeData(), ModelNames());
     if (!Path) {
       Drop->ignore();
       return true;

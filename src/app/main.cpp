@@ -52,6 +52,7 @@ int RunWindow(const vyr::TCommandLine& Line, int& QtArgc, char** QtArgv) {
   vyr::TFrmMainOptions Options;
   Options.StartFile = Line.File;
   Options.Watch = Line.Watch;
+  Options.Imports = true;
   // The settings' defaults where the command line gives none; a default that does not read as
   // the option would is passed over.
   const vyr::TViewerSettings Settings = vyr::ReadViewerSettings();

@@ -85,13 +85,13 @@ bool NaturalLess(std::string_view A, std::string_view B) {
   return C != 0 ? C < 0 : A < B;
 }
 
-std::vector<std::string> ModelFilesIn(const std::string& Folder) {
+std::vector<std::string> ModelFilesIn(const std::string& Folder, const TIsModelName& IsModel) {
   std::vector<std::string> Names;
   std::error_code Error;
   for (fs::directory_iterator It(Folder, Error), End; !Error && It != End; It.increment(Error)) {
     const std::string Name = It->path().filename().string();
     std::error_code KindError;
-    if (IsModelFileName(Name) && It->is_regular_file(KindError)) Names.push_back(Name);
+    if (IsModel(Name) && It->is_regular_file(KindError)) Names.push_back(Name);
   }
   std::sort(Names.begin(), Names.end(), NaturalLess);
   std::vector<std::string> Paths;
@@ -101,16 +101,17 @@ std::vector<std::string> ModelFilesIn(const std::string& Folder) {
   return Paths;
 }
 
-std::optional<TFolderPlace> PlaceInFolder(const std::string& Path) {
-  const std::vector<std::string> Files = ModelFilesIn(FolderOf(Path));
+std::optional<TFolderPlace> PlaceInFolder(const std::string& Path, const TIsModelName& IsModel) {
+  const std::vector<std::string> Files = ModelFilesIn(FolderOf(Path), IsModel);
   const std::string Name = NameOf(Path);
   for (std::size_t I = 0; I < Files.size(); ++I)
     if (NameOf(Files[I]) == Name) return TFolderPlace{I, Files.size()};
   return std::nullopt;
 }
 
-std::optional<std::string> NeighbourInFolder(const std::string& Path, int Step) {
-  const std::vector<std::string> Files = ModelFilesIn(FolderOf(Path));
+std::optional<std::string> NeighbourInFolder(const std::string& Path, int Step,
+                                             const TIsModelName& IsModel) {
+  const std::vector<std::string> Files = ModelFilesIn(FolderOf(Path), IsModel);
   const std::string Name = NameOf(Path);
   // Where Path stands, or would stand were it there.
   const auto At = std::lower_bound(Files.begin(), Files.end(), Name,

@@ -61,6 +61,7 @@ TPictureRun::TPictureRun(const TPictureJob& AJob, int& QtArgc, char** QtArgv)
   Options.Offscreen = Offscreen;
   Options.Overlay = Job.Overlay;
   Options.CoverageAlpha = Job.Transparent;
+  Options.Imports = Job.Imports;
   Options.ProgramName = Job.ProgramName;
   Window = std::make_unique<TFrmMain>(Options);
   if (!Job.UseDisplay) return;

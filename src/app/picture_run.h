@@ -23,7 +23,8 @@ struct TPictureJob {
   bool Overlay = true;
   // Drawn this many times larger each way and filtered down: anti-aliased edges.
   int Supersample = 1;
-  bool Transparent = false;               // no background: only what the model covers
+  bool Transparent = false; // no background: only what the model covers
+  bool Imports = false;     // the other formats that the import reads, as the viewer opens them
   std::string ProgramName = "vyr-viewer"; // what messages on standard error start with
 };
 

@@ -59,6 +59,12 @@ TEST_F(ModelFolderFiles, NeighboursGoRoundInNaturalOrderAndSkipWhatIsNoModel) {
   EXPECT_EQ(NeighbourInFolder(A2, 1), A10);
   EXPECT_EQ(NeighbourInFolder(A10, 1), A1) << "round from the last to the first";
   EXPECT_EQ(NeighbourInFolder(A1, -1), A10);
+  // With the imported formats, the others count too.
+  const auto WithImages = [](const std::string& Name) {
+    return IsModelFileName(Name) || Name.ends_with(".png");
+  };
+  EXPECT_EQ(ModelFilesIn(Root, WithImages).size(), 4u);
+  EXPECT_EQ(NeighbourInFolder(A10, 1, WithImages), (fs::path(Root) / "notes.png").string());
   // A file gone since it was opened: its neighbours are those it stood between.
   const std::string Gone = (fs::path(Root) / "a5.txt").string();
   EXPECT_EQ(NeighbourInFolder(Gone, 1), A10);
