@@ -230,10 +230,13 @@ void TFrmMain::DoAction(TViewerAction Action) {
 }
 
 // Page Down and Page Up: the model files of the current one's folder in turn, opened as a picked
-// one is.
+// one is. A step taken while a load runs goes on from the file being loaded.
 void TFrmMain::OpenNeighbour(int Step) {
-  if (CurrentPath.empty()) return;
-  const std::optional<std::string> Next = NeighbourInFolder(CurrentPath, Step, ModelNames());
+  const std::string& From = !PendingStart.empty() ? PendingStart
+                            : Load.Running()      ? Load.Path()
+                                                  : CurrentPath;
+  if (From.empty()) return;
+  const std::optional<std::string> Next = NeighbourInFolder(From, Step, ModelNames());
   if (Next) OpenModelFileAt(*Next);
 }
 
@@ -298,9 +301,13 @@ void TFrmMain::Leave() {
   close();
 }
 
-// One step back: measuring first, then what covers the picture, then full screen, then the
-// window.
+// One step back: a load under way is given up first, then measuring, then what covers the
+// picture, then full screen, then the window.
 void TFrmMain::Back() {
+  if (Loading()) {
+    CancelLoad();
+    return;
+  }
   if (View.Measuring) {
     ToggleMeasuring();
     return;
