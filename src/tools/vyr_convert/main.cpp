@@ -139,8 +139,10 @@ int OutOfVyr(const TConvertOptions& O, TProgress& Progress) {
   std::vector<std::string> Created;
   if (!PlaceImages(Textures.Folder(), Textures.Images(), Created, Error))
     return Fail(OutputNotWrittenStatus, Error);
-  const bool Written = ExportScene(*Scene, O.Output, Error);
+  std::vector<std::string> ExportWarnings;
+  const bool Written = ExportScene(*Scene, O.Output, ExportWarnings, Error);
   Progress.Finish();
+  PrintWarnings(ExportWarnings);
   if (!Written) {
     RemoveImages(Textures.Folder(), Created);
     return Fail(OutputNotWrittenStatus, Error);

@@ -6,6 +6,7 @@
 
 #include <assimp/scene.h>
 #include <string>
+#include <vector>
 
 namespace vyr {
 
@@ -13,8 +14,10 @@ namespace vyr {
 unsigned ExportSteps(const TFormatRow& Format);
 
 // Writes Scene as Output in the format its extension names, with its .mtl or .bin, each file
-// whole or not at all. False with Error ("OUTPUT: not written: reason") when it fails; the old
-// files are then kept and nothing new is left.
-bool ExportScene(const aiScene& Scene, const std::string& Output, std::string& Error);
+// whole or not at all; what is worth saying about it goes to Warnings. False with Error
+// ("OUTPUT: not written: reason") when it fails; the old files are then kept and nothing new is
+// left.
+bool ExportScene(const aiScene& Scene, const std::string& Output,
+                 std::vector<std::string>& Warnings, std::string& Error);
 
 } // namespace vyr

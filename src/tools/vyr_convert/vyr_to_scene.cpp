@@ -1,7 +1,9 @@
 #include "tools/vyr_convert/vyr_to_scene.h"
 
+#include "tools/vyr_convert/gltf_images.h"
 #include "tools/vyr_convert/image_bytes.h"
 #include "tools/vyr_convert/image_search.h"
+#include "tools/vyr_convert/png_chunks.h"
 
 #include <algorithm>
 #include <assimp/material.h>
@@ -224,6 +226,7 @@ std::optional<std::string> TSceneBuilder::ScenePathOf(const std::string& File) {
   }
   std::string Path;
   if (Settings.Images == TExportImages::Embedded) {
+    if (Image->Extension == "png") Image->Bytes = WithoutColourSpaceChunks(Image->Bytes);
     auto* T = new aiTexture;
     T->mHeight = 0;
     T->mWidth = static_cast<unsigned>(Image->Bytes.size());
@@ -231,8 +234,7 @@ std::optional<std::string> TSceneBuilder::ScenePathOf(const std::string& File) {
     std::memcpy(T->pcData, Image->Bytes.data(), Image->Bytes.size());
     std::strncpy(T->achFormatHint, Image->Extension.c_str(), HINTMAXTEXTURELEN - 1);
     T->mFilename = aiString(fs::path(File).stem().string() + "." + Image->Extension);
-    Path = '*';
-    Path += std::to_string(Images.size());
+    Path = EmbeddedImageReference(static_cast<unsigned>(Images.size()));
     Images.push_back(T);
   } else {
     const std::string Name = fs::path(File).stem().string() + "." + Image->Extension;
