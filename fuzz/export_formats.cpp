@@ -128,8 +128,9 @@ void ExportToEveryFormat(const vyr::TDrovanVyrFile& Document) {
   vyr::TExportCounts Counts;
   std::vector<std::string> Warnings;
   std::string Error;
+  std::vector<int> LayerImages;
   const std::unique_ptr<aiScene> Scene =
-      vyr::VyrToScene(Document, Settings, Textures, Counts, Warnings, Error);
+      vyr::VyrToScene(Document, Settings, Textures, Counts, LayerImages, Warnings, Error);
   if (!Scene) Finding("no scene: " + Error);
   CheckScene(*Scene);
   // glTF and GLB as vyr-convert writes them: the library's JSON finished in memory.
@@ -137,7 +138,7 @@ void ExportToEveryFormat(const vyr::TDrovanVyrFile& Document) {
     vyr::TFilesInMemory Files;
     std::vector<std::string> Said;
     const std::string Output = Binary ? "fuzz.glb" : "fuzz.gltf";
-    if (!vyr::GltfFiles(*Scene, Output, Binary, Files, Said, Error))
+    if (!vyr::GltfFiles(*Scene, Output, Binary, nullptr, Files, Said, Error))
       Finding(Output + " not exported: " + Error);
     if (!Binary) CheckText(Files[Output], "gltf output");
   }

@@ -9,16 +9,16 @@ namespace {
 
 constexpr std::string_view Prefix = "vyr-embedded-image-";
 
-// The scene's image that Uri refers to, or nothing.
-const aiTexture* ImageOf(const TJson& Uri, const aiScene& Scene) {
-  if (!Uri.is_string()) return nullptr;
+// The index of the scene's image that Uri refers to, or -1.
+int ImageOf(const TJson& Uri, const aiScene& Scene) {
+  if (!Uri.is_string()) return -1;
   const std::string& Text = Uri.get_ref<const std::string&>();
-  if (Text.compare(0, Prefix.size(), Prefix) != 0) return nullptr;
+  if (Text.compare(0, Prefix.size(), Prefix) != 0) return -1;
   unsigned Index = 0;
   const char* End = Text.data() + Text.size();
   const auto [Ptr, Error] = std::from_chars(Text.data() + Prefix.size(), End, Index);
-  if (Error != std::errc() || Ptr != End || Index >= Scene.mNumTextures) return nullptr;
-  return Scene.mTextures[Index];
+  if (Error != std::errc() || Ptr != End || Index >= Scene.mNumTextures) return -1;
+  return static_cast<int>(Index);
 }
 
 std::string MediaTypeOf(const aiTexture& Image) {
@@ -49,25 +49,82 @@ std::string Base64(std::string_view Bytes) {
   return Out;
 }
 
-void EmbedImages(TJson& Gltf, const aiScene& Scene, std::string* Buffer) {
-  if (!Gltf.contains("images")) return;
-  for (TJson& Image : Gltf["images"]) {
-    const aiTexture* Texture = Image.contains("uri") ? ImageOf(Image["uri"], Scene) : nullptr;
-    if (Texture == nullptr) continue;
-    const std::string_view Bytes(reinterpret_cast<const char*>(Texture->pcData), Texture->mWidth);
-    Image.erase("uri");
-    Image["name"] = Texture->mFilename.C_Str();
-    Image["mimeType"] = MediaTypeOf(*Texture);
-    if (Buffer == nullptr) {
-      Image["uri"] = "data:" + MediaTypeOf(*Texture) + ";base64," + Base64(Bytes);
-      continue;
+namespace {
+
+int Base64Value(char C) {
+  if (C >= 'A' && C <= 'Z') return C - 'A';
+  if (C >= 'a' && C <= 'z') return C - 'a' + 26;
+  if (C >= '0' && C <= '9') return C - '0' + 52;
+  if (C == '+') return 62;
+  if (C == '/') return 63;
+  return -1;
+}
+
+} // namespace
+
+std::optional<std::string> DataUriBytes(std::string_view Uri) {
+  constexpr std::string_view Marker = ";base64,";
+  const std::size_t At = Uri.find(Marker);
+  if (Uri.substr(0, 5) != "data:" || At == std::string_view::npos) return std::nullopt;
+  std::string_view Text = Uri.substr(At + Marker.size());
+  while (!Text.empty() && Text.back() == '=')
+    Text.remove_suffix(1);
+  if (Text.size() % 4 == 1) return std::nullopt;
+  std::string Bytes;
+  Bytes.reserve(Text.size() / 4 * 3 + 2);
+  uint32_t Bits = 0;
+  int Count = 0;
+  for (const char C : Text) {
+    const int V = Base64Value(C);
+    if (V < 0) return std::nullopt;
+    Bits = (Bits << 6) | static_cast<uint32_t>(V);
+    Count += 6;
+    if (Count >= 8) {
+      Count -= 8;
+      Bytes += static_cast<char>((Bits >> Count) & 0xFF);
     }
-    Buffer->append((4 - Buffer->size() % 4) % 4, '\0');
-    TJson& Views = Gltf["bufferViews"];
-    Image["bufferView"] = Views.size();
-    Views.push_back({{"buffer", 0}, {"byteOffset", Buffer->size()}, {"byteLength", Bytes.size()}});
-    Buffer->append(Bytes);
   }
+  return Bytes;
+}
+
+namespace {
+
+void Embed(TJson& Gltf, TJson& Image, const aiTexture& Texture, std::string* Buffer) {
+  const std::string_view Bytes(reinterpret_cast<const char*>(Texture.pcData), Texture.mWidth);
+  Image.erase("uri");
+  Image["name"] = Texture.mFilename.C_Str();
+  Image["mimeType"] = MediaTypeOf(Texture);
+  if (Buffer == nullptr) {
+    Image["uri"] = "data:" + MediaTypeOf(Texture) + ";base64," + Base64(Bytes);
+    return;
+  }
+  Buffer->append((4 - Buffer->size() % 4) % 4, '\0');
+  TJson& Views = Gltf["bufferViews"];
+  Image["bufferView"] = Views.size();
+  Views.push_back({{"buffer", 0}, {"byteOffset", Buffer->size()}, {"byteLength", Bytes.size()}});
+  Buffer->append(Bytes);
+}
+
+} // namespace
+
+std::vector<int> EmbedImages(TJson& Gltf, const aiScene& Scene, std::string* Buffer) {
+  std::vector<int> IndexOf(Scene.mNumTextures, -1);
+  if (Gltf.contains("images"))
+    for (std::size_t I = 0; I < Gltf["images"].size(); ++I) {
+      TJson& Image = Gltf["images"][I];
+      const int T = Image.contains("uri") ? ImageOf(Image["uri"], Scene) : -1;
+      if (T < 0) continue;
+      Embed(Gltf, Image, *Scene.mTextures[T], Buffer);
+      IndexOf[static_cast<std::size_t>(T)] = static_cast<int>(I);
+    }
+  for (unsigned T = 0; T < Scene.mNumTextures; ++T) {
+    if (IndexOf[T] >= 0) continue;
+    TJson& Images = Gltf["images"];
+    IndexOf[T] = static_cast<int>(Images.size());
+    Images.push_back(TJson::object());
+    Embed(Gltf, Images.back(), *Scene.mTextures[T], Buffer);
+  }
+  return IndexOf;
 }
 
 } // namespace vyr

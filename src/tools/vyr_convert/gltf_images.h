@@ -7,7 +7,10 @@
 #include "tools/vyr_convert/gltf_finish.h"
 
 #include <assimp/scene.h>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace vyr {
 
@@ -15,10 +18,15 @@ namespace vyr {
 std::string EmbeddedImageReference(unsigned Index);
 
 // Every image of Gltf that refers to one of Scene's images gets its bytes: appended to Buffer
-// when there is one (GLB), else as a data URI.
-void EmbedImages(TJson& Gltf, const aiScene& Scene, std::string* Buffer);
+// when there is one (GLB), else as a data URI. Scene's images that no material shows are added.
+// The index in Gltf's images of each of Scene's.
+std::vector<int> EmbedImages(TJson& Gltf, const aiScene& Scene, std::string* Buffer);
 
 // RFC 4648 base64, with padding.
 std::string Base64(std::string_view Bytes);
+
+// The bytes of a base64 data URI ("data:MEDIA;base64,TEXT"); nothing for another URI or text
+// that is not base64.
+std::optional<std::string> DataUriBytes(std::string_view Uri);
 
 } // namespace vyr

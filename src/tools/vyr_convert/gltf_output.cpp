@@ -28,8 +28,9 @@ TFilesInMemory::value_type* BufferFile(const TJson& Gltf, const std::string& Out
 
 } // namespace
 
-bool GltfFiles(const aiScene& Scene, const std::string& Output, bool Binary, TFilesInMemory& Files,
-               std::vector<std::string>& Warnings, std::string& Error) {
+bool GltfFiles(const aiScene& Scene, const std::string& Output, bool Binary,
+               const TGltfExtras* Extras, TFilesInMemory& Files, std::vector<std::string>& Warnings,
+               std::string& Error) {
   const auto Written = std::make_shared<TFilesInMemory>();
   {
     Assimp::Exporter Exporter;
@@ -50,8 +51,9 @@ bool GltfFiles(const aiScene& Scene, const std::string& Output, bool Binary, TFi
     Warnings.push_back("no triangles: the scene written holds nodes only");
   Files.clear();
   std::string Bytes = Buffer != nullptr ? std::move(Buffer->second) : std::string();
+  const std::vector<int> Images = EmbedImages(Gltf, Scene, Binary ? &Bytes : nullptr);
+  if (Extras != nullptr) AddExtras(Gltf, *Extras, Images);
   if (Binary) {
-    EmbedImages(Gltf, Scene, &Bytes);
     std::optional<std::string> Glb = PackGlb(Gltf, std::move(Bytes));
     if (!Glb) {
       Error = "larger than a GLB file holds (4 GiB)";
@@ -60,7 +62,6 @@ bool GltfFiles(const aiScene& Scene, const std::string& Output, bool Binary, TFi
     Files[Output] = std::move(*Glb);
     return true;
   }
-  EmbedImages(Gltf, Scene, nullptr);
   Files[Output] = Gltf.dump(2, ' ', false, TJson::error_handler_t::replace) + "\n";
   if (Gltf.contains("buffers") && Buffer != nullptr) Files[Buffer->first] = std::move(Bytes);
   return true;

@@ -4,6 +4,7 @@
 #include "model/vyr_writer.h"
 #include "platform/child_process.h"
 #include "tools/vyr_convert/formats.h"
+#include "tools/vyr_convert/gltf_extras_reader.h"
 #include "tools/vyr_convert/image_search.h"
 #include "tools/vyr_convert/progress.h"
 
@@ -51,6 +52,9 @@ TImportResult Convert(const TConvertOptions& O, TTextureFolder& Textures, TProgr
   Importer.SetProgressHandler(nullptr);
   if (Scene == nullptr)
     return Failure(InputNotReadStatus, O.Input + ": not read: " + Importer.GetErrorString());
+  TImportResult R;
+  // A glTF that vyr-convert wrote gives back the models it keeps whole.
+  if (KeptModels(O.Input, O.Scale, O.FlipV, Textures, R)) return R;
   TDrovanVyrFile Document;
   TDrovanVyrModel& Model = *Document.AddModel();
   Model.Name = fs::path(O.Input).stem().string();
@@ -61,7 +65,6 @@ TImportResult Convert(const TConvertOptions& O, TTextureFolder& Textures, TProgr
   Settings.Up = O.Up.value_or('y');
   Settings.Scale = O.Scale;
   Settings.FlipV = O.FlipV;
-  TImportResult R;
   Settings.ImageRoots = ConvertImageRoots(O.Input, O.Search, R.Warnings);
   std::string Error;
   const bool Built =

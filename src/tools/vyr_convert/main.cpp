@@ -129,8 +129,9 @@ int OutOfVyr(const TConvertOptions& O, TProgress& Progress) {
   TExportCounts Counts;
   std::string Error;
   Progress.Report("converting", -1);
+  TGltfExtras Extras;
   std::unique_ptr<aiScene> Scene =
-      VyrToScene(Document, Settings, Textures, Counts, Warnings, Error);
+      VyrToScene(Document, Settings, Textures, Counts, Extras.LayerImages, Warnings, Error);
   PrintWarnings(Warnings);
   if (!Scene) return Fail(OutputNotWrittenStatus, Error);
   Progress.Report("writing", -1);
@@ -139,8 +140,9 @@ int OutOfVyr(const TConvertOptions& O, TProgress& Progress) {
   std::vector<std::string> Created;
   if (!PlaceImages(Textures.Folder(), Textures.Images(), Created, Error))
     return Fail(OutputNotWrittenStatus, Error);
+  if (Format.Images == TExportImages::Embedded) Extras.Models = WriteVyrText(Document.Models);
   std::vector<std::string> ExportWarnings;
-  const bool Written = ExportScene(*Scene, O.Output, ExportWarnings, Error);
+  const bool Written = ExportScene(*Scene, O.Output, Extras, ExportWarnings, Error);
   Progress.Finish();
   PrintWarnings(ExportWarnings);
   if (!Written) {

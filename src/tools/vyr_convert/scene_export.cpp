@@ -20,10 +20,10 @@ namespace {
 // glTF and GLB are finished in memory, then written here.
 // A failure is left in Reason, or in Files when a file cannot be written.
 void WriteGltf(const aiScene& Scene, const std::string& Output, bool Binary,
-               std::shared_ptr<TOutputFiles> Files, std::vector<std::string>& Warnings,
-               std::string& Reason) {
+               const TGltfExtras& Extras, std::shared_ptr<TOutputFiles> Files,
+               std::vector<std::string>& Warnings, std::string& Reason) {
   TFilesInMemory Finished;
-  if (!GltfFiles(Scene, Output, Binary, Finished, Warnings, Reason)) return;
+  if (!GltfFiles(Scene, Output, Binary, &Extras, Finished, Warnings, Reason)) return;
   TCheckedIOSystem System(std::move(Files));
   for (const auto& [Path, Bytes] : Finished) {
     Assimp::IOStream* Stream = System.Open(Path.c_str(), "wb");
@@ -35,14 +35,14 @@ void WriteGltf(const aiScene& Scene, const std::string& Output, bool Binary,
 
 } // namespace
 
-bool ExportScene(const aiScene& Scene, const std::string& Output,
+bool ExportScene(const aiScene& Scene, const std::string& Output, const TGltfExtras& Extras,
                  std::vector<std::string>& Warnings, std::string& Error) {
   // Only formats that are written reach here.
   const TFormatRow& Format = *WrittenFormat(ExtensionOf(Output));
   const auto Files = std::make_shared<TOutputFiles>();
   std::string Reason;
   if (Format.Images == TExportImages::Embedded) {
-    WriteGltf(Scene, Output, Format.Extension == "glb", Files, Warnings, Reason);
+    WriteGltf(Scene, Output, Format.Extension == "glb", Extras, Files, Warnings, Reason);
   } else {
     Assimp::Exporter Exporter;
     Exporter.SetIOHandler(new TCheckedIOSystem(Files));
