@@ -3,6 +3,7 @@ GLB container, embedded images, and every output checked by the Khronos glTF val
 
 import argparse
 import base64
+import concurrent.futures
 import json
 import os
 import shutil
@@ -13,7 +14,7 @@ import tempfile
 import unittest
 import zlib
 
-CONVERT = INFO = SAMPLES = VALIDATOR = NODE_MODULES = None
+CONVERT = INFO = SAMPLES = CORPUS = VALIDATOR = NODE_MODULES = None
 SAMPLE_NAMES = ["crate", "pair", "sampler", "showcase", "tentacle"]
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 
@@ -26,6 +27,18 @@ def run(*args):
 def info(path):
     p = subprocess.run([INFO, "--json", "--full", path], capture_output=True)
     return json.loads(p.stdout.decode("utf-8"))
+
+
+def comparable(report):
+    """A vyr-info report without what names files: the round trip copies the images."""
+    report.pop("file", None)
+    report.pop("file_name", None)
+    for model in report.get("models", []):
+        for material in model["materials"]:
+            for layer in material["textures"]:
+                layer.pop("file_name", None)
+                layer.pop("found_at", None)
+    return report
 
 
 def read_glb(path):
@@ -282,6 +295,77 @@ class Container(Workspace):
             self.assertEqual(f.read(), png([profile, chrm, gama, phys, text]))
 
 
+class RoundTrip(Workspace):
+    """Vyr to glTF or GLB and back gives the same document: the models kept in the extras."""
+
+    def round_trip(self, src, ext, folder):
+        mid, back = os.path.join(folder, "a." + ext), os.path.join(folder, "b.txt")
+        for args in ((src, mid), (mid, back)):
+            code, _, err = run(*args)
+            self.assertEqual(code, 0, err)
+        return back
+
+    def test_every_sample_comes_back_whole(self):
+        for name in SAMPLE_NAMES:
+            src = os.path.join(SAMPLES, name + ".txt")
+            for ext in ("gltf", "glb"):
+                with self.subTest(sample=name, format=ext):
+                    folder = self.path(f"{name}_{ext}")
+                    os.makedirs(folder)
+                    back = self.round_trip(src, ext, folder)
+                    after = info(back)
+                    # Every layer's image was copied, and is found beside the model.
+                    layers = [t for m in after["models"] for mat in m["materials"]
+                              for t in mat["textures"]]
+                    self.assertTrue(layers)
+                    self.assertTrue(all(t["loaded"] for t in layers), layers)
+                    self.assertEqual(comparable(after), comparable(info(src)))
+
+    def test_the_writers_fuzz_corpus_comes_back_as_vyr_to_vyr_gives_it(self):
+        # Whatever the writer cannot hold itself is lost as in Vyr to Vyr, and nothing more.
+        def case(name):
+            folder = tempfile.mkdtemp(dir=self.dir)
+            src = os.path.join(folder, "in.txt")
+            shutil.copy(os.path.join(CORPUS, name), src)
+            before = info(src)
+            if not before["loaded"]:
+                return None
+            direct = os.path.join(folder, "direct.txt")
+            self.assertEqual(run(src, direct)[0], 0)
+            back = self.round_trip(src, "glb" if sum(name.encode()) % 2 else "gltf", folder)
+            return name, comparable(before), comparable(info(direct)), comparable(info(back))
+        with concurrent.futures.ThreadPoolExecutor(4) as pool:
+            results = [r for r in pool.map(case, sorted(os.listdir(CORPUS))) if r]
+        self.assertGreater(len(results), 100)
+        for name, before, direct, back in results:
+            with self.subTest(case=name):
+                self.assertEqual(back, direct)
+        exact = sum(before == back for _, before, _, back in results)
+        self.assertGreaterEqual(exact, len(results) - 10)
+
+    def test_a_changed_gltf_or_other_values_read_the_gltf_as_it_is(self):
+        src = os.path.join(SAMPLES, "crate.txt")
+        self.convert(src, self.path("a.gltf"))
+        with open(self.path("a.gltf")) as f:
+            gltf = json.load(f)
+        gltf["accessors"][0]["max"][0] += 1
+        with open(self.path("changed.gltf"), "w") as f:
+            json.dump(gltf, f)
+        gltf["extras"]["vyr"]["version"] = 99
+        with open(self.path("later.gltf"), "w") as f:
+            json.dump(gltf, f)
+        for name, args, why in [("changed.gltf", [], "the glTF's geometry changed"),
+                                ("later.gltf", [], "they are not in a form this version knows"),
+                                ("a.gltf", ["--scale", "2"], "--scale and --flip-v")]:
+            with self.subTest(case=name, args=args):
+                _, err = self.convert(*args, self.path(name), self.path("b.txt"))
+                self.assertIn("vyr-convert: warning: the Vyr models kept in the glTF are not "
+                              "taken: " + why, err)
+                (model,) = info(self.path("b.txt"))["models"]
+                # The library's reading: the model is named after the file, as for any glTF.
+                self.assertEqual(model["name"], os.path.splitext(name)[0])
+
+
 class Validator(Workspace):
     """Every glTF and GLB that vyr-convert writes passes the reference validator."""
 
@@ -327,14 +411,15 @@ class Validator(Workspace):
 
 
 def main():
-    global CONVERT, INFO, SAMPLES, VALIDATOR, NODE_MODULES
+    global CONVERT, INFO, SAMPLES, CORPUS, VALIDATOR, NODE_MODULES
     ap = argparse.ArgumentParser()
     ap.add_argument("--vyr-convert", required=True)
     ap.add_argument("--vyr-info", required=True)
     ap.add_argument("--samples", required=True)
     ap.add_argument("--node-modules", required=True)
+    ap.add_argument("--corpus", required=True)
     args, rest = ap.parse_known_args()
-    CONVERT, INFO, SAMPLES = args.vyr_convert, args.vyr_info, args.samples
+    CONVERT, INFO, SAMPLES, CORPUS = args.vyr_convert, args.vyr_info, args.samples, args.corpus
     NODE_MODULES = args.node_modules
     VALIDATOR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "gltf_validate.js")
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=1)
