@@ -1,4 +1,5 @@
 #include "tools/vyr_convert/glb_container.h"
+#include "tools/vyr_convert/gltf_extras_format.h"
 #include "tools/vyr_convert/gltf_finish.h"
 #include "tools/vyr_convert/gltf_images.h"
 #include "tools/vyr_convert/png_chunks.h"
@@ -21,6 +22,32 @@ TEST(GltfImages, Base64OfEachLengthOfTheLastGroup) {
       {std::string_view("\xff\x00\x80", 3), "/wCA"}};
   for (const auto& [Bytes, Text] : Cases)
     EXPECT_EQ(Base64(Bytes), Text) << Bytes;
+}
+
+TEST(GltfImages, DataUrisDecodeWhatBase64Encodes) {
+  std::string Bytes;
+  for (int I = 0; I < 300; ++I)
+    Bytes += static_cast<char>(I * 7);
+  for (std::size_t Length : {0u, 1u, 2u, 3u, 299u}) {
+    const std::string Part = Bytes.substr(0, Length);
+    EXPECT_EQ(DataUriBytes("data:image/png;base64," + Base64(Part)), Part);
+  }
+  for (const char* Not :
+       {"image.png", "data:image/png,plain", "data:;base64,Zm9v!", "data:;base64,Z"})
+    EXPECT_FALSE(DataUriBytes(Not)) << Not;
+}
+
+TEST(GltfExtras, EveryByteOfVyrTextComesBackFromItsUtf8) {
+  std::string Bytes;
+  for (int I = 1; I < 256; ++I)
+    Bytes += static_cast<char>(I);
+  const std::string Text = Latin1AsUtf8(Bytes);
+  EXPECT_TRUE(nlohmann::json::accept(TJson(Text).dump()));
+  EXPECT_EQ(TJson::parse(TJson(Text).dump()).get<std::string>(), Text);
+  EXPECT_EQ(Utf8AsLatin1(Text), Bytes);
+  // Characters above 255, and bytes that are not UTF-8, are no Vyr text.
+  for (const char* Not : {"\u20ac", "\xc3", "\xe2\x82\xac", "\xc3\x28"})
+    EXPECT_FALSE(Utf8AsLatin1(Not)) << Not;
 }
 
 std::string Chunk(std::string_view Type, std::string_view Data) {

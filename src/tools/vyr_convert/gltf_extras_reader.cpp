@@ -5,8 +5,7 @@
 #include "platform/files.h"
 #include "tools/vyr_convert/command_line.h"
 #include "tools/vyr_convert/formats.h"
-#include "tools/vyr_convert/gltf_extras.h"
-#include "tools/vyr_convert/gltf_images.h"
+#include "tools/vyr_convert/gltf_extras_format.h"
 #include "tools/vyr_convert/image_bytes.h"
 
 #include <cstdint>

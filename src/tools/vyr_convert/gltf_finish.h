@@ -1,13 +1,11 @@
 #pragma once
 // What the asset library's glTF writer leaves wrong or out, put right in the JSON it wrote.
 
+#include "tools/vyr_convert/gltf_json.h"
+
 #include <assimp/scene.h>
-#include <nlohmann/json.hpp>
 
 namespace vyr {
-
-// Keys in the order written.
-using TJson = nlohmann::ordered_json;
 
 // The writer drops the matrix of every node within 0.01 of the identity (a model whose centre
 // lies that close to the origin moves there): each node gets Scene's matrix back unless it is

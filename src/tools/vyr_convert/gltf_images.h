@@ -4,10 +4,9 @@
 // for each image); here the bytes take the reference's place, once: as a data URI in a .gltf, or
 // behind a view of the buffer in a GLB.
 
-#include "tools/vyr_convert/gltf_finish.h"
+#include "tools/vyr_convert/gltf_json.h"
 
 #include <assimp/scene.h>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,9 +23,5 @@ std::vector<int> EmbedImages(TJson& Gltf, const aiScene& Scene, std::string* Buf
 
 // RFC 4648 base64, with padding.
 std::string Base64(std::string_view Bytes);
-
-// The bytes of a base64 data URI ("data:MEDIA;base64,TEXT"); nothing for another URI or text
-// that is not base64.
-std::optional<std::string> DataUriBytes(std::string_view Uri);
 
 } // namespace vyr
