@@ -366,6 +366,35 @@ class RoundTrip(Workspace):
                 self.assertEqual(model["name"], os.path.splitext(name)[0])
 
 
+    def test_kept_images_are_written_inside_the_texture_folder_only(self):
+        self.convert(os.path.join(SAMPLES, "crate.txt"), self.path("a.gltf"))
+        with open(self.path("a.gltf")) as f:
+            gltf = json.load(f)
+        cases = {"climbing": ("../../Evil.exe", [0], "evil.png"),
+                 "missing": ("crate.png", [7], None),
+                 "not_an_image": ("crate.png", [0], None)}
+        for name, (image_name, layers, written) in cases.items():
+            with self.subTest(case=name):
+                changed = json.loads(json.dumps(gltf))
+                changed["images"][0]["name"] = image_name
+                if name == "not_an_image":
+                    changed["images"][0]["uri"] = "data:image/png;base64," + \
+                        base64.b64encode(b"\x89PNG\r\n\x1a\nnot really").decode()
+                changed["extras"]["vyr"]["layer_images"] = layers
+                with open(self.path(name + ".gltf"), "w") as f:
+                    json.dump(changed, f)
+                _, err = self.convert(self.path(name + ".gltf"), self.path(name + ".txt"))
+                (model,) = info(self.path(name + ".txt"))["models"]
+                (layer,) = model["materials"][0]["textures"]
+                if written:
+                    self.assertEqual(os.listdir(self.path(name + "_textures")), [written])
+                    self.assertEqual(layer["file_name"], name + "_textures\\" + written)
+                else:
+                    self.assertIn("kept image", err)
+                    self.assertEqual(layer["file_name"], "samples\\textures\\crate.tga")
+                    self.assertFalse(os.path.exists(self.path(name + "_textures")))
+
+
 class Validator(Workspace):
     """Every glTF and GLB that vyr-convert writes passes the reference validator."""
 

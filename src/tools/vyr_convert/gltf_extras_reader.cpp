@@ -11,8 +11,11 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <map>
 #include <optional>
+
+namespace fs = std::filesystem;
 
 namespace vyr {
 
@@ -47,6 +50,7 @@ bool SplitGlb(std::string_view File, std::string_view& Json, std::string_view& B
 
 // The bytes of image Index of Gltf, from a data URI or from the GLB's buffer.
 std::optional<std::string> ImageBytes(const TJson& Gltf, std::string_view Bin, long Index) {
+  if (!Gltf.contains("images")) return std::nullopt;
   const TJson& Images = Gltf["images"];
   if (!Images.is_array() || Index < 0 || static_cast<std::size_t>(Index) >= Images.size())
     return std::nullopt;
@@ -112,13 +116,19 @@ private:
 std::optional<std::string> TKeptModels::ImageName(long Index) {
   if (const auto Known = NameOf.find(Index); Known != NameOf.end()) return Known->second;
   const std::optional<std::string> Bytes = ImageBytes(Gltf, Bin, Index);
-  const TJson& Image = Gltf["images"][static_cast<std::size_t>(Index)];
-  const std::string Wanted = Image.contains("name") && Image["name"].is_string()
-                                 ? Image["name"].get<std::string>()
-                                 : "image_" + std::to_string(Index) + ".png";
-  if (!Bytes || !ImageRefusal(*Bytes, Wanted).empty()) {
+  // glTF's images are PNG or JPEG; the name's extension follows the bytes.
+  const bool Png = Bytes && Bytes->compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
+  const bool Jpeg = Bytes && Bytes->compare(0, 3, "\xff\xd8\xff") == 0;
+  // Bytes come only from an image that is there.
+  const TJson Name =
+      Bytes ? Gltf["images"][static_cast<std::size_t>(Index)].value("name", TJson()) : TJson();
+  const std::string Stem =
+      Name.is_string() ? fs::path(Name.get<std::string>()).stem().string() : std::string();
+  const std::string Wanted =
+      (Stem.empty() ? "image_" + std::to_string(Index) : Stem) + (Png ? ".png" : ".jpg");
+  if ((!Png && !Jpeg) || !ImageRefusal(*Bytes, Wanted).empty()) {
     R.Warnings.push_back("kept image " + std::to_string(Index) +
-                         " is not an image; its layer keeps the name it had");
+                         " is not a PNG or JPEG image; its layer keeps the name it had");
     return std::string();
   }
   std::string Error;
