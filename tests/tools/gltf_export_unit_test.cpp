@@ -1,3 +1,4 @@
+#include "platform/latin1_text.h"
 #include "tools/vyr_convert/glb_container.h"
 #include "tools/vyr_convert/gltf_extras_format.h"
 #include "tools/vyr_convert/gltf_finish.h"

@@ -1,5 +1,7 @@
 #include "tools/vyr_convert/gltf_extras.h"
 
+#include "platform/latin1_text.h"
+
 namespace vyr {
 
 void AddExtras(TJson& Gltf, const TGltfExtras& Extras, const std::vector<int>& ImageOfTexture) {

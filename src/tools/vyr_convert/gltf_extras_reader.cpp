@@ -3,6 +3,7 @@
 #include "model/vyr_file.h"
 #include "model/vyr_writer.h"
 #include "platform/files.h"
+#include "platform/latin1_text.h"
 #include "tools/vyr_convert/command_line.h"
 #include "tools/vyr_convert/formats.h"
 #include "tools/vyr_convert/gltf_extras_format.h"

@@ -1,5 +1,6 @@
 #include "tools/vyr_convert/vyr_to_scene.h"
 
+#include "platform/latin1_text.h"
 #include "tools/vyr_convert/gltf_images.h"
 #include "tools/vyr_convert/image_bytes.h"
 #include "tools/vyr_convert/image_search.h"
@@ -47,18 +48,7 @@ bool IsUtf8(std::string_view S) {
 // The common formats name things in UTF-8; Vyr files hold 8-bit text, read here as Latin-1
 // unless it already is UTF-8.
 aiString NameOf(std::string_view Name) {
-  if (IsUtf8(Name)) return aiString(std::string(Name));
-  std::string Utf8;
-  for (char Ch : Name) {
-    const unsigned char C = static_cast<unsigned char>(Ch);
-    if (C < 0x80) {
-      Utf8 += Ch;
-    } else {
-      Utf8 += static_cast<char>(0xC0 | (C >> 6));
-      Utf8 += static_cast<char>(0x80 | (C & 0x3F));
-    }
-  }
-  return aiString(Utf8);
+  return aiString(IsUtf8(Name) ? std::string(Name) : Latin1AsUtf8(Name));
 }
 
 // Values as the exporters' Single numbers, by the Vyr writer's rule: what lies beyond Limit is
