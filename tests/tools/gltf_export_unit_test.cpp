@@ -1,6 +1,6 @@
+#include "import/gltf_extras_format.h"
 #include "platform/latin1_text.h"
 #include "tools/vyr_convert/glb_container.h"
-#include "tools/vyr_convert/gltf_extras_format.h"
 #include "tools/vyr_convert/gltf_finish.h"
 #include "tools/vyr_convert/gltf_images.h"
 #include "tools/vyr_convert/png_chunks.h"

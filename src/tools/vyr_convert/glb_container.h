@@ -1,7 +1,7 @@
 #pragma once
 // A GLB file: a glTF's JSON and its one buffer in a single file.
 
-#include "tools/vyr_convert/gltf_json.h"
+#include "import/gltf_json.h"
 
 #include <optional>
 #include <string>

@@ -4,7 +4,7 @@
 // extended values, texture layers, helpers, material table and names glTF has no place for, and
 // which of the glTF's images each layer shows. Other programs read the glTF as it is.
 
-#include "tools/vyr_convert/gltf_extras_format.h"
+#include "import/gltf_extras_format.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 // What the asset library's glTF writer leaves wrong or out, put right in the JSON it wrote.
 
-#include "tools/vyr_convert/gltf_json.h"
+#include "import/gltf_json.h"
 
 #include <assimp/scene.h>
 

@@ -4,7 +4,7 @@
 // for each image); here the bytes take the reference's place, once: as a data URI in a .gltf, or
 // behind a view of the buffer in a GLB.
 
-#include "tools/vyr_convert/gltf_json.h"
+#include "import/gltf_json.h"
 
 #include <assimp/scene.h>
 #include <string>

@@ -1,9 +1,9 @@
 #include "tools/vyr_convert/vyr_to_scene.h"
 
+#include "import/image_bytes.h"
+#include "import/image_search.h"
 #include "platform/latin1_text.h"
 #include "tools/vyr_convert/gltf_images.h"
-#include "tools/vyr_convert/image_bytes.h"
-#include "tools/vyr_convert/image_search.h"
 #include "tools/vyr_convert/png_chunks.h"
 
 #include <algorithm>

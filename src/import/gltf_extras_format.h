@@ -2,7 +2,7 @@
 // The form of what vyr-convert keeps in a glTF's extras (docs/gltf-extras.md), for the writer
 // and the reader alike.
 
-#include "tools/vyr_convert/gltf_json.h"
+#include "import/gltf_json.h"
 
 #include <optional>
 #include <string>

@@ -1,13 +1,12 @@
-#include "tools/vyr_convert/gltf_extras_reader.h"
+#include "import/gltf_extras_reader.h"
 
+#include "import/formats.h"
+#include "import/gltf_extras_format.h"
+#include "import/image_bytes.h"
 #include "model/vyr_file.h"
 #include "model/vyr_writer.h"
 #include "platform/files.h"
 #include "platform/latin1_text.h"
-#include "tools/vyr_convert/command_line.h"
-#include "tools/vyr_convert/formats.h"
-#include "tools/vyr_convert/gltf_extras_format.h"
-#include "tools/vyr_convert/image_bytes.h"
 
 #include <cstdint>
 #include <cstring>

@@ -2,8 +2,8 @@
 // The way back of gltf_extras.h: a glTF or GLB that vyr-convert wrote gives back the models that
 // its extras keep, each layer's image taken out of the glTF into the texture folder.
 
-#include "tools/vyr_convert/import_result.h"
-#include "tools/vyr_convert/texture_folder.h"
+#include "import/import_result.h"
+#include "import/texture_folder.h"
 
 #include <string>
 

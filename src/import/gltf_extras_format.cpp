@@ -1,4 +1,4 @@
-#include "tools/vyr_convert/gltf_extras_format.h"
+#include "import/gltf_extras_format.h"
 
 #include <cstdint>
 #include <cstdio>
