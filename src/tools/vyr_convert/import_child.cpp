@@ -61,6 +61,7 @@ TImportResult Convert(const TConvertOptions& O, TTextureFolder& Textures, TProgr
   Settings.Up = O.Up.value_or('y');
   Settings.Scale = O.Scale;
   Settings.FlipV = O.FlipV;
+  Settings.Pose = O.BindPose ? TPose::Bind : TPose::FirstKeyframe;
   TImportResult R;
   Settings.ImageRoots = ConvertImageRoots(O.Input, O.Search, R.Warnings);
   std::string Error;
