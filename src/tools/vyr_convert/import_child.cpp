@@ -63,7 +63,7 @@ TImportResult Convert(const TConvertOptions& O, TTextureFolder& Textures, TProgr
   Settings.FlipV = O.FlipV;
   Settings.Pose = O.BindPose ? TPose::Bind : TPose::FirstKeyframe;
   TImportResult R;
-  Settings.ImageRoots = ConvertImageRoots(O.Input, O.Search, R.Warnings);
+  Settings.ImageRoots = WithFoldersBelow(ConvertImageRoots(O.Input, O.Search, R.Warnings));
   std::string Error;
   const bool Built =
       SceneToVyr(*Scene, Settings, Textures, Model, R.Counts, R.Warnings, Error, Progress);
