@@ -1,6 +1,6 @@
 #include "export_formats.h"
 
-#include "tools/vyr_convert/formats.h"
+#include "import/formats.h"
 #include "tools/vyr_convert/scene_export.h"
 #include "tools/vyr_convert/vyr_to_scene.h"
 

@@ -1,12 +1,12 @@
 // Parts of vyr-convert that its command-line tests reach only by chance: progress after the
 // quiet second, and the names that copied images get.
 
-#include "tools/vyr_convert/formats.h"
-#include "tools/vyr_convert/image_search.h"
-#include "tools/vyr_convert/import_result.h"
-#include "tools/vyr_convert/progress.h"
-#include "tools/vyr_convert/scene_to_vyr.h"
-#include "tools/vyr_convert/texture_folder.h"
+#include "import/formats.h"
+#include "import/image_search.h"
+#include "import/import_result.h"
+#include "import/progress.h"
+#include "import/scene_to_vyr.h"
+#include "import/texture_folder.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "tools/vyr_convert/command_line.h"
 
-#include "tools/vyr_convert/formats.h"
+#include "import/formats.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of vyr-convert: options, then INPUT and OUTPUT.
 
+#include "import/import_child.h"
 #include "platform/command_line_scanner.h"
 
 #include <cstdint>
@@ -9,17 +10,6 @@
 #include <vector>
 
 namespace vyr {
-
-inline constexpr int ConvertedStatus = DoneStatus;
-inline constexpr int InputNotReadStatus = NotLoadedStatus;
-inline constexpr int OutputNotWrittenStatus = FailedStatus;
-
-// The import's limits. Its time is wall-clock time: a model of two million triangles converts in
-// about 7 s. Its memory is address space, which an import takes at about twenty times the
-// input's size (760 MB for a 38 MB PLY of two million triangles): 4 GiB holds inputs of about
-// 200 MB and stops a bomb before a desktop of 8 GiB starts to swap.
-inline constexpr double DefaultTimeoutSeconds = 30;
-inline constexpr uint64_t DefaultMaxMemoryMB = 4096;
 
 struct TConvertOptions {
   std::string Input;

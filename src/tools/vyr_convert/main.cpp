@@ -1,18 +1,18 @@
 // vyr-convert: brings models in from the formats that the Open Asset Import Library reads, and
 // takes Vyr models out to glTF 2.0, OBJ, PLY and STL.
 
+#include "import/formats.h"
+#include "import/image_search.h"
+#include "import/import_child.h"
+#include "import/progress.h"
+#include "import/texture_folder.h"
 #include "model/load_outcome.h"
 #include "model/vyr_file.h"
 #include "model/vyr_writer.h"
 #include "platform/atomic_file.h"
 #include "platform/files.h"
 #include "tools/vyr_convert/command_line.h"
-#include "tools/vyr_convert/formats.h"
-#include "tools/vyr_convert/image_search.h"
-#include "tools/vyr_convert/import_child.h"
-#include "tools/vyr_convert/progress.h"
 #include "tools/vyr_convert/scene_export.h"
-#include "tools/vyr_convert/texture_folder.h"
 #include "tools/vyr_convert/vyr_to_scene.h"
 
 #include <cerrno>
@@ -94,7 +94,16 @@ int IntoVyr(const TConvertOptions& O) {
   if (const TRegularFile Input(O.Input); !Input.IsOpen())
     return Fail(InputNotReadStatus, O.Input + ": not read: " + SystemErrorText(Input.Error));
   const TTextureFolder Textures(TextureFolderFor(O), FolderOf(O.Output));
-  const TImportResult R = ImportInChild(O, Textures);
+  TImportOptions Import;
+  Import.Input = O.Input;
+  Import.Up = O.Up;
+  Import.Scale = O.Scale;
+  Import.FlipV = O.FlipV;
+  Import.Pose = O.BindPose ? TPose::Bind : TPose::FirstKeyframe;
+  Import.Search = O.Search;
+  Import.TimeoutSeconds = O.TimeoutSeconds;
+  Import.MaxMemoryMB = O.MaxMemoryMB;
+  const TImportResult R = ImportInChild(Import, Textures);
   PrintWarnings(R.Warnings);
   if (R.Status != ConvertedStatus) return Fail(R.Status, R.Message);
   std::vector<std::string> Created;

@@ -1,7 +1,7 @@
 #include "tools/vyr_convert/scene_export.h"
 
+#include "import/formats.h"
 #include "tools/vyr_convert/checked_io_system.h"
-#include "tools/vyr_convert/formats.h"
 
 #include <assimp/Exporter.hpp>
 #include <assimp/postprocess.h>

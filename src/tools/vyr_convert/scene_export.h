@@ -2,7 +2,7 @@
 // A scene written out through the asset library's exporters, as an output file and the files
 // beside it.
 
-#include "tools/vyr_convert/formats.h"
+#include "import/formats.h"
 
 #include <assimp/scene.h>
 #include <string>

@@ -1,7 +1,7 @@
 #include "tools/vyr_convert/vyr_to_scene.h"
 
-#include "tools/vyr_convert/image_bytes.h"
-#include "tools/vyr_convert/image_search.h"
+#include "import/image_bytes.h"
+#include "import/image_search.h"
 
 #include <algorithm>
 #include <assimp/material.h>

@@ -4,9 +4,9 @@
 // material's first layer image as its base colour texture, helpers as empty nodes, a SKIN link
 // info's weights as bones. The scene is Y up.
 
+#include "import/formats.h"
+#include "import/texture_folder.h"
 #include "model/vyr_file.h"
-#include "tools/vyr_convert/formats.h"
-#include "tools/vyr_convert/texture_folder.h"
 
 #include <assimp/scene.h>
 #include <memory>

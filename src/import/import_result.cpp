@@ -1,4 +1,4 @@
-#include "tools/vyr_convert/import_result.h"
+#include "import/import_result.h"
 
 #include <cstdint>
 #include <cstring>

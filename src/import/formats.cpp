@@ -1,4 +1,4 @@
-#include "tools/vyr_convert/formats.h"
+#include "import/formats.h"
 
 #include "platform/ascii_text.h"
 

@@ -1,4 +1,4 @@
-#include "tools/vyr_convert/image_alpha.h"
+#include "import/image_alpha.h"
 
 #include <FreeImage.h>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "tools/vyr_convert/image_search.h"
+#include "import/image_search.h"
 
+#include "import/image_bytes.h"
 #include "platform/files.h"
-#include "tools/vyr_convert/image_bytes.h"
 
 #include <algorithm>
 #include <cctype>

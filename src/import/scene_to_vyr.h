@@ -3,10 +3,10 @@
 // MATERIAL per material, one MESH per material and per 65,536 vertices, the empty nodes as
 // helpers, Z up.
 
+#include "import/progress.h"
+#include "import/scene_pose.h"
+#include "import/texture_folder.h"
 #include "model/object_graph.h"
-#include "tools/vyr_convert/progress.h"
-#include "tools/vyr_convert/scene_pose.h"
-#include "tools/vyr_convert/texture_folder.h"
 
 #include <assimp/scene.h>
 #include <string>

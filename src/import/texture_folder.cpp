@@ -1,4 +1,4 @@
-#include "tools/vyr_convert/texture_folder.h"
+#include "import/texture_folder.h"
 
 #include "platform/ascii_text.h"
 #include "platform/atomic_file.h"

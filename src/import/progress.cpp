@@ -1,4 +1,4 @@
-#include "tools/vyr_convert/progress.h"
+#include "import/progress.h"
 
 #include <unistd.h>
 

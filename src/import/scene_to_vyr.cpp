@@ -1,9 +1,9 @@
-#include "tools/vyr_convert/scene_to_vyr.h"
+#include "import/scene_to_vyr.h"
 
+#include "import/formats.h"
+#include "import/image_alpha.h"
+#include "import/image_search.h"
 #include "model/texture_block_reader.h"
-#include "tools/vyr_convert/formats.h"
-#include "tools/vyr_convert/image_alpha.h"
-#include "tools/vyr_convert/image_search.h"
 
 #include <algorithm>
 #include <array>

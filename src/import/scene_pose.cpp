@@ -1,4 +1,4 @@
-#include "tools/vyr_convert/scene_pose.h"
+#include "import/scene_pose.h"
 
 #include <cmath>
 #include <set>

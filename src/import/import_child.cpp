@@ -1,11 +1,11 @@
-#include "tools/vyr_convert/import_child.h"
+#include "import/import_child.h"
 
+#include "import/formats.h"
+#include "import/image_search.h"
+#include "import/progress.h"
 #include "model/vyr_file.h"
 #include "model/vyr_writer.h"
 #include "platform/child_process.h"
-#include "tools/vyr_convert/formats.h"
-#include "tools/vyr_convert/image_search.h"
-#include "tools/vyr_convert/progress.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/ProgressHandler.hpp>
@@ -40,7 +40,7 @@ TImportResult Failure(int Status, std::string Message) {
   return R;
 }
 
-TImportResult Convert(const TConvertOptions& O, TTextureFolder& Textures, TProgress& Progress) {
+TImportResult Convert(const TImportOptions& O, TTextureFolder& Textures, TProgress& Progress) {
   Assimp::Importer Importer;
   TImportProgress Handler(Progress);
   Importer.SetProgressHandler(&Handler);
@@ -61,7 +61,7 @@ TImportResult Convert(const TConvertOptions& O, TTextureFolder& Textures, TProgr
   Settings.Up = O.Up.value_or('y');
   Settings.Scale = O.Scale;
   Settings.FlipV = O.FlipV;
-  Settings.Pose = O.BindPose ? TPose::Bind : TPose::FirstKeyframe;
+  Settings.Pose = O.Pose;
   TImportResult R;
   Settings.ImageRoots = WithFoldersBelow(ConvertImageRoots(O.Input, O.Search, R.Warnings));
   std::string Error;
@@ -81,7 +81,7 @@ TImportResult Convert(const TConvertOptions& O, TTextureFolder& Textures, TProgr
   return R;
 }
 
-TImportResult ImportScene(const TConvertOptions& O, TTextureFolder& Textures) {
+TImportResult ImportScene(const TImportOptions& O, TTextureFolder& Textures) {
   TProgress Progress;
   try {
     TImportResult R = Convert(O, Textures, Progress);
@@ -95,7 +95,7 @@ TImportResult ImportScene(const TConvertOptions& O, TTextureFolder& Textures) {
 
 } // namespace
 
-TImportResult ImportInChild(const TConvertOptions& O, const TTextureFolder& Textures) {
+TImportResult ImportInChild(const TImportOptions& O, const TTextureFolder& Textures) {
   TChildLimits Limits;
   Limits.Seconds = O.TimeoutSeconds;
   Limits.MemoryBytes = O.MaxMemoryMB << 20;

@@ -1,4 +1,4 @@
-#include "tools/vyr_convert/image_bytes.h"
+#include "import/image_bytes.h"
 
 #include "platform/files.h"
 

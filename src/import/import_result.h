@@ -3,8 +3,9 @@
 // images to put into the texture folder, the counts for the summary and the warnings; or why it
 // failed.
 
-#include "tools/vyr_convert/scene_to_vyr.h"
-#include "tools/vyr_convert/texture_folder.h"
+#include "import/scene_to_vyr.h"
+#include "import/texture_folder.h"
+#include "platform/exit_status.h"
 
 #include <optional>
 #include <string>
@@ -12,6 +13,10 @@
 #include <vector>
 
 namespace vyr {
+
+inline constexpr int ConvertedStatus = DoneStatus;
+inline constexpr int InputNotReadStatus = NotLoadedStatus;
+inline constexpr int OutputNotWrittenStatus = FailedStatus;
 
 struct TImportResult {
   int Status = 0;      // the exit status: 0 converted, else a failure that Message tells
