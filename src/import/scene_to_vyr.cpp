@@ -223,7 +223,9 @@ private:
   std::vector<std::string>& Warnings;
   std::string& Error;
 
-  std::optional<TSourceImage> SourceImageFor(const aiMaterial& M, const std::string& MaterialName);
+  const TSourceImage* SourceImageFor(const aiMaterial& M, const std::string& MaterialName);
+  std::optional<TSourceImage> FindSourceImage(const aiString& Path, const std::string& MaterialName,
+                                              std::string& Why);
   std::optional<TLayerImage> ImageFor(const aiMaterial& M, const std::string& MaterialName,
                                       const TAlphaFold& Fold, bool& Failed);
   bool AlphaUsed(const TSourceImage& Image);
@@ -231,8 +233,11 @@ private:
 
   // The MATERIAL of each scene material; -1 for one that no triangle uses.
   std::vector<int> MaterialOf;
-  // Whether each image's alpha is used, and the images written so far with a fold, by key: each
-  // decoded once however many materials share it.
+  // The image of each name that a material gives, or why there is none; whether each image's
+  // alpha is used, and the images written so far with a fold, by key: each looked up and decoded
+  // once however many materials share it (tracks of thousands of materials name a few images).
+  std::map<std::string, std::optional<TSourceImage>> SourceOf;
+  std::map<std::string, std::string> WhyNot;
   std::map<std::string, bool> AlphaUsedOf;
   std::map<std::string, std::optional<TLayerImage>> Folded;
 };
@@ -243,18 +248,32 @@ bool TSceneConverter::AlphaUsed(const TSourceImage& Image) {
   return AlphaUsedOf[Image.Key] = ImageAlphaUsed(Image.Bytes);
 }
 
-std::optional<TSourceImage> TSceneConverter::SourceImageFor(const aiMaterial& M,
-                                                            const std::string& MaterialName) {
+const TSourceImage* TSceneConverter::SourceImageFor(const aiMaterial& M,
+                                                    const std::string& MaterialName) {
   const std::optional<aiString> Path = DiffuseImage(M);
-  if (!Path) return std::nullopt;
+  if (!Path) return nullptr;
   const std::string Name = StringOf(*Path);
-  if (const aiTexture* Embedded = EmbeddedImage(Scene, Path->C_Str())) {
+  auto Known = SourceOf.find(Name);
+  if (Known == SourceOf.end())
+    Known = SourceOf.emplace(Name, FindSourceImage(*Path, MaterialName, WhyNot[Name])).first;
+  if (Known->second) return &*Known->second;
+  if (!WhyNot[Name].empty())
+    Warnings.push_back("image '" + Name + "' of material '" + MaterialName +
+                       "' not read: " + WhyNot[Name] + "; the material keeps its colour");
+  else
+    Warnings.push_back("embedded image '" + Name + "' of material '" + MaterialName +
+                       "' is damaged; the material keeps its colour");
+  return nullptr;
+}
+
+// Nothing, with Why, for a file not found; with Why empty for a damaged embedded image.
+std::optional<TSourceImage> TSceneConverter::FindSourceImage(const aiString& Path,
+                                                             const std::string& MaterialName,
+                                                             std::string& Why) {
+  if (const aiTexture* Embedded = EmbeddedImage(Scene, Path.C_Str())) {
     if (Embedded->pcData == nullptr || Embedded->mHeight > 0xFFFF ||
-        (Embedded->mHeight > 0 && Embedded->mWidth > 0xFFFF)) {
-      Warnings.push_back("embedded image '" + Name + "' of material '" + MaterialName +
-                         "' is damaged; the material keeps its colour");
+        (Embedded->mHeight > 0 && Embedded->mWidth > 0xFFFF))
       return std::nullopt;
-    }
     TSourceImage Image;
     Image.Key = "embedded " + std::to_string(reinterpret_cast<std::uintptr_t>(Embedded));
     const std::string Base = StringOf(Embedded->mFilename);
@@ -271,14 +290,9 @@ std::optional<TSourceImage> TSceneConverter::SourceImageFor(const aiMaterial& M,
     return Image;
   }
   const std::string InputFolder = fs::path(Settings.InputFile).parent_path().string();
-  std::string Why;
-  std::optional<TImageFile> Found =
-      FindInputImage(InputFolder.empty() ? "." : InputFolder, Settings.ImageRoots, Name, Why);
-  if (!Found) {
-    Warnings.push_back("image '" + Name + "' of material '" + MaterialName + "' not read: " + Why +
-                       "; the material keeps its colour");
-    return std::nullopt;
-  }
+  std::optional<TImageFile> Found = FindInputImage(InputFolder.empty() ? "." : InputFolder,
+                                                   Settings.ImageRoots, StringOf(Path), Why);
+  if (!Found) return std::nullopt;
   TSourceImage Image;
   Image.Key = "file " + Found->Path;
   Image.Stem = fs::path(Found->Path).stem().string();
@@ -290,8 +304,8 @@ std::optional<TSourceImage> TSceneConverter::SourceImageFor(const aiMaterial& M,
 std::optional<TLayerImage> TSceneConverter::ImageFor(const aiMaterial& M,
                                                      const std::string& MaterialName,
                                                      const TAlphaFold& Fold, bool& Failed) {
-  const std::optional<TSourceImage> Source = SourceImageFor(M, MaterialName);
-  if (!Source) return std::nullopt;
+  const TSourceImage* Source = SourceImageFor(M, MaterialName);
+  if (Source == nullptr) return std::nullopt;
   const auto Taken = [&](const std::optional<std::string>& Name,
                          bool Blended) -> std::optional<TLayerImage> {
     if (!Name) {
