@@ -13,16 +13,33 @@ struct TBitmapUnload {
 };
 using TBitmap = std::unique_ptr<FIBITMAP, TBitmapUnload>;
 
+// Image file bytes opened for FreeImage, with the format that their signature tells (unknown
+// when they cannot be opened).
+struct TImageMemory {
+  FIMEMORY* Memory = nullptr;
+  FREE_IMAGE_FORMAT Format = FIF_UNKNOWN;
+  explicit TImageMemory(const std::string& Bytes) {
+    if (Bytes.empty() || Bytes.size() > 0xFFFFFFFFu) return;
+    Memory = FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(Bytes.data())),
+                                  static_cast<DWORD>(Bytes.size()));
+    if (Memory != nullptr) Format = FreeImage_GetFileTypeFromMemory(Memory, 0);
+  }
+  ~TImageMemory() {
+    if (Memory != nullptr) FreeImage_CloseMemory(Memory);
+  }
+  TImageMemory(const TImageMemory&) = delete;
+  TImageMemory& operator=(const TImageMemory&) = delete;
+  TBitmap Load(int Flags) const {
+    if (Format == FIF_UNKNOWN) return nullptr;
+    FreeImage_SeekMemory(Memory, 0, SEEK_SET);
+    return TBitmap(FreeImage_LoadFromMemory(Format, Memory, Flags));
+  }
+};
+
 // The image in 32 bits a pixel (blue, green, red, alpha), rows without padding as FreeImage
 // keeps 32-bit rows; nothing when it does not decode.
 TBitmap Decoded32(const std::string& Bytes) {
-  if (Bytes.empty() || Bytes.size() > 0xFFFFFFFFu) return nullptr;
-  FIMEMORY* Memory = FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(Bytes.data())),
-                                          static_cast<DWORD>(Bytes.size()));
-  if (Memory == nullptr) return nullptr;
-  const FREE_IMAGE_FORMAT Format = FreeImage_GetFileTypeFromMemory(Memory, 0);
-  TBitmap Image(Format == FIF_UNKNOWN ? nullptr : FreeImage_LoadFromMemory(Format, Memory, 0));
-  FreeImage_CloseMemory(Memory);
+  TBitmap Image = TImageMemory(Bytes).Load(0);
   if (!Image) return nullptr;
   if (FreeImage_GetImageType(Image.get()) == FIT_BITMAP && FreeImage_GetBPP(Image.get()) == 32)
     return Image;
@@ -32,19 +49,12 @@ TBitmap Decoded32(const std::string& Bytes) {
 // False when the header alone shows an image without alpha (JPEG, and 24-bit images of other
 // formats), so that it is not decoded for nothing.
 bool MayHoldAlpha(const std::string& Bytes) {
-  if (Bytes.empty() || Bytes.size() > 0xFFFFFFFFu) return false;
-  FIMEMORY* Memory = FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(Bytes.data())),
-                                          static_cast<DWORD>(Bytes.size()));
-  if (Memory == nullptr) return false;
-  const FREE_IMAGE_FORMAT Format = FreeImage_GetFileTypeFromMemory(Memory, 0);
-  bool May = Format != FIF_UNKNOWN && Format != FIF_JPEG;
-  if (May && FreeImage_FIFSupportsNoPixels(Format)) {
-    const TBitmap Header(FreeImage_LoadFromMemory(Format, Memory, FIF_LOAD_NOPIXELS));
-    May = !Header || FreeImage_GetImageType(Header.get()) != FIT_BITMAP ||
-          FreeImage_GetBPP(Header.get()) != 24;
-  }
-  FreeImage_CloseMemory(Memory);
-  return May;
+  const TImageMemory Memory(Bytes);
+  if (Memory.Format == FIF_UNKNOWN || Memory.Format == FIF_JPEG) return false;
+  if (!FreeImage_FIFSupportsNoPixels(Memory.Format)) return true;
+  const TBitmap Header = Memory.Load(FIF_LOAD_NOPIXELS);
+  return !Header || FreeImage_GetImageType(Header.get()) != FIT_BITMAP ||
+         FreeImage_GetBPP(Header.get()) != 24;
 }
 
 std::size_t PixelCount(FIBITMAP* Image) {
