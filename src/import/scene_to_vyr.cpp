@@ -233,6 +233,8 @@ private:
 
   // The MATERIAL of each scene material; -1 for one that no triangle uses.
   std::vector<int> MaterialOf;
+  // Collada materials whose transparency would hide them, taken as opaque.
+  int InvisibleTakenOpaque = 0;
   // The image of each name that a material gives, or why there is none; whether each image's
   // alpha is used, and the images written so far with a fold, by key: each looked up and decoded
   // once however many materials share it (tracks of thousands of materials name a few images).
@@ -359,7 +361,13 @@ bool TSceneConverter::Materials(const std::vector<TInstance>& Instances) {
                         : "material_" + std::to_string(I);
     const aiColor3D C = DiffuseColour(M);
     Material.DiffuseColor = {C.r, C.g, C.b};
-    const TAlphaFold Fold = AlphaFoldOf(M);
+    TAlphaFold Fold = AlphaFoldOf(M);
+    // Collada exporters write a transparency of 0 for opaque materials, which the standard
+    // reads as wholly transparent: such a material would hide every mesh that uses it.
+    if (Fold.Opacity == 0 && Settings.InputFormat == "dae") {
+      Fold.Opacity = 1;
+      ++InvisibleTakenOpaque;
+    }
     bool Failed = false;
     std::optional<TLayerImage> Image = ImageFor(M, Material.Name, Fold, Failed);
     if (Failed) return false;
@@ -379,6 +387,10 @@ bool TSceneConverter::Materials(const std::vector<TInstance>& Instances) {
     if (Image->Blended) Layer.AlphaMode = 1;
   }
   Counts.Materials = static_cast<int>(Model.Materials.size());
+  if (InvisibleTakenOpaque > 0)
+    Warnings.push_back(std::to_string(InvisibleTakenOpaque) +
+                       " materials whose Collada transparency makes them wholly transparent are "
+                       "taken as opaque, as their exporters mean them");
   return true;
 }
 

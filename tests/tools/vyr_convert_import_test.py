@@ -107,15 +107,18 @@ def collada(body, visual_scene, library_effects=""):
 """
 
 
-COLLADA_GLASS = collada(
-    "", '<node id="m" name="m"><instance_geometry url="#tri"><bind_material><technique_common>'
-    '<instance_material symbol="g" target="#glass"/></technique_common></bind_material>'
-    '</instance_geometry></node>',
-    '<library_effects><effect id="fx"><profile_COMMON><technique sid="t"><phong><diffuse>'
-    '<color>0.2 0.4 0.6 1</color></diffuse><transparent opaque="A_ONE"><color>1 1 1 1</color>'
-    '</transparent><transparency><float>0.5</float></transparency></phong></technique>'
-    '</profile_COMMON></effect></library_effects><library_materials><material id="glass" '
-    'name="glass"><instance_effect url="#fx"/></material></library_materials>')
+def collada_glass(transparency):
+    """One triangle of a material whose transparency is given, its transparent colour white."""
+    return collada(
+        "", '<node id="m" name="m"><instance_geometry url="#tri"><bind_material>'
+        '<technique_common><instance_material symbol="g" target="#glass"/></technique_common>'
+        '</bind_material></instance_geometry></node>',
+        '<library_effects><effect id="fx"><profile_COMMON><technique sid="t"><phong><diffuse>'
+        '<color>0.2 0.4 0.6 1</color></diffuse><transparent opaque="A_ONE"><color>1 1 1 1'
+        f'</color></transparent><transparency><float>{transparency}</float></transparency>'
+        '</phong></technique></profile_COMMON></effect></library_effects><library_materials>'
+        '<material id="glass" name="glass"><instance_effect url="#fx"/></material>'
+        '</library_materials>')
 
 
 def absolute_positions(model):
@@ -162,8 +165,11 @@ class Transparency(Workspace):
             ("obj opaque image", lambda: self.obj("", opaque), False, {255}),
             ("ac3d trans", lambda: write(self.path("m.ac"), AC_TRIANGLE.format(trans=0.6)),
              True, {102}),
-            ("collada transparency", lambda: write(self.path("m.dae"), COLLADA_GLASS), True,
+            ("collada transparency", lambda: write(self.path("m.dae"), collada_glass(0.5)), True,
              {128}),
+            # Exporters write 0 for opaque; read as the standard has it, the mesh would vanish.
+            ("collada transparency 0", lambda: write(self.path("m.dae"), collada_glass(0)),
+             False, {255}),
             ("gltf blend", lambda: textured_triangle_gltf(self.path("m.gltf"), {
                 "alphaMode": "BLEND",
                 "pbrMetallicRoughness": {"baseColorFactor": [0.2, 0.4, 0.6, 0.25]}}),
