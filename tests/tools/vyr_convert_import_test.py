@@ -17,17 +17,28 @@ from vyr_convert_picture_test import read_png  # noqa: E402
 from vyr_convert_test import Workspace, info, tga_pixel, write  # noqa: E402
 
 
-def write_png(path, pixels, width):
-    """An RGBA PNG of the pixels (r, g, b, a), rows of `width`, top row first."""
+def write_png(path, pixels, width, kind="rgba"):
+    """A PNG of the pixels (r, g, b, a), rows of `width`, top row first: RGBA, RGB (alpha
+    dropped), or a palette of the pixels with their alpha in a tRNS chunk."""
     rows = [pixels[i:i + width] for i in range(0, len(pixels), width)]
-    raw = b"".join(b"\0" + bytes(c for p in row for c in p) for row in rows)
+    palette = sorted(set(pixels))
 
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + \
-            struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+    def row_bytes(row):
+        if kind == "palette":
+            return bytes(palette.index(p) for p in row)
+        return bytes(c for p in row for c in (p if kind == "rgba" else p[:3]))
+    raw = b"".join(b"\0" + row_bytes(row) for row in rows)
+
+    def chunk(tag, body):
+        return struct.pack(">I", len(body)) + tag + body + \
+            struct.pack(">I", zlib.crc32(tag + body) & 0xFFFFFFFF)
+    colour = {"rgba": 6, "rgb": 2, "palette": 3}[kind]
     data = b"\x89PNG\r\n\x1a\n" + \
-        chunk(b"IHDR", struct.pack(">IIBBBBB", width, len(rows), 8, 6, 0, 0, 0)) + \
-        chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
+        chunk(b"IHDR", struct.pack(">IIBBBBB", width, len(rows), 8, colour, 0, 0, 0))
+    if kind == "palette":
+        data += chunk(b"PLTE", bytes(c for p in palette for c in p[:3])) + \
+            chunk(b"tRNS", bytes(p[3] for p in palette))
+    data += chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
     return write(path, data, "wb")
 
 
@@ -128,7 +139,7 @@ def absolute_positions(model):
 
 
 class Transparency(Workspace):
-    def layer_of(self, src):
+    def layer_of(self, src, with_alphas=True):
         out = self.path("out.txt")
         self.convert(src, out)
         (model,) = info(out, textures=self.dir)["models"]
@@ -138,11 +149,12 @@ class Transparency(Workspace):
         blended = layer["alpha_mode"] != 0
         self.assertEqual(material["has_alpha"], blended)
         self.assertEqual([m["has_alpha"] for m in model["meshes"]], [blended])
-        return blended, alphas(self.path(*layer["file_name"].split("\\")))
+        image = self.path(*layer["file_name"].split("\\"))
+        return blended, alphas(image) if with_alphas else None
 
-    def obj(self, mtl, image=None):
+    def obj(self, mtl, image=None, kind="rgba"):
         if image:
-            write_png(self.path("skin.png"), image, 2)
+            write_png(self.path("skin.png"), image, 2, kind)
             mtl += "map_Kd skin.png\n"
         write(self.path("m.mtl"), "newmtl glass\nKd 0.2 0.4 0.6\n" + mtl)
         return write(self.path("m.obj"), "mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\n"
@@ -163,6 +175,10 @@ class Transparency(Workspace):
             ("obj image alpha", lambda: self.obj("", see_through), True, {0, 128, 255}),
             ("obj image and d", lambda: self.obj("d 0.5\n", see_through), True, {0, 64, 128}),
             ("obj opaque image", lambda: self.obj("", opaque), False, {255}),
+            # Copied as it is, a palette that the reader here does not decode.
+            ("obj palette image with tRNS", lambda: self.obj("", see_through, "palette"), True,
+             None),
+            ("obj rgb image", lambda: self.obj("", see_through, "rgb"), False, {255}),
             ("ac3d trans", lambda: write(self.path("m.ac"), AC_TRIANGLE.format(trans=0.6)),
              True, {102}),
             ("collada transparency", lambda: write(self.path("m.dae"), collada_glass(0.5)), True,
@@ -187,7 +203,7 @@ class Transparency(Workspace):
         ]
         for case, make, blended, expected in cases:
             with self.subTest(case=case):
-                self.assertEqual(self.layer_of(make()), (blended, expected))
+                self.assertEqual(self.layer_of(make(), expected is not None), (blended, expected))
 
 
 class Skins(Workspace):
