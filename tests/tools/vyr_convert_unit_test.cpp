@@ -389,7 +389,7 @@ TEST(ConvertScenePose, SkinsTakeWhatTheirBonesGiveAndPassOverTheRest) {
   EXPECT_EQ(At(0), aiVector3D(1, 10, 0)); // bone a alone, its weight 2 made 1
   EXPECT_EQ(At(1), aiVector3D(2, 5, 0));  // half a, half b
   EXPECT_EQ(At(2), aiVector3D(0, 0, 5));  // only a NaN and a bone without a node
-  Mesh.mNumBones = 1;
+  // No bone names a node of Globals: the mesh keeps its node's placement.
   EXPECT_TRUE(SkinPlacements(Mesh, {}, Unbound).empty());
 }
 
