@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -39,6 +40,18 @@ bool ParseSize(const std::string& Text, int& Width, int& Height) {
   return true;
 }
 
+bool ParseBackground(const std::string& Text, TRgb& Colour) {
+  const std::optional<TRgb> Parsed = ParseColour(Text);
+  if (Parsed) Colour = *Parsed;
+  return Parsed.has_value();
+}
+
+bool ParseUp(const std::string& Text, TUpAxis& Up) {
+  if (Text != "y" && Text != "z" && Text != "Y" && Text != "Z") return false;
+  Up = Text == "y" || Text == "Y" ? TUpAxis::Y : TUpAxis::Z;
+  return true;
+}
+
 bool ParseFrames(const std::string& Text, int& Frames) {
   return ParseWhole(Text, Frames) && Frames > 0;
 }
@@ -59,6 +72,19 @@ std::vector<TOptionRow> ViewerOptionRows(TCommandLine& Line, TSeen& Seen) {
        .Help = "look texture names up below DIR too, after the executable's\n"
                "folder and before the model's folder and its parents",
        .Take = AddsValue(Line.TextureRoots),
+       .EmptyIsMissing = true},
+      {.Names = {"--background"},
+       .Value = "COLOR",
+       .Help = "the colour behind the models: blue (the viewer's own), grey,\n"
+               "black, white, or #rrggbb",
+       .Take = [&Line](const std::string& V) { return ParseBackground(V, Line.Background); },
+       .Takes = "blue, grey, black, white or #rrggbb",
+       .EmptyIsMissing = true},
+      {.Names = {"--up"},
+       .Value = "y|z",
+       .Help = "the file's axis that points up (default z)",
+       .Take = [&Line](const std::string& V) { return ParseUp(V, Line.Up); },
+       .Takes = "y or z",
        .EmptyIsMissing = true},
       {.Names = {"--frames"},
        .Value = "N",
@@ -139,9 +165,10 @@ std::string UsageText() {
   TCommandLine UnusedLine;
   TSeen UnusedSeen;
   return "Usage: vyr-viewer [FILE]\n"
-         "       vyr-viewer [--watch] [--textures DIR]... [--frames N] [FILE]\n"
+         "       vyr-viewer [--watch] [--textures DIR]... [--background COLOR] [--up y|z]\n"
+         "                  [--frames N] [FILE]\n"
          "       vyr-viewer --screenshot OUT.png [--angle DEG] [--size WxH] [--textures DIR]...\n"
-         "                  [FILE]\n"
+         "                  [--background COLOR] [--up y|z] [FILE]\n"
          "       vyr-viewer --help | --version\n"
          "\n"
          "Shows a model in the Vyr text format turning on a turntable. Without FILE the viewer\n"

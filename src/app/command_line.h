@@ -2,6 +2,9 @@
 // The viewer's optional command line. Without arguments the viewer asks for a file in a dialog,
 // then shows its window.
 
+#include "app/background_colour.h"
+#include "render/camera.h"
+
 #include <string>
 #include <vector>
 
@@ -18,6 +21,8 @@ struct TCommandLine {
   int Frames = 0;             // window runs: quit after this many frames and print the rate
   bool Watch = false;         // reload the file when it changes on disk
   std::vector<std::string> TextureRoots; // --textures, in the order given
+  TRgb Background;                       // --background: behind the models
+  TUpAxis Up = TUpAxis::Z;               // --up: the file's axis that points up on screen
   std::string Error;                     // why the line is a usage error; empty when it is not
 };
 

@@ -9,9 +9,12 @@
 #include "model/load_outcome.h"
 #include "model/vyr_file.h"
 #include "platform/files.h"
+#include "render/axes_drawing.h"
 #include "render/camera.h"
 #include "render/glsl_shader.h"
+#include "render/grid_drawing.h"
 #include "render/marker_drawing.h"
+#include "render/measure_drawing.h"
 #include "render/model_buffers.h"
 #include "render/offscreen_frame.h"
 #include "render/ogl_helper.h"
@@ -58,6 +61,7 @@ std::string WindowMessage(const std::string& Path, const std::string& Shown,
 constexpr float CameraDistance = 49.0f;
 constexpr int OverlayPoints = 8;
 constexpr int NoticeMs = 2000;
+constexpr int AxesPoints = 80; // the side of the axes' corner, at the overlay's density
 const QString AppTitle = QStringLiteral("Vyr Viewer");
 
 QRect CentredOnDesktop(const QScreen* Screen, QSize Size) {
@@ -89,6 +93,8 @@ TFrmMain::TFrmMain(TFrmMainOptions AOptions)
     RequestFrame();
   });
   Home.Distance = CameraDistance;
+  Home.Up = Options.Up;
+  ClearColour = Options.Background;
   try {
     FormCreate();
   } catch (const std::exception& Error) {
@@ -133,6 +139,9 @@ int TFrmMain::ClientHeight() const {
 void TFrmMain::FormCreate() {
   create(); // the platform window is the surface that the context is made on
   GLHelper = std::make_unique<TOGL_Helper>();
+  GLHelper->ClearRed = Options.Background.Red;
+  GLHelper->ClearGreen = Options.Background.Green;
+  GLHelper->ClearBlue = Options.Background.Blue;
   GLHelper->Init(Binding.get(), ClientWidth(), ClientHeight(), true);
   RenderTimer.start();
   BlankTexture = TextureSystem.GetTexture("Blank", true);
@@ -265,13 +274,14 @@ bool TFrmMain::GLReady() {
 
 void TFrmMain::DrawFrame(bool Turn, bool Overlay) {
   GLHelper->BeginFrame();
-  PerPixelProgram->Enable();
   if (Turn) TurntableStep(*Camera, TurnAccumulator, GLHelper->FrameTimer.FrameTime);
-  Camera->Apply();
   const bool Shown = ModelFile != nullptr && ModelFile->Loaded;
-  if (Shown) ModelBuffers.Draw(*ModelFile, PerPixelProgram.get());
-  PerPixelProgram->Disable();
+  DrawModels(Shown && View.Display != TDisplayMode::Edges && View.Display != TDisplayMode::Points);
   DrawScene(Shown);
+  if (View.Axes) {
+    const int Density = std::max(1, qRound(devicePixelRatio()));
+    DrawAxesTriad(*Camera, GLHelper->Width, GLHelper->Height, AxesPoints * Density);
+  }
   BlankTexture->Begin2D(GLHelper->Width, GLHelper->Height);
   GL().glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   GL().glEnable(GL_BLEND);
@@ -281,12 +291,32 @@ void TFrmMain::DrawFrame(bool Turn, bool Overlay) {
   BlankTexture->End2D();
 }
 
-// What the user switched on over the shaded model.
+// The projection and the camera, and the shaded models when Faces.
+void TFrmMain::DrawModels(bool Faces) {
+  ApplyProjection();
+  PerPixelProgram->Enable();
+  Camera->Apply();
+  if (Faces) ModelBuffers.Draw(*ModelFile, PerPixelProgram.get());
+  PerPixelProgram->Disable();
+}
+
+void TFrmMain::ApplyProjection() {
+  GLHelper->SetOrthographic(
+      View.Orthographic ? OrthographicHalfHeight(*Camera, GLHelper->FieldOfView) : 0);
+}
+
+// What the user switched on over the shaded model, or in its place.
 void TFrmMain::DrawScene(bool Shown) {
   Markers.clear();
   if (!Shown) return;
-  if (View.Wireframe) DrawWireframe(*ModelFile);
+  if (View.Display == TDisplayMode::ShadedEdges || View.Display == TDisplayMode::Edges)
+    DrawWireframe(*ModelFile);
+  if (View.Display == TDisplayMode::Points) DrawWireframe(*ModelFile, true);
+  if (View.Grid) DrawGrid(PlanGrid(Bounds, Camera->Up, ModelFile->Scale), Camera->Up);
   if (View.Markers) Markers = DrawMarkers(*ModelFile, GLHelper->Width, GLHelper->Height);
+  Measure.LabelAt.reset();
+  if (View.Measuring)
+    Measure.LabelAt = DrawMeasurePoints(Measure.Points, GLHelper->Width, GLHelper->Height);
 }
 
 // Both lines hang from the top edge of the client area. A picture run draws one frame: it has
@@ -309,6 +339,12 @@ void TFrmMain::DrawPanels() {
   const TOGL_Font& Font = *OverlayFont;
   const float Top = static_cast<float>(GLHelper->Height);
   if (View.Markers) DrawMarkerLabels(Font, Markers);
+  // On a dark box, as light surfaces would swallow the text.
+  if (View.Measuring && Measure.LabelAt) {
+    char Length[32];
+    std::snprintf(Length, sizeof Length, "%.6g", MeasuredLength());
+    DrawPanel(Font, {Length}, Measure.LabelAt->X + 6, Measure.LabelAt->Y + LineHeight(Font));
+  }
   if (View.Info)
     DrawPanel(Font, InfoPanelLines(Stats, LoadSeconds), 3, Top - LineHeight(Font) - 4,
               7 * LineHeight(Font));
@@ -316,8 +352,10 @@ void TFrmMain::DrawPanels() {
   if (View.Help) DrawHelp(Font, Width, Top);
   if (Options.Unattended) return;
   if (ModelFile == nullptr && !View.Help) DrawOpenHint(Font, Width, Top);
-  if (!StatusLine.empty()) DrawBottomLine(Font, StatusLine);
-  if (!Notice.empty()) DrawBottomLine(Font, Notice, StatusLine.empty() ? 0 : 1);
+  int Row = 0;
+  if (!StatusLine.empty()) DrawBottomLine(Font, StatusLine, Row++);
+  if (!Notice.empty()) DrawBottomLine(Font, Notice, Row++);
+  if (View.Measuring) DrawBottomLine(Font, MeasureLine(), Row);
 }
 
 std::optional<std::string> TFrmMain::ChooseStartFile() {
@@ -391,6 +429,8 @@ void TFrmMain::AfterLoad(const std::string& Path, const TLoadResult& Result,
   if (Kept) return;
   Stats = CountDocument(Document);
   Radius = Loaded ? DocumentRadius(Document) : 0;
+  Bounds = Loaded ? DocumentBounds(Document) : TDrawnBounds{};
+  Measure.Points.clear();
   Zoom = ZoomRange(Radius, Home.Distance, GLHelper->FieldOfView, GLHelper->NearPlane);
 }
 

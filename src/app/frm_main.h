@@ -5,12 +5,14 @@
 // the file can be reloaded. While nothing changes on screen no frame is drawn. Everything that
 // it draws with is its own, so that windows of one process do not share any of it.
 
+#include "app/background_colour.h"
 #include "app/key_table.h"
 #include "app/model_file_watch.h"
 #include "app/viewer_context_binding.h"
 #include "model/document_stats.h"
 #include "model/load_outcome.h"
 #include "render/camera.h"
+#include "render/grid_drawing.h"
 #include "render/marker_drawing.h"
 #include "render/model_buffers.h"
 #include "render/ogl_helper.h"
@@ -43,16 +45,31 @@ struct TFrmMainOptions {
   bool Overlay = true;    // the model's name and the frame rate over the picture
   bool Watch = false;     // reload the file when it changes on disk
   std::vector<std::string> TextureRoots;  // looked in after the executable's folder
+  TRgb Background;                        // behind the models
+  TUpAxis Up = TUpAxis::Z;                // the file's axis up on screen at the start and on 0
   std::string ProgramName = "vyr-viewer"; // what messages on standard error start with
 };
+
+// How the models are drawn; W steps through them in this order.
+enum class TDisplayMode { Shaded, ShadedEdges, Edges, Points };
 
 // What the user set in the window besides the camera.
 struct TViewToggles {
   bool Paused = false;
-  bool Wireframe = false;
+  TDisplayMode Display = TDisplayMode::Shaded;
   bool Markers = false;
   bool Info = false;
   bool Help = false;
+  bool Orthographic = false;
+  bool Grid = false;
+  bool Axes = false;
+  bool Measuring = false; // clicks pick points on the surface in place of opening a file
+};
+
+// A measurement: none, one or two points on the surface, in drawing space.
+struct TMeasurement {
+  std::vector<TVector3> Points;
+  std::optional<TVector2> LabelAt; // where the last frame drew the middle of the line
 };
 
 class TFrmMain : public QWindow {
@@ -91,6 +108,7 @@ public:
 
   QTimer RenderTimer;
   TViewToggles View;
+  TMeasurement Measure;
   std::string CurrentPath; // the file last loaded or tried; empty before the first
   // At the bottom: why that load did not succeed, or that the file holds no models; empty when
   // it loaded a model.
@@ -137,6 +155,16 @@ private:
   void DoAction(TViewerAction Action);
   void ResetView();
   void FitView();
+  void LookFrom(TViewDirection Direction);
+  void CycleUpAxis();
+  void CycleBackground();
+  void ToggleMeasuring();
+  void MeasureAt(QPoint At);
+  std::optional<TVector3> PickSurfaceAt(QPoint At);
+  std::string MeasureLine() const;
+  TVector3 MeasuredDelta() const; // from the first point to the second, in the file's units
+  double MeasuredLength() const;
+  void ApplyProjection();
   void ToggleFullScreen();
   void LeaveFullScreen();
   void Leave();
@@ -148,6 +176,7 @@ private:
   void AfterLoad(const std::string& Path, const TLoadResult& Result, const TDrovanVyrFile& Document,
                  bool Kept);
   void DrawScene(bool Turn);
+  void DrawModels(bool Shown);
   void DrawPanels();
   void PlaceOnDesktop();
   void FitOuterSize();
@@ -169,10 +198,12 @@ private:
   TCamera Home; // the camera's distance and pan as at load
   TZoomRange Zoom;
   float Radius = 0;             // of the document, about the turntable's axis
+  TDrawnBounds Bounds;          // of the document, in drawing space
   std::vector<TMarker> Markers; // where the last frame drew them
   TModelFileWatch FileWatch;
   QRect NormalGeometry; // before full screen
   QTimer NoticeTimer;
+  TRgb ClearColour; // what the frames are cleared with
 };
 
 } // namespace vyr

@@ -30,6 +30,20 @@ namespace {
 constexpr float DegreesPerPixel = 0.5f;
 constexpr float WheelStep = 120; // angle delta of one notch
 
+TDisplayMode NextDisplayMode(TDisplayMode Mode) {
+  switch (Mode) {
+  case TDisplayMode::Shaded:
+    return TDisplayMode::ShadedEdges;
+  case TDisplayMode::ShadedEdges:
+    return TDisplayMode::Edges;
+  case TDisplayMode::Edges:
+    return TDisplayMode::Points;
+  case TDisplayMode::Points:
+    break;
+  }
+  return TDisplayMode::Shaded;
+}
+
 // The first local model file among the dropped URLs, named as the file dialog offers them
 // (*.txt); none for anything else, so that a dropped image does not replace the model.
 std::optional<std::string> DroppedFile(const QMimeData* Data) {
@@ -89,7 +103,11 @@ void TFrmMain::mouseReleaseEvent(QMouseEvent* Event) {
   LeftPressed = false;
   Dragging = false;
   RequestFrame(); // the turntable goes on
-  if (Click) FormClick();
+  if (!Click) return;
+  if (View.Measuring)
+    MeasureAt(Event->position().toPoint());
+  else
+    FormClick();
 }
 
 void TFrmMain::wheelEvent(QWheelEvent* Event) {
@@ -122,14 +140,50 @@ void TFrmMain::DoAction(TViewerAction Action) {
   case TViewerAction::FitView:
     FitView();
     break;
+  case TViewerAction::ViewFront:
+    LookFrom(TViewDirection::Front);
+    break;
+  case TViewerAction::ViewBack:
+    LookFrom(TViewDirection::Back);
+    break;
+  case TViewerAction::ViewRight:
+    LookFrom(TViewDirection::Right);
+    break;
+  case TViewerAction::ViewLeft:
+    LookFrom(TViewDirection::Left);
+    break;
+  case TViewerAction::ViewTop:
+    LookFrom(TViewDirection::Top);
+    break;
+  case TViewerAction::ViewBottom:
+    LookFrom(TViewDirection::Bottom);
+    break;
+  case TViewerAction::ToggleProjection:
+    View.Orthographic = !View.Orthographic;
+    break;
+  case TViewerAction::CycleUpAxis:
+    CycleUpAxis();
+    break;
   case TViewerAction::OpenFile:
     FormClick();
     break;
   case TViewerAction::Reload:
     ReloadModelFile();
     break;
-  case TViewerAction::ToggleWireframe:
-    View.Wireframe = !View.Wireframe;
+  case TViewerAction::CycleDisplayMode:
+    View.Display = NextDisplayMode(View.Display);
+    break;
+  case TViewerAction::ToggleGrid:
+    View.Grid = !View.Grid;
+    break;
+  case TViewerAction::ToggleAxes:
+    View.Axes = !View.Axes;
+    break;
+  case TViewerAction::CycleBackground:
+    CycleBackground();
+    break;
+  case TViewerAction::ToggleMeasure:
+    ToggleMeasuring();
     break;
   case TViewerAction::ToggleMarkers:
     View.Markers = !View.Markers;
@@ -161,10 +215,31 @@ void TFrmMain::DoAction(TViewerAction Action) {
   RequestFrame();
 }
 
+// The view of a fresh start: the camera of a load, in perspective, with the start's up axis.
 void TFrmMain::ResetView() {
   if (Camera == nullptr) return;
   *Camera = Home;
   Camera->Rotation = Vector2(0, 0);
+  View.Orthographic = false;
+}
+
+// A still view from Direction, framed as F frames it.
+void TFrmMain::LookFrom(TViewDirection Direction) {
+  if (Camera == nullptr) return;
+  Camera->Rotation = ViewRotation(Direction);
+  View.Paused = true;
+  FitView();
+}
+
+void TFrmMain::CycleUpAxis() {
+  if (Camera == nullptr) return;
+  Camera->Up = Camera->Up == TUpAxis::Z ? TUpAxis::Y : TUpAxis::Z;
+}
+
+void TFrmMain::CycleBackground() {
+  ClearColour = NextBackground(ClearColour);
+  if (GLHelper != nullptr && Binding->MakeCurrent())
+    GLHelper->SetClearColour(ClearColour.Red, ClearColour.Green, ClearColour.Blue);
 }
 
 void TFrmMain::FitView() {
@@ -201,8 +276,13 @@ void TFrmMain::Leave() {
   close();
 }
 
-// One step back: what covers the picture goes first, then full screen, then the window.
+// One step back: measuring first, then what covers the picture, then full screen, then the
+// window.
 void TFrmMain::Back() {
+  if (View.Measuring) {
+    ToggleMeasuring();
+    return;
+  }
   if (View.Help || View.Info) {
     View.Help = View.Info = false;
     RequestFrame();

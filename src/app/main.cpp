@@ -52,6 +52,8 @@ int RunWindow(const vyr::TCommandLine& Line, int& QtArgc, char** QtArgv) {
   Options.StartFile = Line.File;
   Options.Watch = Line.Watch;
   Options.TextureRoots = Line.TextureRoots;
+  Options.Background = Line.Background;
+  Options.Up = Line.Up;
   vyr::TFrmMain Window(Options);
   if (Line.Frames > 0) QuitAfterFrames(Window, Line.Frames);
   Window.show();

@@ -55,6 +55,8 @@ TPictureRun::TPictureRun(const TPictureJob& AJob, int& QtArgc, char** QtArgv)
   Options.ClientWidth = Job.Width;
   Options.ClientHeight = Job.Height;
   Options.TextureRoots = Job.TextureRoots;
+  Options.Background = Job.Background;
+  Options.Up = Job.Up;
   Options.Offscreen = Offscreen;
   Options.Overlay = Job.Overlay;
   Options.ProgramName = Job.ProgramName;

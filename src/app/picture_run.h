@@ -16,6 +16,8 @@ struct TPictureJob {
   std::string Input; // the model file
   int Width = 0, Height = 0;
   std::vector<std::string> TextureRoots;
+  TRgb Background;
+  TUpAxis Up = TUpAxis::Z;
   // On the display when there is one, the window shown; otherwise always offscreen, hidden.
   bool UseDisplay = false;
   bool Overlay = true;

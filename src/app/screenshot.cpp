@@ -11,6 +11,8 @@ int RunScreenshot(const TCommandLine& Line, int& QtArgc, char** QtArgv) {
   Job.Width = Line.Width;
   Job.Height = Line.Height;
   Job.TextureRoots = Line.TextureRoots;
+  Job.Background = Line.Background;
+  Job.Up = Line.Up;
   Job.UseDisplay = true;
   TPictureRun Run(Job, QtArgc, QtArgv);
   const QImage Picture = Run.GrabFrame(Line.Angle);

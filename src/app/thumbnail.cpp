@@ -32,6 +32,7 @@ int WriteThumbnail(const TThumbnailJob& Job, int& QtArgc, char** QtArgv) {
   TPictureJob Picture;
   Picture.Input = Job.Input;
   Picture.Width = Picture.Height = Job.Size;
+  Picture.Background = Job.Background;
   Picture.Overlay = false;
   Picture.ProgramName = "vyr-thumbnailer";
   TPictureRun Run(Picture, QtArgc, QtArgv);

@@ -30,6 +30,41 @@ void TCamera::Apply() const {
   G.glTranslatef(Pan.X, Pan.Y, -Distance);
   G.glRotatef(Rotation.X, 1, 0, 0);
   G.glRotatef(Rotation.Y, 0, 1, 0);
+  ApplyUpAxis(Up);
+}
+
+void ApplyUpAxis(TUpAxis Up) {
+  if (Up == TUpAxis::Y) GL().glRotatef(90, 1, 0, 0);
+}
+
+// The quarter turn about X takes drawing's (x, y, z) to (x, -z, y).
+TVector3 UprightFromDrawing(TUpAxis Up, TVector3 P) {
+  return Up == TUpAxis::Y ? Vector3(P.X, -P.Z, P.Y) : P;
+}
+TVector3 DrawingFromUpright(TUpAxis Up, TVector3 P) {
+  return Up == TUpAxis::Y ? Vector3(P.X, P.Z, -P.Y) : P;
+}
+
+float OrthographicHalfHeight(const TCamera& Camera, double FovY) {
+  return static_cast<float>(Camera.Distance * std::tan(FovY / 2 * std::numbers::pi / 180));
+}
+
+TVector2 ViewRotation(TViewDirection Direction) {
+  switch (Direction) {
+  case TViewDirection::Front:
+    break;
+  case TViewDirection::Back:
+    return Vector2(0, 180);
+  case TViewDirection::Right: // the right side turned towards the eye
+    return Vector2(0, 270);
+  case TViewDirection::Left:
+    return Vector2(0, 90);
+  case TViewDirection::Top:
+    return Vector2(MaxTilt, 0);
+  case TViewDirection::Bottom:
+    return Vector2(-MaxTilt, 0);
+  }
+  return Vector2(0, 0);
 }
 
 void TurntableStep(TCamera& Camera, double& Accumulator, double FrameTime) {

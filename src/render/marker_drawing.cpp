@@ -1,8 +1,10 @@
 #include "render/marker_drawing.h"
 
 #include "render/gl_interface.h"
+#include "render/window_projection.h"
 
 #include <array>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -55,14 +57,6 @@ std::vector<TPlaced> CollectMarkers(const TDrovanVyrFile& File) {
   return Out;
 }
 
-// Column-major 4x4 times (x, y, z, 1).
-std::array<float, 4> Transform(const GLfloat* M, const std::array<float, 4>& V) {
-  std::array<float, 4> R{};
-  for (int Row = 0; Row < 4; ++Row)
-    R[Row] = M[Row] * V[0] + M[4 + Row] * V[1] + M[8 + Row] * V[2] + M[12 + Row] * V[3];
-  return R;
-}
-
 void DrawCross(TGLInterface& G, TVector3 P) {
   G.glVertex3f(P.X - ArmLength, P.Y, P.Z);
   G.glVertex3f(P.X + ArmLength, P.Y, P.Z);
@@ -79,9 +73,7 @@ std::vector<TMarker> DrawMarkers(const TDrovanVyrFile& File, int Width, int Heig
   std::vector<TMarker> Markers;
   if (Placed.empty()) return Markers;
   TGLInterface& G = GL();
-  GLfloat ModelView[16] = {}, Projection[16] = {};
-  G.glGetFloatv(GL_MODELVIEW_MATRIX, ModelView);
-  G.glGetFloatv(GL_PROJECTION_MATRIX, Projection);
+  const TViewMatrices View = CurrentViewMatrices();
 
   G.glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
   G.glDisable(GL_LIGHTING);
@@ -96,14 +88,13 @@ std::vector<TMarker> DrawMarkers(const TDrovanVyrFile& File, int Width, int Heig
   G.glPopAttrib();
 
   for (const TPlaced& P : Placed) {
-    const auto Eye = Transform(ModelView, {P.At.X, P.At.Y, P.At.Z, 1});
-    const auto Clip = Transform(Projection, Eye);
+    const std::optional<TVector2> At = ProjectToWindow(View, Width, Height, P.At);
     TMarker M;
     M.Name = P.Name;
-    M.Visible = Clip[3] > 0;
-    if (M.Visible) {
-      M.X = (Clip[0] / Clip[3] + 1) / 2 * static_cast<float>(Width);
-      M.Y = (Clip[1] / Clip[3] + 1) / 2 * static_cast<float>(Height);
+    M.Visible = At.has_value();
+    if (At) {
+      M.X = At->X;
+      M.Y = At->Y;
     }
     Markers.push_back(std::move(M));
   }

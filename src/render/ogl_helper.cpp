@@ -3,6 +3,7 @@
 #include "render/gl_context_binding.h"
 #include "render/gl_interface.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace vyr {
@@ -88,16 +89,41 @@ void TOGL_Helper::Resize(int32_t AWidth, int32_t AHeight) {
   if (!Ready) return;
   // A window shrunk to no height keeps a valid projection.
   if (AHeight == 0) AHeight = 1;
-  TGLInterface& G = GL();
-  G.glViewport(0, 0, AWidth, AHeight);
-  G.glMatrixMode(GL_PROJECTION);
-  G.glLoadIdentity();
-  G.gluPerspective(FieldOfView, static_cast<double>(AWidth) / static_cast<double>(AHeight),
-                   NearPlane, FarPlane);
-  G.glMatrixMode(GL_MODELVIEW);
-  G.glLoadIdentity();
+  GL().glViewport(0, 0, AWidth, AHeight);
   Width = AWidth;
   Height = AHeight;
+  LoadProjection();
+  GL().glLoadIdentity();
+}
+
+void TOGL_Helper::SetOrthographic(double HalfHeight) {
+  if (HalfHeight == OrthoHalfHeight) return;
+  OrthoHalfHeight = HalfHeight;
+  if (!Ready) return;
+  LoadProjection();
+}
+
+void TOGL_Helper::SetClearColour(uint8_t Red, uint8_t Green, uint8_t Blue) {
+  ClearRed = Red;
+  ClearGreen = Green;
+  ClearBlue = Blue;
+  if (Ready)
+    GL().glClearColor(ClearChannel(ClearRed), ClearChannel(ClearGreen), ClearChannel(ClearBlue),
+                      1.0f);
+}
+
+// Leaves the model view matrix current.
+void TOGL_Helper::LoadProjection() {
+  TGLInterface& G = GL();
+  const double Aspect = static_cast<double>(Width) / static_cast<double>(std::max(Height, 1));
+  G.glMatrixMode(GL_PROJECTION);
+  G.glLoadIdentity();
+  if (OrthoHalfHeight > 0)
+    G.glOrtho(-OrthoHalfHeight * Aspect, OrthoHalfHeight * Aspect, -OrthoHalfHeight,
+              OrthoHalfHeight, NearPlane, FarPlane);
+  else
+    G.gluPerspective(FieldOfView, Aspect, NearPlane, FarPlane);
+  G.glMatrixMode(GL_MODELVIEW);
 }
 
 void TOGL_Helper::BeginFrame() {

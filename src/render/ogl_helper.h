@@ -16,6 +16,11 @@ public:
   void Init(TGLContextBinding* ADC, int32_t AWidth, int32_t AHeight, bool Multisample);
   void SetVSync(bool Enabled);
   void Resize(int32_t AWidth, int32_t AHeight);
+  // An orthographic projection HalfHeight drawing units above and below the view's centre, or
+  // for 0 the perspective again; kept through later resizes.
+  void SetOrthographic(double HalfHeight);
+  // Red, green and blue of the cleared frame from the next frame on.
+  void SetClearColour(uint8_t Red, uint8_t Green, uint8_t Blue);
   void BeginFrame();
   void EndFrame();
   // Init gives texture object 0 a white image, so that the shaders, which always sample unit 0,
@@ -34,6 +39,7 @@ public:
   double FieldOfView = 45.0;
   double NearPlane = 4.0;
   double FarPlane = 40000.0;
+  double OrthoHalfHeight = 0; // 0: perspective
   // Ticked by BeginFrame: the frames of this helper's context alone, so that two windows each
   // turn and count at their own rate.
   TQORV_Timer FrameTimer;
@@ -42,6 +48,7 @@ private:
   void CreateContext();
   void DestroyContext();
   void SetFixedState();
+  void LoadProjection();
 };
 
 } // namespace vyr

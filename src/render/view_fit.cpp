@@ -15,34 +15,52 @@ double HalfAngle(double Degrees) {
   return Degrees / 2 * std::numbers::pi / 180;
 }
 
-float PlacedRadius(const TDrovanVyrModel& Model, float InvScale, long double Scale) {
-  const TMatrix4 M = ScaleTranslation(Model.Placement, InvScale);
-  double Max2 = 0;
+// Calls At with every vertex of every mesh with groups, placed and scaled as drawn.
+template <typename TAt> void VisitPlacedVertices(const TDrovanVyrFile& File, TAt&& At) {
+  const float InvScale = 1.0f / File.Scale;
+  const long double Scale = File.Scale;
   long double P[3];
-  for (const auto& Mesh : Model.Meshes) {
-    if (Mesh->Groups.empty()) continue;
-    for (std::size_t I = 0; I < Mesh->Vertices.Length(); ++I) {
-      Mesh->Vertices.Read3(I, PositionSlot, P);
-      // Model space has Z up, drawing space Y up, as the drawing turns it.
-      const double X = static_cast<double>(P[0] / Scale), Y = static_cast<double>(P[2] / Scale),
-                   Z = static_cast<double>(-P[1] / Scale);
-      const double WX = M[0] * X + M[4] * Y + M[8] * Z + M[12];
-      const double WY = M[1] * X + M[5] * Y + M[9] * Z + M[13];
-      const double WZ = M[2] * X + M[6] * Y + M[10] * Z + M[14];
-      const double D2 = WX * WX + WY * WY + WZ * WZ;
-      if (std::isfinite(D2)) Max2 = std::max(Max2, D2);
+  for (const auto& Model : File.Models) {
+    const TMatrix4 M = ScaleTranslation(Model->Placement, InvScale);
+    for (const auto& Mesh : Model->Meshes) {
+      if (Mesh->Groups.empty()) continue;
+      for (std::size_t I = 0; I < Mesh->Vertices.Length(); ++I) {
+        Mesh->Vertices.Read3(I, PositionSlot, P);
+        // Model space has Z up, drawing space Y up, as the drawing turns it.
+        const double X = static_cast<double>(P[0] / Scale), Y = static_cast<double>(P[2] / Scale),
+                     Z = static_cast<double>(-P[1] / Scale);
+        At(M[0] * X + M[4] * Y + M[8] * Z + M[12], M[1] * X + M[5] * Y + M[9] * Z + M[13],
+           M[2] * X + M[6] * Y + M[10] * Z + M[14]);
+      }
     }
   }
-  return static_cast<float>(std::sqrt(Max2));
 }
 } // namespace
 
 float DocumentRadius(const TDrovanVyrFile& File) {
-  const float InvScale = 1.0f / File.Scale;
-  float Radius = 0;
-  for (const auto& Model : File.Models)
-    Radius = std::max(Radius, PlacedRadius(*Model, InvScale, File.Scale));
-  return Radius;
+  double Max2 = 0;
+  VisitPlacedVertices(File, [&Max2](double X, double Y, double Z) {
+    const double D2 = X * X + Y * Y + Z * Z;
+    if (std::isfinite(D2)) Max2 = std::max(Max2, D2);
+  });
+  return static_cast<float>(std::sqrt(Max2));
+}
+
+TDrawnBounds DocumentBounds(const TDrovanVyrFile& File) {
+  TDrawnBounds B;
+  float* Min[3] = {&B.Min.X, &B.Min.Y, &B.Min.Z};
+  float* Max[3] = {&B.Max.X, &B.Max.Y, &B.Max.Z};
+  VisitPlacedVertices(File, [&](double X, double Y, double Z) {
+    const double P[3] = {X, Y, Z};
+    if (!std::isfinite(X) || !std::isfinite(Y) || !std::isfinite(Z)) return;
+    for (int A = 0; A < 3; ++A) {
+      const float V = static_cast<float>(P[A]);
+      if (B.Empty || V < *Min[A]) *Min[A] = V;
+      if (B.Empty || V > *Max[A]) *Max[A] = V;
+    }
+    B.Empty = false;
+  });
+  return B;
 }
 
 float FitDistance(float Radius, double FovY, double Aspect, double Near) {

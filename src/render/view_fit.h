@@ -10,6 +10,13 @@ namespace vyr {
 // holds every vertex of every mesh with groups, placed and scaled as drawn; 0 for none.
 float DocumentRadius(const TDrovanVyrFile& File);
 
+// The box in drawing space about the same vertices; Empty when there are none.
+struct TDrawnBounds {
+  TVector3 Min, Max;
+  bool Empty = true;
+};
+TDrawnBounds DocumentBounds(const TDrovanVyrFile& File);
+
 // The eye distance at which a sphere of Radius about the origin fits inside the view, both ways
 // and with a margin of 5 %,
 // for a vertical field of view FovY (degrees) and an aspect ratio width / height, and lies

@@ -9,12 +9,13 @@ namespace {
 
 constexpr int PositionSlot = 1;
 constexpr GLfloat EdgeColour[3] = {0.95f, 0.85f, 0.2f};
+constexpr GLfloat PointSize = 3;
 
-void SendEdges(TGLInterface& G, const TDrovanVyrMesh& Mesh, long double Scale) {
+void SendEdges(TGLInterface& G, const TDrovanVyrMesh& Mesh, long double Scale, bool Points) {
   const std::size_t Count = Mesh.Vertices.Length();
   long double P[3];
   for (const auto& Group : Mesh.Groups) {
-    G.glBegin(PrimitiveGLMode(Group->PrimitiveType));
+    G.glBegin(Points ? GL_POINTS : PrimitiveGLMode(Group->PrimitiveType));
     for (const uint16_t Index : Group->Indices) {
       P[0] = P[1] = P[2] = 0;
       if (Index < Count) Mesh.Vertices.Read3(Index, PositionSlot, P);
@@ -28,10 +29,10 @@ void SendEdges(TGLInterface& G, const TDrovanVyrMesh& Mesh, long double Scale) {
 
 } // namespace
 
-void DrawWireframe(const TDrovanVyrFile& File) {
+void DrawWireframe(const TDrovanVyrFile& File, bool Points) {
   TGLInterface& G = GL();
   G.glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT | GL_LINE_BIT |
-                 GL_DEPTH_BUFFER_BIT);
+                 GL_DEPTH_BUFFER_BIT | (Points ? GL_POINT_BIT : 0));
   G.glDisable(GL_LIGHTING);
   G.glDisable(GL_TEXTURE_2D);
   G.glDisable(GL_BLEND);
@@ -41,13 +42,14 @@ void DrawWireframe(const TDrovanVyrFile& File) {
   G.glPolygonOffset(-1, -1);
   G.glDepthFunc(GL_LEQUAL);
   G.glColor3f(EdgeColour[0], EdgeColour[1], EdgeColour[2]);
+  if (Points) G.glPointSize(PointSize);
   const float InvScale = 1.0f / File.Scale;
   for (const auto& Model : File.Models) {
     G.glPushMatrix();
     const TMatrix4 Placement = ScaleTranslation(Model->Placement, InvScale);
     G.glMultMatrixf(Placement.data());
     for (const auto& Mesh : Model->Meshes)
-      if (!Mesh->Vertices.Empty()) SendEdges(G, *Mesh, File.Scale);
+      if (!Mesh->Vertices.Empty()) SendEdges(G, *Mesh, File.Scale, Points);
     G.glPopMatrix();
   }
   G.glPopAttrib();

@@ -83,6 +83,39 @@ TEST(CommandLine, TextureRootsAndWatchAreKept) {
   EXPECT_EQ(ParseCommandLine({"-h"}).Mode, TRunMode::Help);
 }
 
+// The background and the up axis reach the window and the screenshot alike.
+TEST(CommandLine, BackgroundAndUpAxis) {
+  const TCommandLine Default = ParseCommandLine({"m.txt"});
+  EXPECT_EQ(Default.Background, TRgb{});
+  EXPECT_EQ(Default.Up, TUpAxis::Z);
+  const TCommandLine Window = ParseCommandLine({"--background", "White", "--up", "y", "m.txt"});
+  EXPECT_EQ(Window.Error, "");
+  EXPECT_EQ(Window.Background, (TRgb{255, 255, 255}));
+  EXPECT_EQ(Window.Up, TUpAxis::Y);
+  const TCommandLine Shot =
+      ParseCommandLine({"--screenshot", "o.png", "--background", "#0a80Ff", "--up", "Z"});
+  EXPECT_EQ(Shot.Error, "");
+  EXPECT_EQ(Shot.Background, (TRgb{10, 128, 255}));
+  EXPECT_EQ(Shot.Up, TUpAxis::Z);
+}
+
+// Every name that K steps through is a name --background takes, "gray" too; the steps come back
+// to the viewer's blue, and a colour of one's own steps to it.
+TEST(BackgroundColour, NamesHexAndTheCycle) {
+  for (const TNamedColour& C : BackgroundColours())
+    EXPECT_EQ(ParseColour(C.Name), C.Colour) << C.Name;
+  EXPECT_EQ(ParseColour("GRAY"), ParseColour("grey"));
+  EXPECT_EQ(BackgroundColours().front().Colour, TRgb{});
+  for (const char* Bad : {"", "#", "#12345", "#1234567", "#12345g", "purple", "123456", " blue"})
+    EXPECT_FALSE(ParseColour(Bad).has_value()) << Bad;
+  TRgb C;
+  for (std::size_t I = 1; I <= BackgroundColours().size(); ++I) {
+    C = NextBackground(C);
+    EXPECT_EQ(C, BackgroundColours()[I % BackgroundColours().size()].Colour);
+  }
+  EXPECT_EQ(NextBackground(TRgb{1, 2, 3}), TRgb{});
+}
+
 struct TBadLine {
   TArgs Args;
   std::string Error;
@@ -117,6 +150,9 @@ TEST(CommandLine, BadLinesAreUsageErrors) {
         TBadLine{{"--screenshot", "o.png", "--size", "3x4x5"},
                  "--size takes WIDTHxHEIGHT, each from 1 to 16384, not '3x4x5'"},
         TBadLine{{"--frames", "0"}, "--frames takes a positive number of frames, not '0'"},
+        TBadLine{{"--background", "mauve"},
+                 "--background takes blue, grey, black, white or #rrggbb, not 'mauve'"},
+        TBadLine{{"--up", "x"}, "--up takes y or z, not 'x'"},
         TBadLine{{"--screenshot", "o.png", "--frames", "5"},
                  "--frames does not go with --screenshot"}}) {
     EXPECT_EQ(ParseCommandLine(C.Args).Error, C.Error) << Joined(C.Args);

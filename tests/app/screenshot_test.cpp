@@ -234,6 +234,44 @@ TEST_F(ViewerRun, AngleTurnsTheModelAndNothingElseDoes) {
   EXPECT_EQ(Scene(A.Picture), Scene(Again.Picture));
 }
 
+// --background reaches the screenshot and the thumbnail, and leaves the model as it was; --up y
+// stands the tower (16 high along the file's Z) on the file's Y, its square end to the eye.
+TEST_F(ViewerRun, BackgroundAndUpAxisReachThePictures) {
+  const std::string Tower = Fixture("tower.txt");
+  const TRun Plain = Screenshot({"--size", "400x300", Tower});
+  const TRun Orange = Screenshot({"--size", "400x300", "--background", "#ff8000", Tower});
+  const TRun White = Screenshot({"--size", "400x300", "--background", "white", Tower});
+  ASSERT_EQ(Plain.Code, 0) << Plain.Err;
+  ASSERT_EQ(Orange.Code, 0) << Orange.Err;
+  ASSERT_EQ(White.Code, 0) << White.Err;
+  int Differ = 0;
+  for (int Y = OverlayRows; Y < 300; ++Y)
+    for (int X = 0; X < 400; ++X) {
+      const bool Behind = IsBackground(Plain.Picture, X, Y);
+      EXPECT_EQ(Orange.Picture.pixel(X, Y) == qRgb(255, 128, 0), Behind) << X << ", " << Y;
+      EXPECT_EQ(White.Picture.pixel(X, Y) == qRgb(255, 255, 255), Behind) << X << ", " << Y;
+      if (!Behind && Orange.Picture.pixel(X, Y) != Plain.Picture.pixel(X, Y)) ++Differ;
+      if (HasFailure()) return;
+    }
+  EXPECT_LT(Differ, 400) << "the model changed, not only its edges' blend with the background";
+
+  const TBox Standing = DrawnBox(Plain.Picture);
+  const TRun Lying = Screenshot({"--size", "400x300", "--up", "y", Tower});
+  ASSERT_EQ(Lying.Code, 0) << Lying.Err;
+  const TBox End = DrawnBox(Lying.Picture);
+  EXPECT_NEAR(static_cast<double>(Standing.Bottom - Standing.Top + 1) /
+                  (Standing.Right - Standing.Left + 1),
+              2, 0.05);
+  EXPECT_NEAR(static_cast<double>(End.Bottom - End.Top + 1) / (End.Right - End.Left + 1), 1, 0.05);
+
+  const std::string Thumb = Dir.filePath("thumb.png").toStdString();
+  const TRun T = Run({"-s", "64", "--background", "black", Tower, Thumb}, VYR_THUMBNAILER);
+  ASSERT_EQ(T.Code, 0) << T.Err;
+  const QImage Picture(QString::fromStdString(Thumb));
+  ASSERT_FALSE(Picture.isNull());
+  EXPECT_EQ(Picture.pixel(1, 1), qRgb(0, 0, 0));
+}
+
 struct TFailedCase {
   const char* What;
   std::vector<std::string> Args;
@@ -494,7 +532,7 @@ TEST_F(ViewerRun, AMissingFontSaysSoOnStandardError) {
 TEST_F(ViewerRun, HelpListsEveryOptionAndAUsageErrorIsOneLine) {
   const TRun Help = Run({"--help"});
   for (const char* Option : {"--screenshot", "--angle", "--size", "--frames", "--watch",
-                             "--textures", "--help", "--version"})
+                             "--textures", "--background", "--up", "--help", "--version"})
     EXPECT_NE(Help.Out.find(Option), std::string::npos) << Option;
   const TRun Bad = Run({"--frames"});
   EXPECT_EQ(Bad.Code, 64);

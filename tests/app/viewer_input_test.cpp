@@ -12,8 +12,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -111,6 +114,58 @@ int BottomText(const QImage& I) {
 bool Near(QRgb A, QRgb B, int Tolerance) {
   return std::abs(qRed(A) - qRed(B)) <= Tolerance && std::abs(qGreen(A) - qGreen(B)) <= Tolerance &&
          std::abs(qBlue(A) - qBlue(B)) <= Tolerance;
+}
+
+// The picture of a fresh start, as vyr-viewer --screenshot draws it with Args.
+QImage Screenshot(const QStringList& Args) {
+  QTemporaryDir ShotDir;
+  const QString Shot = ShotDir.filePath("shot.png");
+  QProcess P;
+  P.start(QStringLiteral(VYR_VIEWER), QStringList{"--screenshot", Shot} + Args);
+  if (!P.waitForFinished(60000)) return {};
+  return QImage(Shot).convertToFormat(QImage::Format_RGB32);
+}
+
+// The tower fixture: 8 wide (X) and deep (Y), 16 high (Z), in the file's units.
+constexpr double TowerWidth = 8, TowerHeight = 16;
+
+// The model's box, left of the corner where the axes are drawn.
+TBox ModelBox(const QImage& I) {
+  return DrawnBox(I.copy(0, 0, I.width() - 100, I.height()));
+}
+
+const QRgb AxisRed = qRgb(230, 38, 38), AxisGreen = qRgb(38, 204, 38);
+
+// Where an axis of the triad points: the mean offset of its colour's pixels from the middle of
+// the triad's corner, x right and y up.
+QPointF AxisDirection(const QImage& I, QRgb Colour) {
+  constexpr int Size = 80, Margin = 8;
+  const QRect Corner(I.width() - Size - Margin, I.height() - Size - Margin, Size, Size);
+  const QPointF Middle = QRectF(Corner).center();
+  double X = 0, Y = 0;
+  int N = 0;
+  for (int Row = Corner.top(); Row <= Corner.bottom(); ++Row)
+    for (int Col = Corner.left(); Col <= Corner.right(); ++Col)
+      if (Near(I.pixel(Col, Row), Colour, 60)) {
+        X += Col - Middle.x();
+        Y += Middle.y() - Row;
+        ++N;
+      }
+  return N > 0 ? QPointF(X / N, Y / N) : QPointF();
+}
+
+// The tallest less the shortest column of the silhouette, its outermost 3 columns left out.
+int ColumnSpread(const QImage& I) {
+  const TBox B = ModelBox(I);
+  int Low = I.height(), High = 0;
+  for (int X = B.Left + 3; X <= B.Right - 3; ++X) {
+    int H = 0;
+    for (int Y = OverlayRows; Y < I.height() - OverlayRows - 4; ++Y)
+      if (I.pixel(X, Y) != Background) ++H;
+    Low = std::min(Low, H);
+    High = std::max(High, H);
+  }
+  return High - Low;
 }
 
 // The window of a running viewer, driven as a user drives it.
@@ -335,14 +390,16 @@ TEST_F(ViewerInput, EachKeyDoesWhatTheHelpSays) {
   EXPECT_NE(Info.copy(0, 14, 200, 100), Plain.copy(0, 14, 200, 100));
   V.Key("i");
 
-  // W: the edges in their colour; B: the markers in theirs.
+  // W: the edges in their colour (the other display modes have a test of their own); B: the
+  // markers in theirs.
   const auto Edge = [](QRgb C) { return Near(C, qRgb(242, 217, 51), 12); };
   const auto Marker = [](QRgb C) { return Near(C, qRgb(255, 89, 255), 12); };
   EXPECT_EQ(CountPixels(Plain, Edge), 0);
   EXPECT_EQ(CountPixels(Plain, Marker), 0);
   V.Key("w");
   EXPECT_GT(CountPixels(V.Settled(), Edge), 500);
-  V.Key("w");
+  for (int I = 0; I < 3; ++I) // edges alone, points, shaded again
+    V.Key("w");
   V.Key("b");
   EXPECT_GT(CountPixels(V.Settled(), Marker), 20);
   V.Key("b");
@@ -354,13 +411,7 @@ TEST_F(ViewerInput, EachKeyDoesWhatTheHelpSays) {
   V.Wheel(4, 3);
   V.Key("r");
   const QImage Reset = V.Settled();
-  QTemporaryDir ShotDir;
-  const QString Shot = ShotDir.filePath("shot.png");
-  QProcess P;
-  P.start(QStringLiteral(VYR_VIEWER),
-          {"--screenshot", Shot, "--textures", VYR_BIN_DIR, QString::fromStdString(Model)});
-  ASSERT_TRUE(P.waitForFinished(60000));
-  const QImage Fresh = QImage(Shot).convertToFormat(QImage::Format_RGB32);
+  const QImage Fresh = Screenshot({"--textures", VYR_BIN_DIR, QString::fromStdString(Model)});
   ASSERT_EQ(Fresh.size(), Reset.size());
   EXPECT_EQ(Scene(Reset), Scene(Fresh));
 
@@ -577,6 +628,195 @@ TEST_F(ViewerInput, ACancelledFirstDialogLeavesAWindowThatSaysHowToOpenAModel) {
   EXPECT_TRUE(Waited([&] { return V.VisibleWindows() == 2; }));
   EXPECT_TRUE(V.CloseDialog());
   EXPECT_TRUE(V.Running());
+}
+
+// Each view is still, fitted, and seen from its side: the tower's silhouette is twice as high as
+// wide from the sides and square from above and below, and the axes in the corner say which side.
+TEST_F(ViewerInput, ViewKeysLookFromEachSideAndTheAxesTurnWithThem) {
+  TViewer V({Fixture("tower.txt")});
+  ASSERT_FALSE(V.Window.empty()) << "no window";
+  V.Key("a");
+  const struct {
+    const char* Key;
+    double Ratio; // height / width
+    QRgb Axis;    // and where it points, x right and y up
+    int DX, DY;
+  } Cases[] = {{"1", 2, AxisRed, 1, 0},      {"ctrl+1", 2, AxisRed, -1, 0},
+               {"3", 2, AxisGreen, 1, 0},    {"ctrl+3", 2, AxisGreen, -1, 0},
+               {"7", 1, AxisGreen, 0, 1},    {"ctrl+7", 1, AxisGreen, 0, -1},
+               {"KP_7", 1, AxisGreen, 0, 1}, {"ctrl+KP_1", 2, AxisRed, -1, 0}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Key);
+    V.Key(C.Key);
+    const QImage Shown = V.Settled();
+    Sleep(300);
+    EXPECT_EQ(Scene(V.Grab()), Scene(Shown)) << "the view turns on";
+    const TBox B = ModelBox(Shown);
+    EXPECT_NEAR(static_cast<double>(B.Height()) / B.Width(), C.Ratio, 0.03)
+        << B.Width() << " x " << B.Height();
+    EXPECT_GT(B.Top, OverlayRows);
+    EXPECT_LT(B.Bottom, Shown.height() - OverlayRows - 5);
+    EXPECT_GT(B.Height(), Shown.height() / 3) << "fitted, not lost";
+    const QPointF Points = AxisDirection(Shown, C.Axis);
+    EXPECT_GT(Points.x() * C.DX + Points.y() * C.DY, 8) << Points.x() << ", " << Points.y();
+  }
+  V.Key("a");
+  EXPECT_EQ(AxisDirection(V.Settled(), AxisRed), QPointF()) << "the axes stay";
+}
+
+// 5: the vertical edges of a turned tower all have one length on screen; U stands it on the
+// file's Y; 0 gives the view of a fresh start back, as a screenshot draws it.
+TEST_F(ViewerInput, OrthographicKeepsEdgesParallelAndUpAndZeroTurnTheModel) {
+  TViewer V({Fixture("tower.txt")});
+  ASSERT_FALSE(V.Window.empty()) << "no window";
+  V.Key("1");
+  V.Drag(1, QPoint(430, 328), QPoint(510, 328)); // a turn of 40 degrees
+  const QImage Perspective = V.Settled();
+  V.Key("5");
+  const QImage Orthographic = V.ChangedFrom(Perspective);
+  EXPECT_GT(ColumnSpread(Perspective), 10) << "the nearer edge is drawn longer";
+  EXPECT_LE(ColumnSpread(Orthographic), 2);
+  EXPECT_GT(ModelBox(Orthographic).Width(), ModelBox(Perspective).Width() / 2);
+
+  const auto Ratio = [](const QImage& I) {
+    const TBox B = ModelBox(I);
+    return static_cast<double>(B.Height()) / B.Width();
+  };
+  for (const auto& [Keys, Expected] :
+       {std::pair{"u 1", 1.0}, std::pair{"7", 2.0}, std::pair{"u 7", 1.0}, std::pair{"1", 2.0}}) {
+    const QImage Before = V.Settled();
+    for (const QString& Key : QString(Keys).split(' '))
+      V.Key(Key.toUtf8().constData());
+    EXPECT_NEAR(Ratio(V.ChangedFrom(Before)), Expected, 0.03) << Keys;
+  }
+
+  V.Key("u");
+  V.Key("0");
+  const QImage Reset = V.Settled();
+  const QImage Fresh = Screenshot({QString::fromStdString(Fixture("tower.txt"))});
+  ASSERT_EQ(Fresh.size(), Reset.size());
+  EXPECT_EQ(Scene(Reset), Scene(Fresh));
+}
+
+// G: the grid lies under the tower, never over it; W steps through the display modes; K through
+// the backgrounds.
+TEST_F(ViewerInput, GridDisplayModesAndBackgrounds) {
+  TViewer V({Fixture("tower.txt")});
+  ASSERT_FALSE(V.Window.empty()) << "no window";
+  V.Key("1");
+  const QImage Plain = V.Settled();
+  V.Key("g");
+  const QImage Grid = V.ChangedFrom(Plain);
+  int Changed = 0, Above = 0, OverModel = 0;
+  for (int Y = OverlayRows; Y < Plain.height(); ++Y)
+    for (int X = 0; X < Plain.width(); ++X) {
+      if (Grid.pixel(X, Y) == Plain.pixel(X, Y)) continue;
+      ++Changed;
+      if (Y < Plain.height() / 2) ++Above; // the eye is level with the tower's middle
+      if (Plain.pixel(X, Y) != Background) ++OverModel;
+    }
+  EXPECT_GT(Changed, 500);
+  EXPECT_EQ(Above, 0);
+  EXPECT_EQ(OverModel, 0);
+  V.Key("g");
+  EXPECT_EQ(Scene(V.ChangedFrom(Grid)), Scene(Plain));
+
+  const auto Edge = [](QRgb C) { return Near(C, qRgb(242, 217, 51), 12); };
+  const auto Drawn = [](QRgb C) { return C != Background; };
+  const int Faces = CountPixels(Scene(Plain), Drawn);
+  QImage Last = Plain;
+  const auto Next = [&] {
+    V.Key("w");
+    Last = Scene(V.ChangedFrom(Last));
+    return Last;
+  };
+  const QImage WithEdges = Next();
+  EXPECT_GT(CountPixels(WithEdges, Edge), 500);
+  EXPECT_NEAR(CountPixels(WithEdges, Drawn), Faces, Faces / 20);
+  const QImage EdgesAlone = Next();
+  EXPECT_GT(CountPixels(EdgesAlone, Edge), 500);
+  EXPECT_LT(CountPixels(EdgesAlone, Drawn), Faces / 4) << "the faces are still drawn";
+  const QImage Points = Next();
+  EXPECT_GT(CountPixels(Points, Edge), 4);
+  EXPECT_LT(CountPixels(Points, Drawn), 400);
+  EXPECT_EQ(Next(), Scene(Plain));
+
+  const QPoint Corner(5, Plain.height() / 2);
+  for (const QRgb Colour : {qRgb(128, 128, 128), qRgb(0, 0, 0), qRgb(255, 255, 255), Background}) {
+    V.Key("k");
+    EXPECT_TRUE(Waited([&] { return V.Grab().pixel(Corner) == Colour; }, 5000))
+        << std::hex << Colour;
+  }
+}
+
+struct TMeasured {
+  double Length = 0, DX = 0, DY = 0, DZ = 0;
+};
+
+// The last distance that the viewer wrote on standard error, and how many it wrote.
+int LastMeasured(const std::string& Errors, TMeasured& M) {
+  int Count = 0;
+  std::istringstream Lines(Errors);
+  for (std::string Line; std::getline(Lines, Line);)
+    if (std::sscanf(Line.c_str(), "vyr-viewer: distance %lf (dx %lf, dy %lf, dz %lf)", &M.Length,
+                    &M.DX, &M.DY, &M.DZ) == 4)
+      ++Count;
+  return Count;
+}
+
+// Seen from the front, the tower's front face fills its silhouette: two clicks on it measure
+// what their pixels span in the file's units, whichever way. A click measures and opens no
+// dialog; Esc leaves measuring before it closes the help.
+TEST_F(ViewerInput, MeasuringTwoPointsGivesTheirDistance) {
+  TViewer V({Fixture("tower.txt")});
+  ASSERT_FALSE(V.Window.empty()) << "no window";
+  V.Key("1");
+  const QImage Front = V.Settled();
+  const TBox B = ModelBox(Front);
+  const double PerX = TowerWidth / B.Width(), PerY = TowerHeight / B.Height();
+  const int Middle = (B.Left + B.Right) / 2, Level = (B.Top + B.Bottom) / 2;
+  V.Key("m");
+  const auto Click = [&V](QPoint At) {
+    V.MoveTo(At.x(), At.y());
+    Xdo({"click", "1"});
+    Sleep(200);
+  };
+  const struct {
+    QPoint From, To;
+  } Pairs[] = {{{Middle, B.Top + 20}, {Middle, B.Bottom - 20}},
+               {{B.Left + 10, Level}, {B.Right - 10, Level}},
+               {{B.Left + 30, B.Top + 40}, {B.Right - 50, B.Bottom - 100}}};
+  int Count = 0;
+  for (const auto& P : Pairs) {
+    Click(P.From);
+    Click(P.To);
+    TMeasured M;
+    ASSERT_TRUE(Waited([&] { return LastMeasured(V.Errors(), M) == Count + 1; }, 5000))
+        << V.Errors();
+    ++Count;
+    const double Across = (P.To.x() - P.From.x()) * PerX, Down = (P.To.y() - P.From.y()) * PerY;
+    const double Expected = std::hypot(Across, Down);
+    EXPECT_NEAR(M.Length, Expected, Expected / 100) << V.Errors();
+    EXPECT_NEAR(M.DX, Across, Expected / 100);
+    EXPECT_NEAR(M.DZ, -Down, Expected / 100);
+    EXPECT_NEAR(M.DY, 0, Expected / 100) << "both points lie on the front face";
+  }
+  EXPECT_NE(Scene(V.Settled()), Scene(Front)) << "the points and their line are not shown";
+  Click(QPoint(30, 300)); // the background
+  EXPECT_EQ(V.VisibleWindows(), 1) << "a click while measuring opened a window";
+
+  V.Key("h");
+  const QImage Help = V.Settled();
+  V.Key("Escape");
+  const QImage Left = V.ChangedFrom(Help);
+  EXPECT_NE(Left.copy(330, 250, 200, 150), Front.copy(330, 250, 200, 150))
+      << "Esc closed the help before it left measuring";
+  V.Key("Escape");
+  // Once the notice of the click on the background has gone too.
+  EXPECT_TRUE(Waited([&] { return Scene(V.Grab()) == Scene(Front); }, 5000));
+  Click(QPoint(Middle, Level));
+  EXPECT_TRUE(Waited([&] { return V.VisibleWindows() == 2; })) << "measuring was not left";
+  EXPECT_TRUE(V.CloseDialog());
 }
 
 } // namespace

@@ -344,7 +344,10 @@ class InstalledTree(unittest.TestCase):
         self.assertEqual(self.complete("fntgen", ["--font", ""], folder), ["font.ttf", "sub"])
         self.assertEqual(self.complete("fntgen", ["--ob"], folder), ["--oblique"])
         self.assertEqual(self.complete("vyr-thumbnailer", ["-"], folder),
-                         ["--help", "--size", "--version", "-s"])
+                         ["--background", "--help", "--size", "--version", "-s"])
+        self.assertEqual(self.complete("vyr-viewer", ["--up", ""], folder), ["y", "z"])
+        self.assertEqual(self.complete("vyr-viewer", ["--background", "b"], folder),
+                         ["black", "blue"])
         self.assertEqual(self.complete("vyr-convert", ["--up", ""], folder), ["y", "z"])
         self.assertEqual(self.complete("vyr-convert", ["--fl"], folder), ["--flip-v"])
         self.assertEqual(self.complete("vyr-convert", ["ship.txt", ""], folder),

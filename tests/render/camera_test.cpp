@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,60 @@ TEST(CameraTest, ApplyPullsBackThenTiltsThenTurns) {
   const std::vector<std::string> Expected = {"glTranslatef(0, 0, -49)", "glRotatef(10, 1, 0, 0)",
                                              "glRotatef(30.5, 0, 1, 0)"};
   EXPECT_EQ(Recording.Calls(), Expected);
+}
+
+TEST(CameraTest, UpYTurnsTheDrawingAQuarterTurnAfterTheCamera) {
+  TRecordingGL Recording;
+  SetGL(&Recording);
+  TCamera Camera;
+  Camera.Distance = 49;
+  Camera.Up = TUpAxis::Y;
+  Camera.Apply();
+  SetGL(nullptr);
+  const std::vector<std::string> Expected = {"glTranslatef(0, 0, -49)", "glRotatef(0, 1, 0, 0)",
+                                             "glRotatef(0, 0, 1, 0)", "glRotatef(90, 1, 0, 0)"};
+  EXPECT_EQ(Recording.Calls(), Expected);
+  // The file's Y, (x, z, -y) in drawing space, stands up; and the points map both ways.
+  const TVector3 FileY = UprightFromDrawing(TUpAxis::Y, Vector3(0, 0, -1));
+  EXPECT_EQ(std::vector<float>({FileY.X, FileY.Y, FileY.Z}), std::vector<float>({0, 1, 0}));
+  for (const TUpAxis Up : {TUpAxis::Y, TUpAxis::Z}) {
+    const TVector3 P = DrawingFromUpright(Up, UprightFromDrawing(Up, Vector3(1, 2, 3)));
+    EXPECT_EQ(std::vector<float>({P.X, P.Y, P.Z}), std::vector<float>({1, 2, 3}));
+  }
+}
+
+// The eye direction of each view: the axis of drawing space that ends up pointing at the eye
+// (+Z of eye space) once the tilt about X and then the turn about Y are applied.
+TEST(CameraTest, EachViewLooksFromItsSide) {
+  const auto TowardsEye = [](TVector2 R) {
+    // Eye space = Rx(tilt) * Ry(turn) * drawing; the drawing direction that maps to +Z.
+    const double T = R.X * std::numbers::pi / 180, Y = R.Y * std::numbers::pi / 180;
+    // The third row of Rx(T) * Ry(Y).
+    return std::vector<long>{std::lround(-std::cos(T) * std::sin(Y)), std::lround(std::sin(T)),
+                             std::lround(std::cos(T) * std::cos(Y))};
+  };
+  const struct {
+    TViewDirection View;
+    std::vector<long> Eye; // in drawing space: Y up, the front (file's -Y) along +Z
+  } Cases[] = {{TViewDirection::Front, {0, 0, 1}}, {TViewDirection::Back, {0, 0, -1}},
+               {TViewDirection::Right, {1, 0, 0}}, {TViewDirection::Left, {-1, 0, 0}},
+               {TViewDirection::Top, {0, 1, 0}},   {TViewDirection::Bottom, {0, -1, 0}}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(static_cast<int>(C.View));
+    const TVector2 R = ViewRotation(C.View);
+    EXPECT_EQ(TowardsEye(R), C.Eye);
+    TCamera Camera;
+    Camera.Rotation = R;
+    Orbit(Camera, 0, 0);
+    EXPECT_EQ(Camera.Rotation.X, R.X) << "a drag from the view starts where it is";
+  }
+}
+
+TEST(CameraTest, OrthographicShowsTheCentrePlaneAsThePerspectiveDoes) {
+  TCamera Camera;
+  Camera.Distance = 49;
+  EXPECT_NEAR(OrthographicHalfHeight(Camera, 45), 49 * std::tan(22.5 * std::numbers::pi / 180),
+              1e-4);
 }
 
 TEST(CameraTest, PanShiftsBeforeTheTurn) {

@@ -200,6 +200,32 @@ TEST_F(OglHelperTest, ResizeSetsViewportAndProjection) {
   }
 }
 
+// The orthographic view keeps the window's aspect and the perspective's depth range, through
+// resizes, until it is turned off; the model view matrix stays current.
+TEST_F(OglHelperTest, OrthographicProjectionUntilTurnedOff) {
+  Helper.Init(&Binding, 400, 200, false);
+  Recording.ClearCalls();
+  Helper.SetOrthographic(10);
+  EXPECT_EQ(Recording.Calls(),
+            (Strings{"glMatrixMode(GL_PROJECTION)", "glLoadIdentity()",
+                     "glOrtho(-20, 20, -10, 10, 4, 40000)", "glMatrixMode(GL_MODELVIEW)"}));
+  Recording.ClearCalls();
+  Helper.SetOrthographic(10);
+  EXPECT_TRUE(Recording.Calls().empty()) << "the same projection again";
+  Helper.Resize(100, 100);
+  EXPECT_EQ(Recording.Calls().at(3), "glOrtho(-10, 10, -10, 10, 4, 40000)");
+  Recording.ClearCalls();
+  Helper.SetOrthographic(0);
+  EXPECT_EQ(Recording.Calls().at(2), "gluPerspective(45, 1, 4, 40000)");
+}
+
+TEST_F(OglHelperTest, ClearColourChangesForTheNextFrames) {
+  Helper.Init(&Binding, 10, 10, false);
+  Helper.SetClearColour(255, 0, 51);
+  EXPECT_EQ(Recording.ClearColor(), (std::array<GLfloat, 4>{1, 0, 0.2f, 1}));
+  EXPECT_EQ(Helper.ClearBlue, 51);
+}
+
 TEST_F(OglHelperTest, NothingHappensBeforeInit) {
   Helper.DC = &Binding;
   Helper.Resize(300, 200);

@@ -26,6 +26,24 @@ TEST(ViewFitTest, RadiusReachesTheFarthestVertexOfEveryModelAsPlaced) {
   EXPECT_NEAR(DocumentRadius(*File), 5.5, 1e-4);
 }
 
+TEST(ViewFitTest, BoundsHoldEveryModelAsPlacedInDrawingSpace) {
+  const auto File = test::LoadModelText(TriangleModel("a", "-2 -1 -3", "2 1 0", "0 0 4") +
+                                        TriangleModel("b", "9 0 0", "11 0 0", "10 0 0"));
+  ASSERT_TRUE(File->Loaded);
+  File->Scale = 2;
+  const TDrawnBounds B = DocumentBounds(*File);
+  ASSERT_FALSE(B.Empty);
+  // Each model centred on itself, the second 10 units along x from the first; the file's Z is
+  // drawing's Y, its Y drawing's -Z; all at half size.
+  EXPECT_NEAR(B.Min.X, -1, 1e-4);
+  EXPECT_NEAR(B.Max.X, 5.5, 1e-4);
+  EXPECT_NEAR(B.Min.Y, -1.75, 1e-4);
+  EXPECT_NEAR(B.Max.Y, 1.75, 1e-4);
+  EXPECT_NEAR(B.Min.Z, -0.5, 1e-4);
+  EXPECT_NEAR(B.Max.Z, 0.5, 1e-4);
+  EXPECT_TRUE(DocumentBounds(TDrovanVyrFile(nullptr)).Empty);
+}
+
 TEST(ViewFitTest, FitKeepsTheSphereInsideTheNarrowerSide) {
   constexpr double Fov = 45, Near = 4;
   const double HalfY = 22.5 * std::numbers::pi / 180;

@@ -26,6 +26,15 @@ TEST(ThumbnailerLine, TakesSizeInputAndOutput) {
   }
 }
 
+TEST(ThumbnailerLine, TakesABackground) {
+  EXPECT_EQ(ParseThumbnailerLine({"-s", "8", "a.txt", "a.png"}).Background, TRgb{});
+  const TThumbnailerLine L = ParseThumbnailerLine({"--background", "black", "-s", "8", "a", "b"});
+  EXPECT_EQ(L.Error, "");
+  EXPECT_EQ(L.Background, (TRgb{0, 0, 0}));
+  EXPECT_EQ(ParseThumbnailerLine({"--background", "#12", "-s", "8", "a", "b"}).Error,
+            "--background takes blue, grey, black, white or #rrggbb, not '#12'");
+}
+
 TEST(ThumbnailerLine, UsageErrors) {
   struct TCase {
     std::vector<std::string> Args;

@@ -1,6 +1,7 @@
 #include "tools/thumbnailer/command_line.h"
 
 #include <charconv>
+#include <optional>
 #include <string_view>
 
 namespace vyr {
@@ -45,6 +46,18 @@ std::vector<TOptionRow> ThumbnailerOptionRows(TThumbnailerLine& Line) {
        .Help = "the width and height of the picture, 1 to " + std::to_string(MaxSize) + " pixels",
        .Take = [&Line](const std::string& V) { return ParseSize(V, Line.Size); },
        .Takes = "a size in pixels from 1 to " + std::to_string(MaxSize)},
+      {.Names = {"--background"},
+       .Value = "COLOR",
+       .Help = "the colour behind the model: blue (the viewer's own), grey,\n"
+               "black, white, or #rrggbb",
+       .Take =
+           [&Line](const std::string& V) {
+             const std::optional<TRgb> Colour = ParseColour(V);
+             if (Colour) Line.Background = *Colour;
+             return Colour.has_value();
+           },
+       .Takes = "blue, grey, black, white or #rrggbb",
+       .EmptyIsMissing = true},
       {.Names = {"-h", "--help"}, .Help = "this text", .Take = SetsFlag(Line.Help)},
       {.Names = {"--version"}, .Help = "the version", .Take = SetsFlag(Line.Version)},
   };
@@ -97,16 +110,16 @@ TThumbnailerLine ParseThumbnailerLine(const std::vector<std::string>& Args) {
 
 std::string ThumbnailerUsage() {
   TThumbnailerLine Unused;
-  return "Usage: vyr-thumbnailer -s SIZE INPUT OUTPUT\n"
+  return "Usage: vyr-thumbnailer -s SIZE [--background COLOR] INPUT OUTPUT\n"
          "       vyr-thumbnailer --help | --version\n"
          "\n"
          "Writes a SIZE x SIZE PNG picture of the Vyr model INPUT (a path or a file:// URI) to\n"
          "OUTPUT, for file managers: the model at a three-quarter view on the viewer's blue\n"
-         "background, drawn offscreen. Exit status 0 written, 1 the model did not load or has\n"
-         "no triangle to draw (nothing is written), 2 on an error (an output that is not a\n"
-         "regular file included; an old output is kept), " +
+         "background (or --background's), drawn offscreen. Exit status 0 written, 1 the model\n"
+         "did not load or has no triangle to draw (nothing is written), 2 on an error (an\n"
+         "output that is not a regular file included; an old output is kept), " +
          std::to_string(UsageStatus) + " for a usage error.\n\n" +
-         OptionHelp(ThumbnailerOptionRows(Unused), 19);
+         OptionHelp(ThumbnailerOptionRows(Unused), 22);
 }
 
 } // namespace vyr

@@ -2,6 +2,7 @@
 // vyr-thumbnailer's command line: -s SIZE INPUT OUTPUT, as file managers' thumbnailer entries
 // give it. INPUT may be a path or a file:// URI.
 
+#include "app/background_colour.h"
 #include "platform/command_line_scanner.h"
 
 #include <string>
@@ -12,6 +13,7 @@ namespace vyr {
 struct TThumbnailerLine {
   bool Help = false, Version = false;
   int Size = 0;
+  TRgb Background;
   std::string Input, Output;
   std::string Error; // why the line is a usage error; empty when it is not
 };
