@@ -174,6 +174,7 @@ std::string UsageText() {
          "Shows a model in the Vyr text format turning on a turntable. Without FILE the viewer\n"
          "asks for one; a click in the window opens another. Drag to turn and tilt, the wheel\n"
          "to zoom, the right or middle button to pan; H or F1 in the window lists the keys.\n"
+         "Models in the other formats that vyr-convert reads open too, converted in memory.\n"
          "\n" +
          OptionHelp(ViewerOptionRows(UnusedLine, UnusedSeen), 24);
 }

@@ -6,6 +6,7 @@
 #include "app/overlay_panels.h"
 #include "app/qt_context_binding.h"
 #include "app/viewer_application.h"
+#include "import/foreign_model.h"
 #include "model/load_outcome.h"
 #include "model/vyr_file.h"
 #include "platform/files.h"
@@ -38,6 +39,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 
 namespace vyr {
@@ -56,6 +58,16 @@ std::string WindowMessage(const std::string& Path, const std::string& Shown,
       std::filesystem::file_size(Path, Error) == 0)
     Text += " (the file is empty)";
   return Text;
+}
+
+// Vyr's own first; with the import, all the formats that open, Vyr's among them.
+QString ModelFileFilters(bool Imports) {
+  QString Filters = QStringLiteral("Vyr Model (*.txt)");
+  if (!Imports) return Filters;
+  QString All = QStringLiteral("*.txt");
+  for (const std::string& Extension : ImportedExtensions())
+    All += QStringLiteral(" *.") + QString::fromStdString(Extension);
+  return Filters + QStringLiteral(";;All models (") + All + QStringLiteral(")");
 }
 
 constexpr float CameraDistance = 49.0f;
@@ -164,7 +176,7 @@ void TFrmMain::FormCreate() {
   if (!PerPixelProgram->Linked()) GLHelper->ClearDefaultTexture();
   const std::optional<std::string> Path = ChooseStartFile();
   if (!Path) return;
-  LoadModelFile(*Path);
+  if (const std::optional<TModelOpen> Open = OpenOrReport(*Path)) LoadModelFile(*Open);
 }
 
 void TFrmMain::FormClick() {
@@ -173,7 +185,10 @@ void TFrmMain::FormClick() {
   OpenModelFileAt(*Path);
 }
 
+// An import that fails leaves the model on screen.
 void TFrmMain::OpenModelFileAt(const std::string& Path) {
+  const std::optional<TModelOpen> Open = OpenOrReport(Path);
+  if (!Open) return;
   FreeModel();
   // Another model starts from the distance and pan of a load; its turn and tilt stay.
   if (Camera != nullptr) {
@@ -181,16 +196,17 @@ void TFrmMain::OpenModelFileAt(const std::string& Path) {
     Camera->Pan = Home.Pan;
   }
   RequestFrame();
-  LoadModelFile(Path);
+  LoadModelFile(*Open);
 }
 
 // Under watch the model on screen stays until the file loads again.
 void TFrmMain::ReloadModelFile() {
   if (CurrentPath.empty()) return;
-  const std::string Path = CurrentPath;
+  const std::optional<TModelOpen> Open = OpenOrReport(CurrentPath);
+  if (!Open) return;
   if (!Options.Watch) FreeModel();
   RequestFrame();
-  LoadModelFile(Path);
+  LoadModelFile(*Open);
 }
 
 void TFrmMain::FreeModel() {
@@ -370,22 +386,50 @@ std::optional<std::string> TFrmMain::OpenModelFile() {
       CurrentPath.empty() ? QString()
                           : QFileInfo(QString::fromLocal8Bit(CurrentPath.c_str())).absolutePath();
   const QString Path =
-      QFileDialog::getOpenFileName(nullptr, QString(), Folder, QStringLiteral("Vyr Model (*.txt)"));
+      QFileDialog::getOpenFileName(nullptr, QString(), Folder, ModelFileFilters(Options.Imports));
   if (Path.isEmpty()) return std::nullopt;
   return QFile::encodeName(Path).toStdString();
+}
+
+// The import's warnings and its failure go to standard error; the failure also to the bottom
+// line and, for a user who picked or dropped the file, a message box.
+std::optional<TModelOpen> TFrmMain::OpenOrReport(const std::string& Path) {
+  TModelOpen Open = OpenModel(Path, Options.Imports);
+  if (!Open.Imported) return Open;
+  std::set<std::string> Said; // materials that share a missing image say the same
+  for (const std::string& Warning : Open.Imported->Warnings)
+    if (Said.insert(Warning).second)
+      std::fprintf(stderr, "%s: %s: warning: %s\n", Options.ProgramName.c_str(), Path.c_str(),
+                   Warning.c_str());
+  if (!Open.Failed()) return Open;
+  const std::string& Failure = Open.Imported->Failure;
+  std::fprintf(stderr, "%s: %s\n", Options.ProgramName.c_str(), Failure.c_str());
+  std::fflush(stderr);
+  const bool Shown = ModelFile != nullptr && ModelFile->Loaded;
+  StatusLine = (Options.Watch && Shown && Path == CurrentPath ? "not reloaded: " : "") + Failure;
+  // Under watch a file that fails at the start is followed, to open once it imports.
+  if (Options.Watch && (CurrentPath.empty() || Path == CurrentPath)) {
+    CurrentPath = Path;
+    FileWatch.Follow(Path);
+  }
+  RequestFrame();
+  if (!Options.Unattended && !Options.Watch)
+    ShowMessage(QGuiApplication::applicationDisplayName(), QString::fromLocal8Bit(Failure.c_str()));
+  return std::nullopt;
 }
 
 // An error of the load still reaches the top-level handler, in the words of standard error,
 // once the window has said what happened; under watch the window's line says it alone, as a
 // box for every save of a broken file would pile up. An unattended run keeps the error's own
 // text: standard error has the file and line already.
-void TFrmMain::LoadModelFile(const std::string& Path) {
+void TFrmMain::LoadModelFile(const TModelOpen& Open) {
+  const std::string& Path = Open.Path;
   Binding->MakeCurrent(); // textures are uploaded while the document loads
-  DocumentTextureSource.BeginLoad(Path);
   auto Document = std::make_unique<TDrovanVyrFile>(&DocumentTextureSource);
   const auto Start = std::chrono::steady_clock::now();
-  const TLoadResult Result = LoadDocument(Path, *Document);
+  const TLoadResult Result = LoadOpenedModel(Open, *Document, DocumentTextureSource);
   const double Seconds =
+      Open.ImportSeconds +
       std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
   if (Result.Outcome != TLoadOutcome::Error)
     Document->Scale = static_cast<float>(vyr::ComputeModelScale(Document.get()));

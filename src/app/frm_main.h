@@ -8,6 +8,7 @@
 #include "app/background_colour.h"
 #include "app/key_table.h"
 #include "app/model_file_watch.h"
+#include "app/model_open.h"
 #include "app/viewer_context_binding.h"
 #include "model/document_stats.h"
 #include "model/load_outcome.h"
@@ -44,6 +45,7 @@ struct TFrmMainOptions {
   bool Offscreen = false; // GL draws into a buffer of its own, not the window: no display needed
   bool Overlay = true;    // the model's name and the frame rate over the picture
   bool Watch = false;     // reload the file when it changes on disk
+  bool Imports = false;   // the other formats that the import reads open too
   std::vector<std::string> TextureRoots;  // looked in after the executable's folder
   TRgb Background;                        // behind the models
   TUpAxis Up = TUpAxis::Z;                // the file's axis up on screen at the start and on 0
@@ -183,7 +185,9 @@ private:
   void PaintBackground();
   std::optional<std::string> ChooseStartFile();
   std::optional<std::string> OpenModelFile();
-  void LoadModelFile(const std::string& Path);
+  // Path's import, for another format; none, the failure said, when the import failed.
+  std::optional<TModelOpen> OpenOrReport(const std::string& Path);
+  void LoadModelFile(const TModelOpen& Open);
   bool GLReady();
   void DrawFrame(bool Turn, bool Overlay = true);
   void DrawOverlayText();

@@ -5,6 +5,7 @@
 #include "app/frm_main.h"
 #include "app/key_table.h"
 #include "app/png_file.h"
+#include "import/foreign_model.h"
 #include "model/vyr_file.h"
 #include "render/ogl_helper.h"
 
@@ -45,15 +46,19 @@ TDisplayMode NextDisplayMode(TDisplayMode Mode) {
 }
 
 // The first local model file among the dropped URLs, named as the file dialog offers them
-// (*.txt); none for anything else, so that a dropped image does not replace the model.
-std::optional<std::string> DroppedFile(const QMimeData* Data) {
+// (*.txt, and with Imports the formats that the import reads); none for anything else, so that a
+// dropped image does not replace the model.
+std::optional<std::string> DroppedFile(const QMimeData* Data, bool Imports) {
   if (Data == nullptr || !Data->hasUrls()) return std::nullopt;
   for (const QUrl& Url : Data->urls()) {
     if (!Url.isLocalFile()) continue;
     const QString Path = Url.toLocalFile();
-    if (!Path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) continue;
+    const std::string Name = QFile::encodeName(Path).toStdString();
+    if (!Path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive) &&
+        !(Imports && IsImportedFormat(Name)))
+      continue;
     if (!QFileInfo(Path).isFile()) continue;
-    return QFile::encodeName(Path).toStdString();
+    return Name;
   }
   return std::nullopt;
 }
@@ -326,7 +331,7 @@ bool TFrmMain::event(QEvent* Event) {
   case QEvent::DragEnter:
   case QEvent::DragMove: {
     auto* Drag = static_cast<QDragMoveEvent*>(Event);
-    if (DroppedFile(Drag->mimeData()))
+    if (DroppedFile(Drag->mimeData(), Options.Imports))
       Drag->acceptProposedAction();
     else
       Drag->ignore();
@@ -334,7 +339,7 @@ bool TFrmMain::event(QEvent* Event) {
   }
   case QEvent::Drop: {
     auto* Drop = static_cast<QDropEvent*>(Event);
-    const std::optional<std::string> Path = DroppedFile(Drop->mimeData());
+    const std::optional<std::string> Path = DroppedFile(Drop->mimeData(), Options.Imports);
     if (!Path) {
       Drop->ignore();
       return true;

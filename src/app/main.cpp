@@ -51,6 +51,7 @@ int RunWindow(const vyr::TCommandLine& Line, int& QtArgc, char** QtArgv) {
   vyr::TFrmMainOptions Options;
   Options.StartFile = Line.File;
   Options.Watch = Line.Watch;
+  Options.Imports = true;
   Options.TextureRoots = Line.TextureRoots;
   Options.Background = Line.Background;
   Options.Up = Line.Up;

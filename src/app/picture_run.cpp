@@ -59,6 +59,7 @@ TPictureRun::TPictureRun(const TPictureJob& AJob, int& QtArgc, char** QtArgv)
   Options.Up = Job.Up;
   Options.Offscreen = Offscreen;
   Options.Overlay = Job.Overlay;
+  Options.Imports = Job.Imports;
   Options.ProgramName = Job.ProgramName;
   Window = std::make_unique<TFrmMain>(Options);
   if (!Job.UseDisplay) return;

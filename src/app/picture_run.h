@@ -21,6 +21,7 @@ struct TPictureJob {
   // On the display when there is one, the window shown; otherwise always offscreen, hidden.
   bool UseDisplay = false;
   bool Overlay = true;
+  bool Imports = false; // the other formats that the import reads, as the viewer opens them
   std::string ProgramName = "vyr-viewer"; // what messages on standard error start with
 };
 

@@ -14,6 +14,7 @@ int RunScreenshot(const TCommandLine& Line, int& QtArgc, char** QtArgv) {
   Job.Background = Line.Background;
   Job.Up = Line.Up;
   Job.UseDisplay = true;
+  Job.Imports = true;
   TPictureRun Run(Job, QtArgc, QtArgv);
   const QImage Picture = Run.GrabFrame(Line.Angle);
   if (Picture.isNull()) return FailedStatus;

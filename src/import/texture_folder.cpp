@@ -105,9 +105,9 @@ std::optional<std::string> TTextureFolder::Take(std::string_view Wanted, std::st
   const std::string Ext = Dot == std::string::npos || Dot == 0 ? "" : Base.substr(Dot);
   // What is in the folder already, looked at without following links.
   const auto [Above, Own] = SplitFolder(FolderPath);
-  const TFolderFd AboveFd(open(Above.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const TFolderFd AboveFd(OnDisk ? open(Above.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
   const TFolderFd Fd(AboveFd.Fd >= 0 ? OpenFolder(AboveFd.Fd, Own) : -1);
-  if (Fd.Fd < 0 && errno != ENOENT) {
+  if (OnDisk && Fd.Fd < 0 && errno != ENOENT) {
     Error = FolderRefusal(FolderPath, errno);
     return std::nullopt;
   }
@@ -131,9 +131,14 @@ std::optional<std::string> TTextureFolder::Take(std::string_view Wanted, std::st
 }
 
 std::string TTextureFolder::NameFor(const std::string& FileName, char Separator) const {
-  std::error_code E;
-  const fs::path Target = fs::weakly_canonical(fs::absolute(fs::path(FolderPath) / FileName), E);
-  fs::path Base = fs::weakly_canonical(fs::absolute(OutputFolder.empty() ? "." : OutputFolder), E);
+  // Folders in memory are named as given: links on the disk do not lead them elsewhere.
+  const auto Resolved = [this](const fs::path& Path) {
+    std::error_code E;
+    return OnDisk ? fs::weakly_canonical(fs::absolute(Path), E)
+                  : fs::absolute(Path).lexically_normal();
+  };
+  const fs::path Target = Resolved(fs::path(FolderPath) / FileName);
+  fs::path Base = Resolved(OutputFolder.empty() ? "." : OutputFolder);
   // The nearest folder at or above the output's that holds the image.
   for (;;) {
     const fs::path Rel = Target.lexically_relative(Base);

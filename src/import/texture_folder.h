@@ -39,6 +39,10 @@ public:
                                    std::string& Error);
 
   const std::string& Folder() const { return FolderPath; }
+
+  // False for images that stay in memory (the viewer's): the folder on the disk, if any, is not
+  // looked at, and every image is new.
+  bool OnDisk = true;
   // The images named so far, in the order named.
   const std::vector<TFolderImage>& Images() const { return Named; }
 

@@ -8,10 +8,13 @@
 
 namespace vyr {
 
-TLoadResult LoadDocument(const std::string& Path, TDrovanVyrFile& Document) {
+namespace {
+
+// Runs Load, which loads Document, catching the errors that a load raises.
+template <typename TLoad> TLoadResult LoadCaught(TDrovanVyrFile& Document, const TLoad& Load) {
   TLoadResult R;
   try {
-    Document.LoadFromFile(Path);
+    Load();
   } catch (const std::exception& E) {
     R.Outcome = TLoadOutcome::Error;
     // The library's text for this one names a type, not what happened.
@@ -29,6 +32,17 @@ TLoadResult LoadDocument(const std::string& Path, TDrovanVyrFile& Document) {
   else
     R.Outcome = TLoadOutcome::Stopped;
   return R;
+}
+
+} // namespace
+
+TLoadResult LoadDocument(const std::string& Path, TDrovanVyrFile& Document) {
+  return LoadCaught(Document, [&] { Document.LoadFromFile(Path); });
+}
+
+TLoadResult LoadDocumentFromBytes(std::string_view Bytes, const std::string& Path,
+                                  TDrovanVyrFile& Document) {
+  return LoadCaught(Document, [&] { Document.LoadFromBytes(Bytes, Path); });
 }
 
 int ExitStatusOf(TLoadOutcome Outcome) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vyr {
 
@@ -19,6 +20,9 @@ struct TLoadResult {
 
 // Loads Path into Document, catching the errors that a load raises.
 TLoadResult LoadDocument(const std::string& Path, TDrovanVyrFile& Document);
+// The same for Bytes as if the file Path held them.
+TLoadResult LoadDocumentFromBytes(std::string_view Bytes, const std::string& Path,
+                                  TDrovanVyrFile& Document);
 
 // The exit status for one outcome: 0 loaded, 1 refused or stopped, 2 error.
 int ExitStatusOf(TLoadOutcome Outcome);

@@ -13,6 +13,7 @@
 #include <new>
 #include <optional>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -64,6 +65,17 @@ void SetLimit(int Resource, rlim_t Value) {
   setrlimit(Resource, &Limit);
 }
 
+} // namespace
+
+bool WriteChildResult(int Fd, const std::string& Result) {
+  // The length first: the caller takes the result only when all of it came.
+  const uint64_t Length = Result.size();
+  return WriteAll(Fd, reinterpret_cast<const char*>(&Length), sizeof Length) &&
+         WriteAll(Fd, Result.data(), Result.size());
+}
+
+namespace {
+
 [[noreturn]] void RunChild(const std::function<std::string()>& Work, const TChildLimits& Limits,
                            pid_t Parent, int ResultFd) {
   // Killed with the caller, so that a hang cannot outlive it.
@@ -75,12 +87,7 @@ void SetLimit(int Resource, rlim_t Value) {
   std::set_new_handler(EndOutOfMemory);
   // What a library prints goes to standard error: the caller's standard output stays its own.
   dup2(STDERR_FILENO, STDOUT_FILENO);
-  const std::string Result = Work();
-  // The length first: the caller takes the result only when all of it came.
-  const uint64_t Length = Result.size();
-  const bool Sent = WriteAll(ResultFd, reinterpret_cast<const char*>(&Length), sizeof Length) &&
-                    WriteAll(ResultFd, Result.data(), Result.size());
-  _exit(Sent ? 0 : ResultNotSentStatus);
+  _exit(WriteChildResult(ResultFd, Work()) ? 0 : ResultNotSentStatus);
 }
 
 // Milliseconds left before Deadline, for poll; -1 when there is no deadline.
@@ -155,6 +162,26 @@ TChildOutcome OutcomeOf(int Status, std::string Bytes) {
   return Outcome;
 }
 
+// Reads the result of Child from ResultFd, which it closes, and waits for the child's end, both
+// within Limits.Seconds; a child past it is killed.
+TChildOutcome Collect(pid_t Child, int ResultFd, const TChildLimits& Limits) {
+  std::optional<TClock::time_point> Deadline;
+  if (Limits.Seconds > 0)
+    Deadline = TClock::now() + std::chrono::duration_cast<TClock::duration>(
+                                   std::chrono::duration<double>(Limits.Seconds));
+  std::string Bytes;
+  int Status = 0;
+  const bool InTime = ReadToEnd(ResultFd, Deadline, Bytes) && WaitForEnd(Child, Deadline, Status);
+  close(ResultFd);
+  if (!InTime) {
+    Kill(Child);
+    TChildOutcome Outcome;
+    Outcome.End = TChildEnd::TimedOut;
+    return Outcome;
+  }
+  return OutcomeOf(Status, std::move(Bytes));
+}
+
 std::string SecondsText(double Seconds) {
   char Text[32];
   std::snprintf(Text, sizeof Text, "%g", Seconds);
@@ -185,20 +212,38 @@ TChildOutcome RunInChild(const std::function<std::string()>& Work, const TChildL
     RunChild(Work, Limits, Parent, Pipe[1]);
   }
   close(Pipe[1]);
-  std::optional<TClock::time_point> Deadline;
-  if (Limits.Seconds > 0)
-    Deadline = TClock::now() + std::chrono::duration_cast<TClock::duration>(
-                                   std::chrono::duration<double>(Limits.Seconds));
-  std::string Bytes;
-  int Status = 0;
-  const bool InTime = ReadToEnd(Pipe[0], Deadline, Bytes) && WaitForEnd(Child, Deadline, Status);
-  close(Pipe[0]);
-  if (!InTime) {
-    Kill(Child);
-    Outcome.End = TChildEnd::TimedOut;
+  return Collect(Child, Pipe[0], Limits);
+}
+
+TChildOutcome RunProgram(const std::vector<std::string>& Argv, const TChildLimits& Limits) {
+  TChildOutcome Outcome;
+  if (Argv.empty()) {
+    Outcome.Code = EINVAL;
     return Outcome;
   }
-  return OutcomeOf(Status, std::move(Bytes));
+  int Pipe[2];
+  if (pipe2(Pipe, O_CLOEXEC) != 0) {
+    Outcome.Code = errno;
+    return Outcome;
+  }
+  posix_spawn_file_actions_t Actions;
+  posix_spawn_file_actions_init(&Actions);
+  posix_spawn_file_actions_addopen(&Actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&Actions, Pipe[1], STDOUT_FILENO);
+  std::vector<char*> Args;
+  for (const std::string& A : Argv)
+    Args.push_back(const_cast<char*>(A.c_str()));
+  Args.push_back(nullptr);
+  pid_t Child = -1;
+  const int Error = posix_spawn(&Child, Args[0], &Actions, nullptr, Args.data(), environ);
+  posix_spawn_file_actions_destroy(&Actions);
+  close(Pipe[1]);
+  if (Error != 0) {
+    close(Pipe[0]);
+    Outcome.Code = Error;
+    return Outcome;
+  }
+  return Collect(Child, Pipe[0], Limits);
 }
 
 std::string ChildEndText(const TChildOutcome& Outcome, const TChildLimits& Limits) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace vyr {
 
@@ -34,6 +35,16 @@ struct TChildOutcome {
 // writes no core file and is killed when the caller dies. Under AddressSanitizer, whose shadow
 // memory takes terabytes of address space, the memory limit is not set.
 TChildOutcome RunInChild(const std::function<std::string()>& Work, const TChildLimits& Limits);
+
+// The program Argv[0] (a path) run with the arguments Argv, its standard input empty and its
+// standard output its result, which it hands over with WriteChildResult; standard error is the
+// caller's. The program starts afresh (spawned, not forked), so that a caller with threads may
+// use it; it is killed at Limits.Seconds. Its memory is its own to limit.
+TChildOutcome RunProgram(const std::vector<std::string>& Argv, const TChildLimits& Limits);
+
+// The result of a program that RunProgram runs, written whole to Fd (its standard output); false
+// when it could not be.
+bool WriteChildResult(int Fd, const std::string& Result);
 
 // The outcome in a few words for a message, such as "killed after 30 s" or "signal 11"; empty
 // when Finished.

@@ -1,5 +1,6 @@
 #include "render/texture_image_loader.h"
 
+#include "platform/ascii_text.h"
 #include "platform/files.h"
 #include "render/texture_image_reader.h"
 #include "render/texture_system.h"
@@ -36,6 +37,13 @@ TOGL_Texture* LoadBoundedImageAt(const std::string& FileName, const std::string&
   TOGL_Texture* Texture = Registry.GetTexture(FileName, false);
   Upload(*Texture, Image.get());
   return Texture;
+}
+
+// Names as the folders' search matches them.
+std::string SuppliedKey(const std::string& Name) {
+  std::string Key = AsciiLowerCase(Name);
+  std::replace(Key.begin(), Key.end(), '\\', '/');
+  return Key;
 }
 
 } // namespace
@@ -89,6 +97,11 @@ void TRegistryTextureSource::BeginLoad(const std::string& ModelPath) {
   ImageBytes = 0;
   DecodedFiles.clear();
   Listings.Clear();
+  Supplied.clear();
+}
+
+void TRegistryTextureSource::SupplyImage(const std::string& Name, std::string Path) {
+  Supplied[SuppliedKey(Name)] = std::move(Path);
 }
 
 TTextureHandle TRegistryTextureSource::HandleOf(const TOGL_Texture& Texture) {
@@ -113,7 +126,11 @@ TTextureHandle TRegistryTextureSource::LoadTextureImage(const std::string& FileN
   // A name not found once in this load is not looked for again in every folder.
   if (MissingSeen.count(FileName) != 0) return {};
   // The first file found is the image: one that cannot be read is not looked for further.
-  const std::optional<TFoundBelowRoot> Found = FindBelowRoots(Folders, FileName, &Listings);
+  std::optional<TFoundBelowRoot> Found;
+  if (const auto Held = Supplied.find(SuppliedKey(FileName)); Held != Supplied.end())
+    Found = TFoundBelowRoot{Held->second};
+  else
+    Found = FindBelowRoots(Folders, FileName, &Listings);
   struct stat Info;
   if (Found && stat(Found->Path.c_str(), &Info) == 0) {
     const std::string& Path = Found->Path;

@@ -57,6 +57,11 @@ public:
   // forgotten.
   void BeginLoad(const std::string& ModelPath);
 
+  // An image that is not looked for in the folders: the file at Path (one held in memory) is the
+  // image of the layers that name it Name, ignoring the case of A to Z and with "\" for "/".
+  // Until the next BeginLoad.
+  void SupplyImage(const std::string& Name, std::string Path);
+
   TTextureHandle LoadTextureImage(const std::string& FileName) override;
   void HoldTexture(uint32_t Id) override;
   void ReleaseTexture(uint32_t Id) override;
@@ -83,6 +88,7 @@ private:
   // A further hold on the texture already decoded this load from the file with Key, if it lives.
   TOGL_Texture* SharedTexture(const TFileKey& Key);
 
+  std::map<std::string, std::string> Supplied; // by SuppliedKey of the name
   std::set<std::string> MissingSeen;
   std::map<TFileKey, TDecoded> DecodedFiles;
   TFolderListings Listings;

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -98,16 +99,25 @@ void Click(TFrmMain& Window) {
                     QPoint(Window.width() / 3, Window.height() / 3));
 }
 
-TEST(ViewerWindow, ClickOpensAnotherModel) {
-  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
-    GTEST_SKIP() << "needs a display";
-  // Qt's own file dialog, whatever the desktop offers, so that the test can work it.
-  QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-  static int Argc = 1;
-  static char Name[] = "vyr_viewer_window_test";
-  static char* Argv[] = {Name, nullptr};
-  TViewerApplication App(Argc, Argv);
-  App.setApplicationDisplayName("Vyr Viewer");
+// The application that each window test works in, on a display.
+class ViewerWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+      GTEST_SKIP() << "needs a display";
+    // Qt's own file dialog, whatever the desktop offers, so that the test can work it.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    static int Argc = 1;
+    static char Name[] = "vyr_viewer_window_test";
+    static char* Argv[] = {Name, nullptr};
+    App = std::make_unique<TViewerApplication>(Argc, Argv);
+    App->setApplicationDisplayName("Vyr Viewer");
+  }
+
+  std::unique_ptr<TViewerApplication> App;
+};
+
+TEST_F(ViewerWindow, ClickOpensAnotherModel) {
 
   // Start-up: the dialog comes before the window.
   const std::string Crate = VYR_TEST_BIN_DIR "/samples/crate.txt";
@@ -121,7 +131,7 @@ TEST(ViewerWindow, ClickOpensAnotherModel) {
   ASSERT_NE(Window.ModelFile, nullptr);
   EXPECT_TRUE(Window.ModelFile->Loaded);
   EXPECT_EQ(Window.ModelFile->FileName, Crate);
-  EXPECT_FALSE(App.ErrorRaised) << "the shaders or the start-up failed";
+  EXPECT_FALSE(App->ErrorRaised) << "the shaders or the start-up failed";
 
   Window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
@@ -240,6 +250,88 @@ TEST(ViewerWindow, ClickOpensAnotherModel) {
   Shown = OnScreen(Window);
   EXPECT_NE(Shown.pixel(Centre), Background);
   EXPECT_NE(Shown.pixel(Above), Background);
+}
+
+void WriteFile(const std::string& Path, const QByteArray& Bytes) {
+  QFile F(QString::fromStdString(Path));
+  ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+  F.write(Bytes);
+}
+
+// The window's picture without its bottom lines, where the reason of a failed open shows.
+QImage AboveStatusLine(TFrmMain& Window) {
+  const QImage Shown = OnScreen(Window);
+  return Shown.copy(0, 0, Shown.width(), Shown.height() - 30);
+}
+
+// Another format opens through the import helper beside the executable; an import that crashes or
+// hangs says so and leaves the window and its model as they were.
+TEST_F(ViewerWindow, OtherFormatsOpenAndAFailedImportKeepsTheModel) {
+
+  QTemporaryDir Dir;
+  const std::string Triangle = Dir.filePath("triangle.obj").toStdString();
+  WriteFile(Triangle, "v -1 -1 0\nv 1 -1 0\nv 0 1 0\nf 1 2 3\n");
+  // Found by the import campaign: the library aborts on a face that the file does not hold, and
+  // waits for ever on a header cut short.
+  const std::string Aborts = Dir.filePath("aborts.ply").toStdString();
+  WriteFile(Aborts, "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nelement face 1\n"
+                    "property list uchar int vertex_indices\nend_header\n0");
+  const std::string Hangs = Dir.filePath("hangs.ply").toStdString();
+  WriteFile(Hangs, "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\npropert");
+
+  TFrmMainOptions Options;
+  Options.StartFile = VYR_TEST_BIN_DIR "/samples/crate.txt";
+  Options.Imports = true;
+  TFrmMain Window(Options);
+  Window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+
+  // The dialog offers Vyr's own first, then every format that opens.
+  TFileDialogSeen Seen;
+  PickFile(Triangle, Seen);
+  Click(Window);
+  ASSERT_EQ(Seen.Filters.size(), 2);
+  EXPECT_EQ(Seen.Filters[0], "Vyr Model (*.txt)");
+  EXPECT_TRUE(Seen.Filters[1].startsWith("All models (*.txt *.")) << Seen.Filters[1].toStdString();
+  for (const char* Extension : {"obj", "glb", "stl", "dae", "fbx"})
+    EXPECT_TRUE(Seen.Filters[1].contains(QString(" *.") + Extension + QString(" ")) ||
+                Seen.Filters[1].contains(QString(" *.") + Extension + QString(")")))
+        << Extension;
+  ASSERT_NE(Window.ModelFile, nullptr);
+  EXPECT_TRUE(Window.ModelFile->Loaded);
+  EXPECT_EQ(Window.ModelFile->FileName, Triangle);
+  EXPECT_EQ(Window.title(), QString("triangle.obj - Vyr Viewer"));
+  EXPECT_EQ(Window.StatusLine, "");
+  const QPoint Centre(Window.width() / 2, Window.height() / 2);
+  Window.View.Paused = true;
+  const QImage Before = AboveStatusLine(Window);
+  EXPECT_NE(Before.pixel(Centre), Background);
+
+  const TDrovanVyrFile* Shown = Window.ModelFile.get();
+  for (const auto& [Path, End] : {std::pair{Aborts, std::string("signal 6")},
+                                  std::pair{Hangs, std::string("killed after 30 s")}}) {
+#if defined(__SANITIZE_ADDRESS__)
+    if (Path == Aborts) continue; // the sanitizer ends an aborting child its own way
+#endif
+    QString Message;
+    AnswerNextDialog<QMessageBox>([&Message](QMessageBox& Box) {
+      Message = Box.text();
+      Box.button(QMessageBox::Ok)->click();
+    });
+    QMimeData Data;
+    Data.setUrls({QUrl::fromLocalFile(QString::fromStdString(Path))});
+    QDropEvent Dropped(QPointF(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Window, &Dropped);
+    EXPECT_TRUE(Dropped.isAccepted()) << Path;
+    const std::string Expected = Path + ": the import failed (" + End + ")";
+    EXPECT_EQ(Message.toStdString(), Expected);
+    EXPECT_EQ(Window.StatusLine, Expected);
+    EXPECT_EQ(Window.ModelFile.get(), Shown);
+    EXPECT_TRUE(Window.ModelFile->Loaded);
+    EXPECT_EQ(Window.title(), QString("triangle.obj - Vyr Viewer"));
+    EXPECT_EQ(AboveStatusLine(Window), Before);
+  }
+  EXPECT_FALSE(App->ErrorRaised);
 }
 
 } // namespace

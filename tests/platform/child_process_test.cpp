@@ -97,5 +97,45 @@ TEST(ChildProcess, EveryWayAChildEndsEarlyIsTold) {
   }
 }
 
+// A program run afresh ends in the same ways, and hands over a result only when it writes one
+// whole and exits with 0. The shell stands in for it: printf writes the 8-byte length.
+TEST(ChildProcess, AProgramEndsAsAForkedChildDoes) {
+  const struct {
+    const char* Label;
+    std::vector<std::string> Argv;
+    TChildEnd End;
+    std::string Text;
+    std::string Result;
+  } Cases[] = {
+      {"a result",
+       {"/bin/sh", "-c", "printf '\\002\\0\\0\\0\\0\\0\\0\\0ok'"},
+       TChildEnd::Finished,
+       "",
+       "ok"},
+      {"a result cut short",
+       {"/bin/sh", "-c", "printf '\\003\\0\\0\\0\\0\\0\\0\\0ok'"},
+       TChildEnd::Exited,
+       "exit status 0",
+       ""},
+      {"hang", {"/bin/sh", "-c", "exec sleep 100"}, TChildEnd::TimedOut, "killed after 0.3 s", ""},
+      {"crash", {"/bin/sh", "-c", "kill -SEGV $$"}, TChildEnd::Signalled, "signal 11", ""},
+      {"an exit of its own", {"/bin/sh", "-c", "exit 3"}, TChildEnd::Exited, "exit status 3", ""},
+      {"no such program",
+       {"/nonexistent/program"},
+       TChildEnd::NotStarted,
+       "not started: No such file or directory",
+       ""},
+  };
+  for (const auto& C : Cases) {
+    const auto Start = std::chrono::steady_clock::now();
+    const TChildOutcome Outcome = RunProgram(C.Argv, Limits(0.3));
+    EXPECT_EQ(Outcome.End, C.End) << C.Label;
+    EXPECT_EQ(ChildEndText(Outcome, Limits(0.3)), C.Text) << C.Label;
+    EXPECT_EQ(Outcome.Result, C.Result) << C.Label;
+    // Only a hang: the limit is three tenths of a second.
+    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(20)) << C.Label;
+  }
+}
+
 } // namespace
 } // namespace vyr

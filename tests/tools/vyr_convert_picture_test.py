@@ -201,6 +201,79 @@ class Pictures(unittest.TestCase):
         self.assertGreater(blue_only[2], both[2], blue_only)
 
 
+class OpenedInViewer(unittest.TestCase):
+    """A model of another format opened in the viewer gives the picture of its converted file,
+    pixel for pixel below the overlay's line (which names the file), images included."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="vyr-open-picture-")
+
+    def tearDown(self):
+        shutil.rmtree(self.dir)
+
+    def screenshot(self, model, angle, name, found=True):
+        shot = os.path.join(self.dir, name)
+        p = subprocess.run([VIEWER, "--screenshot", shot, "--angle", str(angle), "--size",
+                            f"{SIZE}x{SIZE}", model], capture_output=True, text=True)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        self.assertEqual("texture not found" not in p.stderr, found, p.stderr)
+        return read_png(shot)[OVERLAY_ROWS:]
+
+    def test_pictures(self):
+        # (model, angle, textured): the OBJ's JPEG beside it, the GLB's PNG inside it, the
+        # COLLADA's TGA beside it, an STL without images.
+        rows = [(os.path.join(MODELS, "OBJ", "spider.obj"), 60, True),
+                (os.path.join(MODELS, "glTF2", "BoxTextured-glTF-Binary", "BoxTextured.glb"),
+                 30, True),
+                (os.path.join(MODELS, "Collada", "duck.dae"), 120, True),
+                (os.path.join(MODELS, "STL", "Spider_binary.stl"), 0, False)]
+        for src, angle, textured in rows:
+            with self.subTest(os.path.basename(src)):
+                # Converted into a folder of its own: its images are only there.
+                converted = os.path.join(self.dir, "converted.txt")
+                subprocess.run([CONVERT, src, converted], check=True, capture_output=True)
+                expected = self.screenshot(converted, angle, "converted.png")
+                opened = self.screenshot(src, angle, "opened.png")
+                self.assertEqual(opened, expected)
+                drawn = sum(1 for row in opened for px in row if px != BACKGROUND)
+                self.assertGreater(drawn, 1000, "too little of the model drawn to judge")
+                if textured:
+                    # The images count: without them the picture is another.
+                    shutil.rmtree(os.path.join(self.dir, "converted_textures"))
+                    self.assertNotEqual(self.screenshot(converted, angle, "plain.png", False),
+                                        expected)
+                for name in os.listdir(self.dir):
+                    path = os.path.join(self.dir, name)
+                    if os.path.isdir(path):
+                        shutil.rmtree(path)
+                    else:
+                        os.remove(path)
+        # Nothing is written beside the models opened.
+        for src, _, _ in rows:
+            stem = os.path.splitext(src)[0]
+            self.assertFalse(os.path.exists(stem + ".txt"), stem)
+            self.assertFalse(os.path.exists(stem + "_textures"), stem)
+
+
+    def test_the_folder_beside_is_not_looked_at(self):
+        # Where vyr-convert would put the images, a link elsewhere (which vyr-convert refuses to
+        # write through): the viewer writes nothing, so it neither refuses nor follows it.
+        src = os.path.join(MODELS, "glTF2", "BoxTextured-glTF-Binary", "BoxTextured.glb")
+        converted = os.path.join(self.dir, "converted.txt")
+        subprocess.run([CONVERT, src, converted], check=True, capture_output=True)
+        expected = self.screenshot(converted, 30, "converted.png")
+        folder = os.path.join(self.dir, "model")
+        elsewhere = os.path.join(self.dir, "elsewhere")
+        os.mkdir(folder)
+        os.mkdir(elsewhere)
+        shutil.copy(src, folder)
+        os.symlink(elsewhere, os.path.join(folder, "BoxTextured_textures"))
+        self.assertEqual(self.screenshot(os.path.join(folder, "BoxTextured.glb"), 30, "o.png"),
+                         expected)
+        self.assertEqual(os.listdir(elsewhere), [])
+        self.assertEqual(sorted(os.listdir(folder)), ["BoxTextured.glb", "BoxTextured_textures"])
+
+
 def main():
     global CONVERT, VIEWER
     ap = argparse.ArgumentParser()
