@@ -41,6 +41,7 @@
 #include <filesystem>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 namespace vyr {
 
@@ -73,6 +74,8 @@ QString ModelFileFilters(bool Imports) {
 constexpr float CameraDistance = 49.0f;
 constexpr int OverlayPoints = 8;
 constexpr int NoticeMs = 2000;
+constexpr int LoadPollMs = 50;
+constexpr int StartLoadLatestMs = 500;
 constexpr int AxesPoints = 80; // the side of the axes' corner, at the overlay's density
 const QString AppTitle = QStringLiteral("Vyr Viewer");
 
@@ -104,6 +107,8 @@ TFrmMain::TFrmMain(TFrmMainOptions AOptions)
     Notice.clear();
     RequestFrame();
   });
+  LoadTimer.setInterval(LoadPollMs);
+  connect(&LoadTimer, &QTimer::timeout, this, &TFrmMain::PollLoad);
   Home.Distance = CameraDistance;
   Home.Up = Options.Up;
   ClearColour = Options.Background;
@@ -129,13 +134,15 @@ void TFrmMain::PlaceOnDesktop() {
                 : OuterSize;
   // Until the window is on screen its frame is unknown: FitOuterSize corrects it then.
   setGeometry(CentredOnDesktop(screen(), Client));
+  PlacedSize = Client;
   OuterSizeFitted = SizeGiven;
 }
 
+// Once: the size that the user gave the window meanwhile stays.
 void TFrmMain::FitOuterSize() {
   OuterSizeFitted = true;
   const QMargins Frame = frameMargins();
-  if (Frame.isNull()) return;
+  if (Frame.isNull() || size() != PlacedSize) return;
   resize(OuterSize.width() - Frame.left() - Frame.right(),
          OuterSize.height() - Frame.top() - Frame.bottom());
   setFramePosition(CentredOnDesktop(screen(), OuterSize).topLeft());
@@ -176,7 +183,19 @@ void TFrmMain::FormCreate() {
   if (!PerPixelProgram->Linked()) GLHelper->ClearDefaultTexture();
   const std::optional<std::string> Path = ChooseStartFile();
   if (!Path) return;
-  if (const std::optional<TModelOpen> Open = OpenOrReport(*Path)) LoadModelFile(*Open);
+  if (Options.Unattended) {
+    if (const std::optional<TModelOpen> Open = OpenOrReport(*Path)) LoadModelFile(*Open, true);
+    return;
+  }
+  // The window first: the load (and an import) starts once it is on screen, or soon in any case.
+  PendingStart = *Path;
+  QTimer::singleShot(StartLoadLatestMs, this, &TFrmMain::StartPendingLoad);
+}
+
+void TFrmMain::StartPendingLoad() {
+  if (PendingStart.empty()) return;
+  const std::string Path = std::exchange(PendingStart, {});
+  if (const std::optional<TModelOpen> Open = OpenOrReport(Path)) LoadModelFile(*Open, true);
 }
 
 void TFrmMain::FormClick() {
@@ -188,25 +207,21 @@ void TFrmMain::FormClick() {
 // An import that fails leaves the model on screen.
 void TFrmMain::OpenModelFileAt(const std::string& Path) {
   const std::optional<TModelOpen> Open = OpenOrReport(Path);
-  if (!Open) return;
-  FreeModel();
-  // Another model starts from the distance and pan of a load; its turn and tilt stay.
-  if (Camera != nullptr) {
-    Camera->Distance = Home.Distance;
-    Camera->Pan = Home.Pan;
-  }
-  RequestFrame();
-  LoadModelFile(*Open);
+  if (Open) LoadModelFile(*Open, true);
 }
 
-// Under watch the model on screen stays until the file loads again.
 void TFrmMain::ReloadModelFile() {
   if (CurrentPath.empty()) return;
   const std::optional<TModelOpen> Open = OpenOrReport(CurrentPath);
-  if (!Open) return;
-  if (!Options.Watch) FreeModel();
+  if (Open) LoadModelFile(*Open, false);
+}
+
+// The thread ends at the next block and frees what it read there.
+void TFrmMain::CancelLoad() {
+  if (!Loading()) return;
+  PendingStart.clear();
+  Load.Cancel();
   RequestFrame();
-  LoadModelFile(*Open);
 }
 
 void TFrmMain::FreeModel() {
@@ -367,8 +382,17 @@ void TFrmMain::DrawPanels() {
   const float Width = static_cast<float>(GLHelper->Width);
   if (View.Help) DrawHelp(Font, Width, Top);
   if (Options.Unattended) return;
-  if (ModelFile == nullptr && !View.Help) DrawOpenHint(Font, Width, Top);
+  const bool Loads = Loading();
+  if (ModelFile == nullptr && !View.Help && !Loads) DrawOpenHint(Font, Width, Top);
   int Row = 0;
+  if (Loads) {
+    const std::string& Path = PendingStart.empty() ? Load.Path() : PendingStart;
+    const std::string Name =
+        QFileInfo(QString::fromLocal8Bit(Path.c_str())).fileName().toLocal8Bit().toStdString();
+    DrawProgressLine(Font, ProgressText(Name, Load.Progress()), ProgressFraction(Load.Progress()),
+                     Width);
+    ++Row;
+  }
   if (!StatusLine.empty()) DrawBottomLine(Font, StatusLine, Row++);
   if (!Notice.empty()) DrawBottomLine(Font, Notice, Row++);
   if (View.Measuring) DrawBottomLine(Font, MeasureLine(), Row);
@@ -418,30 +442,58 @@ std::optional<TModelOpen> TFrmMain::OpenOrReport(const std::string& Path) {
   return std::nullopt;
 }
 
-// An error of the load still reaches the top-level handler, in the words of standard error,
-// once the window has said what happened; under watch the window's line says it alone, as a
-// box for every save of a broken file would pile up. An unattended run keeps the error's own
-// text: standard error has the file and line already.
-void TFrmMain::LoadModelFile(const TModelOpen& Open) {
-  const std::string& Path = Open.Path;
-  Binding->MakeCurrent(); // textures are uploaded while the document loads
-  auto Document = std::make_unique<TDrovanVyrFile>(&DocumentTextureSource);
-  const auto Start = std::chrono::steady_clock::now();
-  const TLoadResult Result = LoadOpenedModel(Open, *Document, DocumentTextureSource);
-  const double Seconds =
-      Open.ImportSeconds +
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-  if (Result.Outcome != TLoadOutcome::Error)
-    Document->Scale = static_cast<float>(vyr::ComputeModelScale(Document.get()));
+// The file is read on its own thread; the window goes on drawing what it drew, the load's
+// progress over it. An unattended run waits for the load.
+void TFrmMain::LoadModelFile(const TModelOpen& Open, bool Opened) {
+  Binding->MakeCurrent(); // the images' source asks what the context takes
+  Load.Start(Open, TRegistryTextureSource::Deferred(DocumentTextureSource));
+  LoadOpens = Opened;
+  if (Options.Unattended) {
+    std::optional<TModelLoad> Loaded = Load.Take(true);
+    if (Loaded) FinishLoad(*Loaded);
+    return;
+  }
+  LoadTimer.start();
+  RequestFrame();
+}
+
+void TFrmMain::PollLoad() {
+  RequestFrame(); // the progress, or the end of it
+  std::optional<TModelLoad> Loaded = Load.Take();
+  if (Load.Busy()) return;
+  LoadTimer.stop();
+  if (Loaded) FinishLoad(*Loaded);
+}
+
+// As a load on this thread ended: a new file frees the model before it first, and another file
+// starts from the distance and pan of a load (its turn and tilt stay); the same file again keeps
+// the view. Under watch the model on screen stays until the file loads again. An error of the
+// load still reaches the top-level handler, in the words of standard error, once the window has
+// said what happened; under watch the window's line says it alone, as a box for every save of a
+// broken file would pile up. An unattended run keeps the error's own text: standard error has
+// the file and line already.
+void TFrmMain::FinishLoad(TModelLoad& Loaded) {
+  const std::string& Path = Loaded.Path;
+  const TLoadResult& Result = Loaded.Result;
+  if (LoadOpens || !Options.Watch) FreeModel();
+  Binding->MakeCurrent(); // the images are uploaded now
+  if (LoadOpens && Camera != nullptr) {
+    Camera->Distance = Home.Distance;
+    Camera->Pan = Home.Pan;
+  }
+  std::unique_ptr<TDrovanVyrFile> Document = std::move(Loaded.Document);
+  DocumentTextureSource.BeginLoad(Path);
+  Loaded.Images->UploadDeferred(DocumentTextureSource, *Document);
   // A failed reload under watch leaves the last good model on screen.
   const bool Kept = Options.Watch && Result.Outcome != TLoadOutcome::Loaded &&
                     Path == CurrentPath && ModelFile != nullptr && ModelFile->Loaded;
-  AfterLoad(Path, Result, *Document, Kept);
+  AfterLoad(Loaded, *Document, Kept);
   if (!Kept) {
     ModelBuffers.Reset();
     ModelFile = std::move(Document);
-    LoadSeconds = Seconds;
+    LoadSeconds = Loaded.Seconds;
   }
+  RequestFrame();
   if (Result.Outcome != TLoadOutcome::Error || Options.Watch) return;
   if (Options.Unattended) throw std::runtime_error(Result.Error);
   throw std::runtime_error(WindowMessage(Path, Path, Result, *ModelFile));
@@ -449,14 +501,15 @@ void TFrmMain::LoadModelFile(const TModelOpen& Open) {
 
 // The title, the reason of a failed load, the missing images, the counts, and the watch. Kept:
 // Document is not shown, the model before it stays, with its counts.
-void TFrmMain::AfterLoad(const std::string& Path, const TLoadResult& Result,
-                         const TDrovanVyrFile& Document, bool Kept) {
+void TFrmMain::AfterLoad(const TModelLoad& Loaded, const TDrovanVyrFile& Document, bool Kept) {
+  const std::string& Path = Loaded.Path;
+  const TLoadResult& Result = Loaded.Result;
   CurrentPath = Path;
   const QString Name = QFileInfo(QString::fromLocal8Bit(Path.c_str())).fileName();
   setTitle(Name + " - " + AppTitle);
-  const bool Loaded = Result.Outcome == TLoadOutcome::Loaded;
+  const bool Succeeded = Result.Outcome == TLoadOutcome::Loaded;
   StatusLine.clear();
-  if (!Loaded) {
+  if (!Succeeded) {
     // On screen the name as the top line writes it; on standard error as given.
     StatusLine = WindowMessage(Path, ExeRelativeName(Path), Result, Document);
     if (Kept) StatusLine = "not reloaded: " + StatusLine;
@@ -471,9 +524,9 @@ void TFrmMain::AfterLoad(const std::string& Path, const TLoadResult& Result,
   std::fflush(stderr);
   if (Options.Watch) FileWatch.Follow(Path);
   if (Kept) return;
-  Stats = CountDocument(Document);
-  Radius = Loaded ? DocumentRadius(Document) : 0;
-  Bounds = Loaded ? DocumentBounds(Document) : TDrawnBounds{};
+  Stats = Loaded.Stats;
+  Radius = Loaded.Radius;
+  Bounds = Loaded.Bounds;
   Measure.Points.clear();
   Zoom = ZoomRange(Radius, Home.Distance, GLHelper->FieldOfView, GLHelper->NearPlane);
 }
@@ -484,6 +537,8 @@ void TFrmMain::exposeEvent(QExposeEvent* Event) {
   if (!OuterSizeFitted) FitOuterSize();
   if (GLHelper == nullptr || !GLHelper->Ready) PaintBackground();
   RequestFrame();
+  // Out of the expose: an import that fails says so in a message box.
+  if (!PendingStart.empty()) QTimer::singleShot(0, this, &TFrmMain::StartPendingLoad);
 }
 
 void TFrmMain::resizeEvent(QResizeEvent* Event) {

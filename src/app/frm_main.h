@@ -6,6 +6,7 @@
 // it draws with is its own, so that windows of one process do not share any of it.
 
 #include "app/background_colour.h"
+#include "app/background_load.h"
 #include "app/key_table.h"
 #include "app/model_file_watch.h"
 #include "app/model_open.h"
@@ -102,8 +103,14 @@ public:
 
   // The current file again, the view kept; textures are read afresh.
   void ReloadModelFile();
-  // Frees the document and loads Path, as a file picked in the dialog.
+  // Loads Path, as a file picked in the dialog; the document on screen stays until it has
+  // loaded, and goes then.
   void OpenModelFileAt(const std::string& Path);
+  // A load is about to start or runs on its thread: the overlay shows how far it is, Esc gives
+  // it up.
+  bool Loading() const { return !PendingStart.empty() || Load.Running(); }
+  // Gives up the load under way: what the window showed before stays.
+  void CancelLoad();
   // Asks for one frame; frames go on by themselves only while the turntable turns.
   void RequestFrame();
   bool TurntableRunning() const;
@@ -139,6 +146,8 @@ public:
   std::unique_ptr<TGLSL_Program> PerPixelProgram;
   // Freed before another replaces it.
   std::unique_ptr<TDrovanVyrFile> ModelFile;
+  // The next document, read on its own thread.
+  TBackgroundLoad Load;
   // The document's vertices reach GL once, not every frame.
   TModelBuffers ModelBuffers;
   double TurnAccumulator = 0; // seconds of frame time not yet turned into turntable steps
@@ -175,8 +184,7 @@ private:
   void ShowNotice(const std::string& Text);
   QImage ReadFrame(bool Overlay = true);
   void FreeModel();
-  void AfterLoad(const std::string& Path, const TLoadResult& Result, const TDrovanVyrFile& Document,
-                 bool Kept);
+  void AfterLoad(const TModelLoad& Loaded, const TDrovanVyrFile& Document, bool Kept);
   void DrawScene(bool Turn);
   void DrawModels(bool Shown);
   void DrawPanels();
@@ -187,13 +195,21 @@ private:
   std::optional<std::string> OpenModelFile();
   // Path's import, for another format; none, the failure said, when the import failed.
   std::optional<TModelOpen> OpenOrReport(const std::string& Path);
-  void LoadModelFile(const TModelOpen& Open);
+  // Starts the load of what Open holds; Opened: a new file, not the current one again.
+  void LoadModelFile(const TModelOpen& Open, bool Opened);
+  void PollLoad();
+  void StartPendingLoad();
+  void FinishLoad(TModelLoad& Loaded);
   bool GLReady();
   void DrawFrame(bool Turn, bool Overlay = true);
   void DrawOverlayText();
 
   std::unique_ptr<QBackingStore> Background;
   bool OuterSizeFitted = false;
+  QSize PlacedSize;         // as PlaceOnDesktop set it: another size is the user's, which stays
+  bool LoadOpens = false;   // the load under way is of a new file: the view starts afresh
+  std::string PendingStart; // the file to load once the window is on screen
+  QTimer LoadTimer;         // while a load runs: its progress on screen, its end taken
   bool LeftPressed = false;
   bool Dragging = false; // the left button moved beyond the start-drag distance
   bool Panning = false;  // the right or middle button is held

@@ -281,9 +281,13 @@ void TFrmMain::Leave() {
   close();
 }
 
-// One step back: measuring first, then what covers the picture, then full screen, then the
-// window.
+// One step back: a load under way is given up first, then measuring, then what covers the
+// picture, then full screen, then the window.
 void TFrmMain::Back() {
+  if (Loading()) {
+    CancelLoad();
+    return;
+  }
   if (View.Measuring) {
     ToggleMeasuring();
     return;

@@ -35,7 +35,7 @@ const std::vector<TKeyRow>& KeyRows() {
       {Qt::Key_F12, Qt::NoModifier, SaveFrame, "save the frame beside the model"},
       {Qt::Key_F12, Qt::ShiftModifier, SaveScene, "save it without the overlay"},
       {Qt::Key_Escape, Qt::NoModifier, Back,
-       "leave measuring, close the panels, leave full screen, quit"},
+       "give up a load, leave measuring, close the panels, leave full screen, quit"},
       {Qt::Key_Q, Qt::NoModifier, Leave, "leave full screen, else quit"},
   };
   return Rows;

@@ -22,11 +22,13 @@ struct TFrameCount {
   int Count = 0;
 };
 
-// --frames: the mean frame rate of the window's own frame loop, once the window is on screen.
+// --frames: the mean frame rate of the window's own frame loop, once the window is on screen
+// and the file given has loaded.
 void QuitAfterFrames(vyr::TFrmMain& Window, int Frames) {
   auto State = std::make_shared<TFrameCount>();
   QObject::connect(&Window.RenderTimer, &QTimer::timeout, &Window, [&Window, Frames, State] {
     if (Window.GLHelper == nullptr || !Window.GLHelper->Ready || !Window.isExposed()) return;
+    if (Window.Loading()) return;
     if (State->Count == 0) State->Clock.start();
     // Frames go on without a model to turn as well: the count ends the run either way.
     if (++State->Count <= Frames) {

@@ -26,10 +26,10 @@ void SplitColumns(const std::string& Line, std::string& Left, std::string& Right
   Right = Tab == std::string::npos ? std::string() : Line.substr(Tab + 1);
 }
 
-void FillBox(float Left, float Top, float Width, float Height) {
+void FillBox(float Left, float Top, float Width, float Height, float Grey = 0) {
   TGLInterface& G = GL();
   G.glDisable(GL_TEXTURE_2D);
-  G.glColor4f(0, 0, 0, BoxAlpha);
+  G.glColor4f(Grey, Grey, Grey, BoxAlpha);
   G.glBegin(GL_QUADS);
   G.glVertex3f(Left, Top - Height, 0);
   G.glVertex3f(Left + Width, Top - Height, 0);
@@ -122,6 +122,14 @@ void DrawOpenHint(const TOGL_Font& Font, float Width, float Height) {
 
 void DrawBottomLine(const TOGL_Font& Font, const std::string& Text, int Row) {
   Font.DrawText(LocalToUtf16(Text), 3, LineHeight(Font) * static_cast<float>(Row + 1) + 2, 0, 1);
+}
+
+void DrawProgressLine(const TOGL_Font& Font, const std::string& Text, double Fraction,
+                      float Width) {
+  const float Height = LineHeight(Font) + 4;
+  FillBox(0, Height, Width, Height);
+  FillBox(0, Height, Width * static_cast<float>(Fraction), Height, 0.5f);
+  DrawBottomLine(Font, Text);
 }
 
 void DrawMarkerLabels(const TOGL_Font& Font, const std::vector<TMarker>& Markers) {

@@ -36,6 +36,9 @@ void DrawOpenHint(const TOGL_Font& Font, float Width, float Height);
 // A line at the bottom of the client area: Row 0 the lowest, each further one a line above.
 void DrawBottomLine(const TOGL_Font& Font, const std::string& Text, int Row = 0);
 
+// The bottom line while a file loads: Text over a bar across Width, filled for Fraction of it.
+void DrawProgressLine(const TOGL_Font& Font, const std::string& Text, double Fraction, float Width);
+
 void DrawMarkerLabels(const TOGL_Font& Font, const std::vector<TMarker>& Markers);
 
 // 8-bit text in the local encoding as the font's UTF-16 code units.

@@ -33,6 +33,7 @@ bool ReadBlockBody(TLoadState& State, int32_t StartLine, std::string_view Failur
     if (State.Stop) return false;
     ++State.LineIndex;
     if (State.LineIndex >= State.Lines.Count()) break;
+    NoteProgress(State);
   }
   if (!State.Stop) ReportLoadError(State, StartLine, State.LineIndex, FailureMessage);
   State.Stop = true;

@@ -12,3 +12,18 @@ void ReportLoadError(TLoadState& State, int32_t StartLine, int32_t Line, std::st
 }
 
 } // namespace vyr
+
+namespace vyr {
+
+void NoteProgress(const TLoadState& State) {
+  TLoadProgress* Progress = State.Progress;
+  if (Progress == nullptr) return;
+  const TLineList& Lines = State.Lines;
+  if (State.LineIndex > 0 && State.LineIndex < Lines.Count())
+    Progress->BytesRead.store(
+        static_cast<uint64_t>(Lines.Peek(State.LineIndex).data() - Lines.Peek(0).data()),
+        std::memory_order_relaxed);
+  if (Progress->Cancel.load(std::memory_order_relaxed)) throw TLoadCancelled();
+}
+
+} // namespace vyr

@@ -4,6 +4,7 @@
 // images already asked for. The
 // document makes one for each load and hands it to every reader.
 
+#include "model/load_progress.h"
 #include "model/texture_handle.h"
 #include "platform/line_list.h"
 #include "platform/token_list.h"
@@ -38,10 +39,15 @@ struct TLoadState {
   bool Stop = false;
   TLoadReport Report;
   TLayerImageMemo LayerImages;
+  TLoadProgress* Progress = nullptr; // none when no one watches
 };
 
 // Keeps the first report of the load; later ones change nothing. Shows nothing to the user: the
 // document passes it on so that vyr-info can say why a load stopped.
 void ReportLoadError(TLoadState& State, int32_t StartLine, int32_t Line, std::string_view Message);
+
+// At the end of a block: the bytes before the line in hand count as read. Raises TLoadCancelled
+// when the load was asked to give up.
+void NoteProgress(const TLoadState& State);
 
 } // namespace vyr

@@ -26,6 +26,7 @@ void TDrovanVyrFile::LoadFromFile(const std::string& AFileName) {
   }
   TByteBuffer Text;
   if (!ReadWholeFile(AFileName, Text, OpenError)) return;
+  if (Progress != nullptr) Progress->TotalBytes = Text.Size();
   TLoadState State(std::move(Text));
   ReadModels(State, AFileName);
 }
@@ -44,6 +45,7 @@ void TDrovanVyrFile::LoadFromBytes(std::string_view Bytes, const std::string& AF
     return;
   }
   if (!Bytes.empty()) std::memcpy(Text.Data(), Bytes.data(), Bytes.size());
+  if (Progress != nullptr) Progress->TotalBytes = Text.Size();
   TLoadState State(std::move(Text));
   ReadModels(State, AFileName);
 }
@@ -63,6 +65,7 @@ void TDrovanVyrFile::ReadModels(TLoadState& State, const std::string& AFileName)
     return;
   }
   FileName = AFileName;
+  State.Progress = Progress;
   try {
     // At least one line is read: an empty file raises the index error for line 0.
     do {
@@ -71,6 +74,7 @@ void TDrovanVyrFile::ReadModels(TLoadState& State, const std::string& AFileName)
         ReadModelBlock(*AddModel(), State);
       if (State.Stop) break;
       ++State.LineIndex;
+      NoteProgress(State);
     } while (State.LineIndex < State.Lines.Count());
   } catch (...) {
     LastLineRead = State.Lines.LastIndex(); // the error's own text stays as it is

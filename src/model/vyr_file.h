@@ -38,6 +38,9 @@ public:
   float Scale = 1.0f;
 
   TModelTextureSource* TextureSource;
+  // Told how far the load has read at the end of each block; a request to give up there raises
+  // TLoadCancelled. None: the load tells no one.
+  TLoadProgress* Progress = nullptr;
 
   // Why the last load did not succeed, for tools: the file could not be opened (errno), it was
   // refused as binary, or a block was not closed (the first report).

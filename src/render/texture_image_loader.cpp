@@ -1,5 +1,6 @@
 #include "render/texture_image_loader.h"
 
+#include "model/vyr_file.h"
 #include "platform/ascii_text.h"
 #include "platform/files.h"
 #include "render/texture_image_reader.h"
@@ -26,17 +27,30 @@ void Upload(TOGL_Texture& Texture, FIBITMAP* Image) {
                       FreeImage_GetBits(Image), GL_TEXTURE_2D);
 }
 
+// The texture for the image FileName, uploaded. Keyed by the name as given, not the path found;
+// a load shares it by file (see TRegistryTextureSource).
+TOGL_Texture* UploadNamed(const std::string& FileName, FIBITMAP* Image,
+                          TOGL_TextureSystem& Registry) {
+  TOGL_Texture* Texture = Registry.GetTexture(FileName, false);
+  Upload(*Texture, Image);
+  return Texture;
+}
+
 // LoadTextureImageAt within Bounds; the image's header, when read, goes to Header.
 TOGL_Texture* LoadBoundedImageAt(const std::string& FileName, const std::string& Path,
                                  TOGL_TextureSystem& Registry, const TImageBounds& Bounds,
                                  TImageHeader& Header) {
   const TImage Image = ReadTextureImage(Path, Bounds, &Header);
   if (!Image) return nullptr;
-  // Keyed by the name as given, not the path found; a load shares it by file (see
-  // TRegistryTextureSource).
-  TOGL_Texture* Texture = Registry.GetTexture(FileName, false);
-  Upload(*Texture, Image.get());
-  return Texture;
+  return UploadNamed(FileName, Image.get(), Registry);
+}
+
+// Every texture layer of Document.
+template <typename F> void ForEachLayer(TDrovanVyrFile& Document, F&& Visit) {
+  for (const auto& Model : Document.Models)
+    for (const auto& Material : Model->Materials)
+      for (const auto& Layer : Material->Textures)
+        Visit(*Layer);
 }
 
 // Names as the folders' search matches them.
@@ -89,6 +103,16 @@ std::vector<std::string> TextureSearchFolders(const std::vector<std::string>& Ro
   return Folders;
 }
 
+std::unique_ptr<TRegistryTextureSource>
+TRegistryTextureSource::Deferred(const TRegistryTextureSource& Uploader) {
+  auto Source = std::make_unique<TRegistryTextureSource>(Uploader.Roots, Uploader.Registry);
+  Source->IsDeferred = true;
+  Source->MaxSide = MaxTextureSide();
+  return Source;
+}
+
+TRegistryTextureSource::~TRegistryTextureSource() = default;
+
 void TRegistryTextureSource::BeginLoad(const std::string& ModelPath) {
   Folders = TextureSearchFolders(Roots, ModelPath);
   FoundAt.clear();
@@ -97,6 +121,7 @@ void TRegistryTextureSource::BeginLoad(const std::string& ModelPath) {
   ImageBytes = 0;
   DecodedFiles.clear();
   Listings.Clear();
+  Grants.clear();
   Supplied.clear();
 }
 
@@ -135,18 +160,25 @@ TTextureHandle TRegistryTextureSource::LoadTextureImage(const std::string& FileN
   if (Found && stat(Found->Path.c_str(), &Info) == 0) {
     const std::string& Path = Found->Path;
     const TFileKey Key{Info.st_dev, Info.st_ino};
-    if (const TOGL_Texture* Shared = SharedTexture(Key)) {
+    if (IsDeferred && DecodedFiles.count(Key) != 0) {
+      FoundAt[FileName] = Path;
+      return Grant(FileName, Key, nullptr);
+    }
+    if (const TOGL_Texture* Shared = IsDeferred ? nullptr : SharedTexture(Key)) {
       FoundAt[FileName] = Path;
       return HandleOf(*Shared);
     }
     TImageBounds Bounds;
     Bounds.MaxBytes = std::min(Bounds.MaxBytes, MaxLoadImageBytes - ImageBytes);
+    Bounds.MaxSide = MaxSide;
     TImageHeader Header;
-    const TOGL_Texture* Texture = LoadBoundedImageAt(FileName, Path, Registry, Bounds, Header);
-    if (Texture != nullptr) {
+    TImage Image = ReadTextureImage(Path, Bounds, &Header);
+    if (Image) {
       ImageBytes += std::max(DecodedBytes(Header), UploadBytes(Header));
-      DecodedFiles[Key] = {Texture->GetIndex(), Registry.Items[Texture->GetIndex()].Name};
       FoundAt[FileName] = Path;
+      if (IsDeferred) return Grant(FileName, Key, std::move(Image));
+      const TOGL_Texture* Texture = UploadNamed(FileName, Image.get(), Registry);
+      DecodedFiles[Key] = {Texture->GetIndex(), Registry.Items[Texture->GetIndex()].Name};
       return HandleOf(*Texture);
     }
   }
@@ -154,12 +186,61 @@ TTextureHandle TRegistryTextureSource::LoadTextureImage(const std::string& FileN
   return {};
 }
 
+// The handle's id is the grant's place; its GL name stays 0 until the upload.
+TTextureHandle TRegistryTextureSource::Grant(const std::string& FileName, const TFileKey& Key,
+                                             TImage Image) {
+  const auto Id = static_cast<uint32_t>(Grants.size());
+  const int32_t Width = Image ? static_cast<int32_t>(FreeImage_GetWidth(Image.get())) : 0;
+  const int32_t Height = Image ? static_cast<int32_t>(FreeImage_GetHeight(Image.get())) : 0;
+  if (Image) DecodedFiles[Key] = {Id, FileName};
+  Grants.push_back({FileName, Key, std::move(Image)});
+  return TTextureHandle(*this, Id, 0, Width, Height);
+}
+
+TTextureHandle TRegistryTextureSource::Upload(const TGrant& Grant) {
+  if (!Grant.Image) {
+    const TOGL_Texture* Shared = SharedTexture(Grant.Key);
+    return Shared != nullptr ? HandleOf(*Shared) : TTextureHandle();
+  }
+  const TOGL_Texture* Texture = UploadNamed(Grant.FileName, Grant.Image.get(), Registry);
+  DecodedFiles[Grant.Key] = {Texture->GetIndex(), Registry.Items[Texture->GetIndex()].Name};
+  return HandleOf(*Texture);
+}
+
+void TRegistryTextureSource::UploadDeferred(TRegistryTextureSource& Uploader,
+                                            TDrovanVyrFile& Document) {
+  Uploader.Folders = Folders;
+  Uploader.FoundAt = FoundAt;
+  Uploader.Missing = Missing;
+  Uploader.MissingSeen = MissingSeen;
+  Uploader.ImageBytes = ImageBytes;
+  Uploader.DecodedFiles.clear();
+  Uploader.Listings.Clear();
+  std::vector<TTextureHandle> Uploaded;
+  Uploaded.reserve(Grants.size());
+  for (const TGrant& G : Grants)
+    Uploaded.push_back(Uploader.Upload(G));
+  // The upload's hold goes to the first layer of a grant, a further one to each other layer; a
+  // grant that no layer holds any more is released with Uploaded.
+  std::vector<const TTextureHandle*> Given(Grants.size(), nullptr);
+  ForEachLayer(Document, [&](TDrovanVyrTexture& Layer) {
+    if (Layer.Texture.GetSource() != this) return;
+    const uint32_t Id = Layer.Texture.GetId();
+    Layer.Texture = Given[Id] != nullptr ? Given[Id]->Share() : std::move(Uploaded[Id]);
+    if (Layer.Texture.Held()) Given[Id] = &Layer.Texture;
+  });
+  Document.TextureSource = &Uploader;
+  Grants.clear();
+}
+
+// A deferred source's handles hold nothing of the registry: the upload counts the holders.
 void TRegistryTextureSource::HoldTexture(uint32_t Id) {
-  Registry.HoldTexture(Id);
+  if (!IsDeferred) Registry.HoldTexture(Id);
 }
 
 void TRegistryTextureSource::ReleaseTexture(uint32_t Id) {
-  if (Id < Registry.Items.size()) Registry.ReleaseTexture(Registry.Items[Id].Texture.get());
+  if (!IsDeferred && Id < Registry.Items.size())
+    Registry.ReleaseTexture(Registry.Items[Id].Texture.get());
 }
 
 } // namespace vyr

@@ -3,16 +3,21 @@
 
 #include "model/texture_source.h"
 #include "platform/folder_listings.h"
+#include "render/texture_image_reader.h"
 #include "render/texture_system.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace vyr {
+
+class TDrovanVyrFile;
 
 // The registry texture holding the image FileName, found below Folder (components matched
 // ignoring the case of A to Z, never above Folder), shared under FileName as given and counted
@@ -44,6 +49,10 @@ std::vector<std::string> TextureSearchFolders(const std::vector<std::string>& Ro
 // given), each name looked up below one folder after another until it is found. A handle's id is
 // the registry slot of its texture. Within a load, names that lead to one file share its
 // texture, decoded once, and the images decoded take at most MaxLoadImageBytes in all.
+//
+// A deferred source decodes without uploading, so that a load runs off the GL thread: it touches
+// neither GL nor the registry, its handles stand for images kept until UploadDeferred hands them
+// to the source of the GL thread, which then uploads them as its own loads would have.
 class TRegistryTextureSource : public TModelTextureSource {
 public:
   explicit TRegistryTextureSource(std::string AFolder,
@@ -52,6 +61,10 @@ public:
   explicit TRegistryTextureSource(std::vector<std::string> ARoots,
                                   TOGL_TextureSystem& ARegistry = TextureSystem)
       : Roots(std::move(ARoots)), Folders(Roots), Registry(ARegistry) {}
+  // A deferred source with the roots of Uploader, which is asked here, on the GL thread, what its
+  // context takes.
+  static std::unique_ptr<TRegistryTextureSource> Deferred(const TRegistryTextureSource& Uploader);
+  ~TRegistryTextureSource() override;
 
   // Before each load: the folders for a model at ModelPath; what the last load found is
   // forgotten.
@@ -76,6 +89,11 @@ public:
   // What the images decoded since BeginLoad take, as checked against MaxLoadImageBytes.
   uint64_t ImageBytes = 0;
 
+  // On the GL thread, once the load of Document from this deferred source has ended: Uploader
+  // uploads the images in the order they were asked for, the layers' handles become its own, and
+  // what was found and missed is its own too.
+  void UploadDeferred(TRegistryTextureSource& Uploader, TDrovanVyrFile& Document);
+
 private:
   // A file as the system knows it, whatever the name it was reached by.
   using TFileKey = std::pair<uint64_t, uint64_t>; // device, inode
@@ -83,10 +101,26 @@ private:
     uint32_t Slot;
     std::string Name; // the name whose load filled the slot
   };
+  // One image handed out by a deferred source: decoded here, or the one of an earlier grant.
+  struct TGrant {
+    std::string FileName;
+    TFileKey Key;
+    TImage Image; // none for a share of an earlier grant's image
+  };
 
   TTextureHandle HandleOf(const TOGL_Texture& Texture);
   // A further hold on the texture already decoded this load from the file with Key, if it lives.
   TOGL_Texture* SharedTexture(const TFileKey& Key);
+  // The handle of a grant of a deferred source: its image, or that of the grant decoded this
+  // load from the file with Key.
+  TTextureHandle Grant(const std::string& FileName, const TFileKey& Key, TImage Image);
+  // As the source of the GL thread: the texture of Grant, uploaded or shared by file, as
+  // LoadTextureImage would have given it.
+  TTextureHandle Upload(const TGrant& Grant);
+
+  bool IsDeferred = false;
+  uint32_t MaxSide = 0; // what the uploader's context takes
+  std::vector<TGrant> Grants;
 
   std::map<std::string, std::string> Supplied; // by SuppliedKey of the name
   std::set<std::string> MissingSeen;

@@ -102,7 +102,7 @@ TEST(KeyTable, HelpLinesAsTheOverlayShowsThem) {
       {"F11", "full screen on or off"},
       {"F12", "save the frame beside the model"},
       {"Shift+F12", "save it without the overlay"},
-      {"Esc", "leave measuring, close the panels, leave full screen, quit"},
+      {"Esc", "give up a load, leave measuring, close the panels, leave full screen, quit"},
       {"Q", "leave full screen, else quit"},
       {"drag", "turn and tilt"},
       {"wheel", "zoom"},

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -25,6 +26,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -114,6 +116,63 @@ int BottomText(const QImage& I) {
 bool Near(QRgb A, QRgb B, int Tolerance) {
   return std::abs(qRed(A) - qRed(B)) <= Tolerance && std::abs(qGreen(A) - qGreen(B)) <= Tolerance &&
          std::abs(qBlue(A) - qBlue(B)) <= Tolerance;
+}
+
+// A model whose load takes a while: a torus of Tiles meshes of 62,500 vertices. The vertices
+// carry (empty) weights, which are read one line after the other.
+void WriteLargeModel(const std::string& Path, int Tiles) {
+  constexpr int Side = 250;
+  const double Pi = std::acos(-1.0);
+  std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
+  Out << "MODEL \"Large\"\nexport_version 4\n";
+  std::string Text;
+  char Number[32];
+  for (int T = 0; T < Tiles; ++T) {
+    Text = "MESH \"Tile" + std::to_string(T) + "\"\nFIXED_VERTEX_ATTRIBS 3 3 2 3\nwverts " +
+           std::to_string(Side * Side) + "\n";
+    for (int J = 0; J < Side; ++J)
+      for (int I = 0; I < Side; ++I) {
+        const double A = 2 * Pi * (T + I / (Side - 1.0)) / Tiles, B = 2 * Pi * J / (Side - 1.0);
+        const double Ring = 30 + 10 * std::cos(B);
+        for (const double V : {Ring * std::cos(A), Ring * std::sin(A), 10 * std::sin(B), 0.0, 0.0,
+                               std::cos(B) * std::cos(A), std::cos(B) * std::sin(A), std::sin(B)}) {
+          Text.append(
+              Number,
+              std::to_chars(Number, Number + sizeof Number, V, std::chars_format::fixed, 4).ptr);
+          Text += ' ';
+        }
+        Text += "0\n";
+      }
+    Text += "PRIMITIVE_GEOMETRY_GROUPS\nGROUP 0 TYPE_LIST\nINDICES " +
+            std::to_string((Side - 1) * (Side - 1) * 6) + "\n";
+    for (int J = 0; J + 1 < Side; ++J)
+      for (int I = 0; I + 1 < Side; ++I) {
+        const int A = J * Side + I, B = A + 1, C = A + Side, D = C + 1;
+        const auto Triangle = [&Text](int P, int Q, int R) {
+          Text += std::to_string(P) + ' ' + std::to_string(Q) + ' ' + std::to_string(R) + '\n';
+        };
+        Triangle(A, B, D);
+        Triangle(A, D, C);
+      }
+    Text += "END_OF_GROUP\nEND_OF_MESH\n";
+    Out << Text;
+  }
+  Out << "END_OF_MODEL\n";
+}
+
+// A frame of the viewer (not a window yet to be drawn) with the load's bar along its bottom
+// edge, as wide as the window.
+bool ProgressShown(const QImage& I) {
+  return I.pixel(2, OverlayRows + 2) == Background &&
+         I.pixel(I.width() - 2, I.height() - 1) != Background;
+}
+
+// How much of the bar's bottom row is filled: lighter than the bar's dark rest.
+int FilledWidth(const QImage& I) {
+  int N = 0;
+  for (int X = 0; X < I.width(); ++X)
+    N += qRed(I.pixel(X, I.height() - 1)) > 60;
+  return N;
 }
 
 // The picture of a fresh start, as vyr-viewer --screenshot draws it with Args.
@@ -628,6 +687,89 @@ TEST_F(ViewerInput, ACancelledFirstDialogLeavesAWindowThatSaysHowToOpenAModel) {
   EXPECT_TRUE(Waited([&] { return V.VisibleWindows() == 2; }));
   EXPECT_TRUE(V.CloseDialog());
   EXPECT_TRUE(V.Running());
+}
+
+TEST_F(ViewerInput, ALongLoadKeepsTheWindowAliveAndCanBeGivenUp) {
+  const std::string Large = Dir.filePath("large.txt").toStdString();
+  WriteLargeModel(Large, 32);
+
+  // The window comes at once, the load's progress at the bottom, the bar filling as it reads.
+  const auto Start = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::duration LoadTime{};
+  {
+    TViewer V({Large});
+    ASSERT_FALSE(V.Window.empty()) << "no window";
+    const QImage First = V.Grab();
+    ASSERT_TRUE(ProgressShown(First)) << "the window came after the load";
+    // A size given meanwhile stays, and the model is drawn for it.
+    const QSize Given(700, 500);
+    Xdo({"windowsize", V.Win(), QString::number(Given.width()), QString::number(Given.height())});
+    EXPECT_TRUE(Waited([&] { return V.Grab().size() == Given; }));
+    EXPECT_TRUE(Waited([&] {
+      const QImage Now = V.Grab();
+      return !ProgressShown(Now) || FilledWidth(Now) > FilledWidth(First) + 20;
+    })) << "the bar does not fill";
+    ASSERT_TRUE(Waited(
+        [&] {
+          const QImage Now = V.Grab();
+          return !ProgressShown(Now) && DrawnBox(Now).Width() > Given.width() / 3;
+        },
+        240000))
+        << "the load never ends";
+    LoadTime = std::chrono::steady_clock::now() - Start;
+    V.Key("space");
+    const QImage Loaded = V.Settled();
+    EXPECT_EQ(Loaded.size(), Given);
+    const TBox Torus = DrawnBox(Loaded);
+    EXPECT_NEAR((Torus.Left + Torus.Right) / 2, Given.width() / 2, 10);
+    EXPECT_TRUE(V.Errors().empty()) << V.Errors();
+  }
+
+  // A reload of a file that became the large one: the crate stays on screen and turns with the
+  // mouse while the large one loads.
+  const std::string Crate = Copy(Sample("crate.txt"), "crate.txt");
+  const std::string Link = Dir.filePath("model.txt").toStdString();
+  ASSERT_EQ(symlink(Crate.c_str(), Link.c_str()), 0);
+  TViewer W({Link});
+  ASSERT_FALSE(W.Window.empty()) << "no window";
+  W.Key("space");
+  const QImage Still = W.Settled();
+  const QRect Middle(0, OverlayRows, Still.width(), Still.height() - 3 * OverlayRows);
+  const TBox CrateBox = DrawnBox(Still);
+  ASSERT_EQ(unlink(Link.c_str()), 0);
+  ASSERT_EQ(symlink(Large.c_str(), Link.c_str()), 0);
+  W.Key("F5");
+  ASSERT_TRUE(Waited([&] { return ProgressShown(W.Grab()); })) << "no progress on a reload";
+  W.Drag(1, QPoint(430, 328), QPoint(550, 328));
+  // The turn's last frame: the middle alike in two grabs (the bar below changes meanwhile).
+  QImage Turned = W.Grab();
+  EXPECT_TRUE(Waited([&] {
+    const QImage Before = Turned;
+    Sleep(150);
+    Turned = W.Grab();
+    return Turned.copy(Middle) != Still.copy(Middle) && Turned.copy(Middle) == Before.copy(Middle);
+  })) << "the crate did not turn during the load";
+  EXPECT_TRUE(ProgressShown(Turned)) << "the load ended before the turn";
+  EXPECT_NEAR(DrawnBox(Turned).Height(), CrateBox.Height(), CrateBox.Height() / 4);
+
+  // Esc gives the load up: the bar goes, the crate as turned stays, and no other model comes,
+  // however long the load would have taken.
+  W.Key("Escape");
+  ASSERT_TRUE(Waited([&] { return !ProgressShown(W.Grab()); })) << "Esc did not give up the load";
+  const QImage GivenUp = W.Settled();
+  std::this_thread::sleep_for(LoadTime);
+  EXPECT_TRUE(W.Running()) << "Esc quit during a load";
+  EXPECT_EQ(W.Grab().copy(Middle), GivenUp.copy(Middle));
+  EXPECT_EQ(GivenUp.copy(Middle), Turned.copy(Middle));
+  EXPECT_EQ(Xdo({"getwindowname", W.Win()}), "model.txt - Vyr Viewer");
+
+  // Closing the window during a load quits at once, without waiting for the load.
+  W.Key("F5");
+  ASSERT_TRUE(Waited([&] { return ProgressShown(W.Grab()); }));
+  W.Key("q");
+  EXPECT_TRUE(W.Process.waitForFinished(60000));
+  EXPECT_EQ(W.Process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(W.Process.exitCode(), 0);
 }
 
 // Each view is still, fitted, and seen from its side: the tower's silhouette is twice as high as

@@ -94,9 +94,15 @@ QImage OnScreen(TFrmMain& Window) {
       .convertToFormat(QImage::Format_RGB32);
 }
 
+// The window loads on a thread of its own: the load it started, ended and taken.
+void WaitForLoad(TFrmMain& Window) {
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Window.Loading(); }, 60000));
+}
+
 void Click(TFrmMain& Window) {
   QTest::mouseClick(&Window, Qt::LeftButton, Qt::NoModifier,
                     QPoint(Window.width() / 3, Window.height() / 3));
+  WaitForLoad(Window);
 }
 
 // The application that each window test works in, on a display.
@@ -128,13 +134,15 @@ TEST_F(ViewerWindow, ClickOpensAnotherModel) {
   EXPECT_TRUE(First.Closed);
   EXPECT_EQ(First.Filters, QStringList{"Vyr Model (*.txt)"});
   EXPECT_FALSE(First.WindowVisible);
+  EXPECT_EQ(Window.ModelFile, nullptr) << "the window comes before the load";
+
+  Window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+  WaitForLoad(Window);
   ASSERT_NE(Window.ModelFile, nullptr);
   EXPECT_TRUE(Window.ModelFile->Loaded);
   EXPECT_EQ(Window.ModelFile->FileName, Crate);
   EXPECT_FALSE(App->ErrorRaised) << "the shaders or the start-up failed";
-
-  Window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
   EXPECT_EQ(Window.title(), QString("crate.txt - Vyr Viewer"));
   EXPECT_EQ(Window.frameGeometry().size(), QSize(860, 656));
   const QPoint Off =
@@ -243,6 +251,7 @@ TEST_F(ViewerWindow, ClickOpensAnotherModel) {
   EXPECT_EQ(Window.ModelFile.get(), Before);
   EXPECT_TRUE(Drop(
       {QUrl("https://example.org/x.txt"), QUrl::fromLocalFile(QString::fromStdString(Crate))}));
+  WaitForLoad(Window);
   ASSERT_NE(Window.ModelFile, nullptr);
   EXPECT_EQ(Window.ModelFile->FileName, Crate);
   EXPECT_TRUE(Window.ModelFile->Loaded);

@@ -1,3 +1,5 @@
+#include "model/load_progress.h"
+#include "model/texture_source.h"
 #include "model/vyr_file.h"
 #include "model/vyr_writer.h"
 #include "platform/errors.h"
@@ -296,7 +298,72 @@ TEST_F(VyrFileTest, BytesLoadAsTheFileHoldingThemLoads) {
     const std::string Path = Write(Bytes, "bytes.txt");
     ExpectSameLoad(SeenAfter([&](TDrovanVyrFile& F) { F.LoadFromFile(Path); }),
                    SeenAfter([&](TDrovanVyrFile& F) { F.LoadFromBytes(Bytes, Path); }));
+    // Watched, the load is the same.
+    ExpectSameLoad(SeenAfter([&](TDrovanVyrFile& F) { F.LoadFromFile(Path); }),
+                   SeenAfter([&](TDrovanVyrFile& F) {
+                     TLoadProgress Progress;
+                     F.Progress = &Progress;
+                     F.LoadFromFile(Path);
+                     F.Progress = nullptr;
+                   }));
   }
+}
+
+// Notes how far the load was each time a model's layer asks for its image, at the end of the
+// model's block; asks the load to give up at the call GiveUpAt (from 1), if any.
+class TProgressWatch : public TModelTextureSource {
+public:
+  TTextureHandle LoadTextureImage(const std::string&) override {
+    Seen.push_back(Progress.BytesRead);
+    if (Seen.size() == GiveUpAt) Progress.Cancel = true;
+    return {};
+  }
+  void HoldTexture(uint32_t) override {}
+  void ReleaseTexture(uint32_t) override {}
+
+  TLoadProgress Progress;
+  std::vector<uint64_t> Seen;
+  std::size_t GiveUpAt = 0;
+};
+
+TEST_F(VyrFileTest, ProgressGrowsBlockByBlockAndAGiveUpStopsAtTheNextBlock) {
+  std::string Text = "#!TXT#MODEL#\n";
+  for (int M = 0; M < 4; ++M)
+    Text += "MODEL \"m" + std::to_string(M) + "\"\nmaterial 1 \"M\"\ntexture 0\nFILE \"image" +
+            std::to_string(M) +
+            ".png\"\nWRAP U_WRAP\nEND_OF_TEXTURE\nEND_OF_MATERIAL\nEND_OF_MODEL\n";
+  const std::string Path = Write(Text);
+  {
+    TProgressWatch Watch;
+    TDrovanVyrFile Document(&Watch);
+    Document.Progress = &Watch.Progress;
+    Document.LoadFromFile(Path);
+    ASSERT_TRUE(Document.Loaded);
+    EXPECT_EQ(Watch.Progress.TotalBytes, Text.size());
+    ASSERT_EQ(Watch.Seen.size(), 4u);
+    // Each model's image is asked for on its closing line: the bytes before that line are read.
+    std::size_t Closing = 0;
+    for (std::size_t M = 0; M < 4; ++M) {
+      Closing = Text.find("END_OF_MODEL", Closing + 1);
+      EXPECT_EQ(Watch.Seen[M], Closing) << M;
+    }
+  }
+  // Asked to give up during the second model, the load reads no further model and raises what
+  // nothing that catches the load's errors catches.
+  TProgressWatch Watch;
+  Watch.GiveUpAt = 2;
+  TDrovanVyrFile Document(&Watch);
+  Document.Progress = &Watch.Progress;
+  try {
+    Document.LoadFromFile(Path);
+    ADD_FAILURE() << "not given up";
+  } catch (const std::exception& Error) {
+    ADD_FAILURE() << "given up as an error: " << Error.what();
+  } catch (const TLoadCancelled&) {
+  }
+  EXPECT_EQ(Watch.Seen.size(), 2u);
+  EXPECT_EQ(Document.Models.size(), 2u);
+  EXPECT_FALSE(Document.Loaded);
 }
 
 // Centres are turned like every drawn position, (x, y, z) -> (x, z, -y), each difference in Single.

@@ -7,12 +7,14 @@
 #include "report/json_report.h"
 #include "report/tree_report.h"
 #include "tools/vyr_info/command_line.h"
+#include "tools/vyr_info/terminal_progress.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -31,7 +33,13 @@ int ReportFiles(const vyr::TInfoOptions& Options) {
     const std::string& Path = Files[I];
     vyr::TDrovanVyrFile Document(&Textures);
     Textures.BeginLoad(Path);
-    const vyr::TLoadResult Result = vyr::LoadDocument(Path, Document);
+    vyr::TLoadProgress Progress;
+    Document.Progress = &Progress;
+    vyr::TLoadResult Result;
+    {
+      const vyr::TTerminalProgress Shown(Path, Progress, STDERR_FILENO);
+      Result = vyr::LoadDocument(Path, Document);
+    }
     vyr::TReportOutput Out(stdout);
     if (Json)
       vyr::WriteJsonReport(Path, Result, Document, Textures.FoundAt, Full, Out);
