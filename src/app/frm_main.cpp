@@ -41,6 +41,8 @@
 #include <filesystem>
 #include <set>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace vyr {
@@ -48,6 +50,19 @@ namespace vyr {
 namespace {
 
 const QSize OuterSize(860, 656);
+
+// A large document takes a tenth of a second and more to free piece by piece: its textures are
+// handed back here, in the window's context, and the rest is freed on a thread of its own while
+// the window goes on drawing.
+void FreeOffTheGLThread(std::unique_ptr<TDrovanVyrFile> Document) {
+  if (Document == nullptr) return;
+  Document->ReleaseTextures();
+  try {
+    std::thread([Old = std::move(Document)]() mutable { Old.reset(); }).detach();
+  } catch (const std::system_error&) {
+    // No thread to be had: the document is freed here, with the work the thread did not take.
+  }
+}
 
 // Standard error's words for a load of Path that did not succeed, with the file named Shown,
 // and that an empty file is one.
@@ -226,8 +241,8 @@ void TFrmMain::CancelLoad() {
 
 void TFrmMain::FreeModel() {
   Binding->MakeCurrent(); // the document's textures are released in the window's context
-  // Freed before the next is made, so that its textures leave the registry first.
-  ModelFile.reset();
+  // Its textures leave the registry before the next is made.
+  FreeOffTheGLThread(std::move(ModelFile));
 }
 
 void TFrmMain::FormResize() {
@@ -490,7 +505,7 @@ void TFrmMain::FinishLoad(TModelLoad& Loaded) {
   AfterLoad(Loaded, *Document, Kept);
   if (!Kept) {
     ModelBuffers.Reset();
-    ModelFile = std::move(Document);
+    FreeOffTheGLThread(std::exchange(ModelFile, std::move(Document)));
     LoadSeconds = Loaded.Seconds;
   }
   RequestFrame();

@@ -1,7 +1,7 @@
 #include "model/index_lines_reader.h"
 
 #include "model/tokenizer.h"
-#include "model/work_shares.h"
+#include "platform/work_shares.h"
 #include "platform/number_conversion.h"
 
 #include <algorithm>
@@ -14,7 +14,7 @@ namespace vyr {
 namespace {
 
 // Below this many indices a group is read on one thread.
-constexpr uint32_t IndicesPerThread = 32768;
+constexpr uint32_t IndicesPerThread = 2048;
 
 // Calls Take(Token) for each token of an index line without quotes: the runs of other bytes
 // than blanks. Stops early when Take answers false.
@@ -63,7 +63,7 @@ bool ReadIndexLinesOnThreads(TDrovanVyrGroup& Group, TLoadState& State) {
     if (Begin == LinesLeft) return false;
     const std::size_t End = std::min(LinesLeft, Begin + Window);
     Lines.resize(End);
-    RunShares(End - Begin, ShareCount(End - Begin, 4096),
+    RunShares(End - Begin, ShareCount(End - Begin, 1024),
               [&](std::size_t, std::size_t From, std::size_t To) {
                 for (std::size_t K = Begin + From; K < Begin + To; ++K) {
                   const std::string_view Line =

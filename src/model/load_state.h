@@ -32,6 +32,7 @@ using TLayerImageMemo = std::unordered_map<std::string, const TTextureHandle*>;
 struct TLoadState {
   explicit TLoadState(std::string_view Text) : Lines(Text) {}
   explicit TLoadState(TByteBuffer Bytes) : Lines(std::move(Bytes)) {}
+  explicit TLoadState(TMappedFile File) : Lines(std::move(File)) {}
 
   const TLineList Lines;
   TTokenList Tokens;

@@ -260,6 +260,9 @@ void ReadMeshBlock(TDrovanVyrMesh& Mesh, TLoadState& State) {
     return TBlockLine::Next;
   });
   if (Closed && !State.Stop) ComputeMeshBounds(Mesh);
+  // The mesh's lines are behind: a mapped file's pages of them need not stay beside the
+  // vertices made from them.
+  State.Lines.ReleaseBefore(State.LineIndex);
 }
 
 } // namespace vyr

@@ -3,10 +3,17 @@
 #include "model/texture_source.h"
 #include "model/vyr_file.h"
 #include "platform/ascii_text.h"
+#include "platform/work_shares.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace vyr {
 
 namespace {
+
+// Below this many records a walk over them takes one thread.
+constexpr std::size_t RecordsPerShare = 8192;
 
 TModelTextureSource* TextureSourceOf(const TDrovanVyrMaterial& Material) {
   if (Material.Model == nullptr || Material.Model->Owner == nullptr) return nullptr;
@@ -65,11 +72,26 @@ void ComputeModelBounds(TDrovanVyrModel& Model) {
     ExtendBounds(Model.BoundsMin, Model.BoundsMax, Mesh->BoundsMin, Mesh->BoundsMax);
 }
 
+// The records of all meshes in one walk on the pool's threads, as if they were one store: a
+// model of many meshes is not walked mesh after mesh on one thread.
 void CenterModel(TDrovanVyrModel& Model) {
   Model.Center = MidpointVector3Ext(Model.BoundsMax, Model.BoundsMin);
   const long double C[3] = {Model.Center.X, Model.Center.Y, Model.Center.Z};
+  std::vector<std::size_t> Ends; // where each mesh's records end in the walk
+  std::size_t Total = 0;
   for (const auto& Mesh : Model.Meshes)
-    Mesh->Vertices.MovePositions(C);
+    Ends.push_back(Total += Mesh->Vertices.RecordCount());
+  RunShares(Total, ShareCount(Total, RecordsPerShare),
+            [&](std::size_t, std::size_t Begin, std::size_t End) {
+              std::size_t M = static_cast<std::size_t>(
+                  std::upper_bound(Ends.begin(), Ends.end(), Begin) - Ends.begin());
+              for (; Begin < End; ++M) {
+                const std::size_t First = M == 0 ? 0 : Ends[M - 1];
+                const std::size_t Last = std::min(End, Ends[M]);
+                Model.Meshes[M]->Vertices.MovePositions(C, Begin - First, Last - First);
+                Begin = Last;
+              }
+            });
 }
 
 void ComputeMaterialHasAlpha(TDrovanVyrMaterial& Material) {

@@ -1,6 +1,6 @@
 #include "model/vertex_store.h"
 
-#include "model/work_shares.h"
+#include "platform/work_shares.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,7 +14,7 @@ std::size_t SlotIndex(int S) {
 }
 
 // Below this many a walk over the vertices takes one thread.
-constexpr std::size_t VerticesPerShare = 32768;
+constexpr std::size_t VerticesPerShare = 8192;
 
 const TDrovanVyrVertexWeights NoWeights{};
 const TDrovanVyrVertexWeights ResetWeights{{{{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}}}};
@@ -24,7 +24,7 @@ const TDrovanVyrVertexWeights ResetWeights{{{{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}}
 void TDrovanVyrVertexStore::SetLength(std::size_t N) {
   if (N > 0 && Records() == 0) {
     BonesReset.push_back(false);
-    Values.resize(Stride);
+    Values.resize(Stride, TPackedExtended{});
     Counts.resize(static_cast<std::size_t>(CountedSlots));
   }
   RecordOf.resize(N, SharedRecord);
@@ -35,7 +35,7 @@ uint32_t TDrovanVyrVertexStore::Own(std::size_t I) {
   const uint32_t R = static_cast<uint32_t>(Records());
   BonesReset.push_back(false);
   if (!WeightsOf.empty()) WeightsOf.emplace_back();
-  Values.resize(Records() * Stride);
+  Values.resize(Records() * Stride, TPackedExtended{});
   Counts.resize(Records() * static_cast<std::size_t>(CountedSlots));
   RecordOf[I] = R;
   return R;
@@ -49,15 +49,20 @@ void TDrovanVyrVertexStore::ReserveRecords(std::size_t N) {
   if (!WeightsOf.empty()) WeightsOf.reserve(Total);
 }
 
-void TDrovanVyrVertexStore::AddRecords(const std::vector<uint32_t>& Vertices) {
-  uint32_t R = static_cast<uint32_t>(Records());
-  for (const uint32_t I : Vertices)
-    RecordOf[I] = R++;
-  // What Own and ResetBones give each: zero values and counts, bones -1.
+uint32_t TDrovanVyrVertexStore::AddUnsetRecords(std::size_t Count) {
+  const uint32_t First = static_cast<uint32_t>(Records());
+  const std::size_t R = First + Count;
+  // What Own and ResetBones give each: zero values (from ClearRecords) and counts, bones -1.
   BonesReset.resize(R, true);
   if (!WeightsOf.empty()) WeightsOf.resize(R, ResetWeights);
   Values.resize(R * Stride);
   Counts.resize(R * static_cast<std::size_t>(CountedSlots));
+  return First;
+}
+
+void TDrovanVyrVertexStore::ClearRecords(uint32_t First, std::size_t Count) {
+  std::memset(static_cast<void*>(Values.data() + std::size_t{First} * Stride), 0,
+              Count * Stride * sizeof(TPackedExtended));
 }
 
 void TDrovanVyrVertexStore::DropRecordsFrom(std::size_t First) {
@@ -121,7 +126,7 @@ void TDrovanVyrVertexStore::Relayout(const std::array<uint8_t, VertexSlotCount>&
   const std::size_t Records = this->Records();
   const std::size_t OldCounted = static_cast<std::size_t>(CountedSlots);
   const std::size_t Counted = static_cast<std::size_t>(NewCounted);
-  std::vector<TPackedExtended> NewValues(Records * NewStride, TPackedExtended{});
+  decltype(Values) NewValues(Records * NewStride, TPackedExtended{});
   std::vector<uint8_t> NewCounts(Records * Counted);
   for (std::size_t R = 0; R < Records; ++R) {
     for (std::size_t K = 0; K < VertexSlotCount; ++K)
@@ -200,16 +205,14 @@ void TDrovanVyrVertexStore::ExtendPositionBounds(long double Min[3], long double
 }
 
 // Per record, not per vertex: the shared record moves once for every vertex that holds it.
-void TDrovanVyrVertexStore::MovePositions(const long double C[3]) {
+void TDrovanVyrVertexStore::MovePositions(const long double C[3], std::size_t Begin,
+                                          std::size_t End) {
   const std::size_t Room = std::min<std::size_t>(SlotRoom[0], 3);
-  RunShares(Records(), ShareCount(Records(), VerticesPerShare),
-            [&](std::size_t, std::size_t Begin, std::size_t End) {
-              for (std::size_t R = Begin; R < End; ++R)
-                for (std::size_t A = 0; A < Room; ++A) {
-                  TPackedExtended& V = Values[R * Stride + SlotOffset[0] + A];
-                  V = V - C[A];
-                }
-            });
+  for (std::size_t R = Begin; R < End; ++R)
+    for (std::size_t A = 0; A < Room; ++A) {
+      TPackedExtended& V = Values[R * Stride + SlotOffset[0] + A];
+      V = V - C[A];
+    }
 }
 
 TDrovanVyrVertex TDrovanVyrVertexStore::Get(std::size_t I) const {

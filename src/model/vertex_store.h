@@ -17,6 +17,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace vyr {
@@ -37,6 +40,17 @@ struct TPackedExtended {
   }
 };
 static_assert(sizeof(TPackedExtended) == 10);
+
+// Storage whose elements start unset when it grows without a value given.
+template <typename T> struct TUnsetAllocator : std::allocator<T> {
+  template <typename U> struct rebind { using other = TUnsetAllocator<U>; };
+  TUnsetAllocator() = default;
+  template <typename U> TUnsetAllocator(const TUnsetAllocator<U>&) noexcept {}
+  template <typename U> void construct(U* P) noexcept { ::new (static_cast<void*>(P)) U; }
+  template <typename U, typename... TArgs> void construct(U* P, TArgs&&... Args) {
+    ::new (static_cast<void*>(P)) U(std::forward<TArgs>(Args)...);
+  }
+};
 
 inline constexpr int VertexSlotCount = 7;
 inline constexpr int SlotComponentCount = 4;
@@ -73,11 +87,15 @@ public:
   // Room for N more records, so that they are added without moving the store.
   void ReserveRecords(std::size_t N);
   // For reading vertex lines on several threads, where no record may be made. Whether any vertex
-  // holds a record of its own; gives each of Vertices (ascending, none holding a record) one, in
-  // order, with its bones reset as ResetBones does; takes the records from vertex First on back,
-  // so that the vertices from First on share the common record again.
+  // holds a record of its own; makes Count records after those there are, with their bones reset
+  // as ResetBones does, and gives the first's number: their values are not set until
+  // ClearRecords, so that each thread first touches the memory of the records it fills;
+  // gives vertex I record R of those; takes the records from vertex First on back, so that the
+  // vertices from First on share the common record again.
   bool AnyRecord() const { return Records() > 1; }
-  void AddRecords(const std::vector<uint32_t>& Vertices);
+  uint32_t AddUnsetRecords(std::size_t Count);
+  void ClearRecords(uint32_t First, std::size_t Count);
+  void GiveRecord(std::size_t I, uint32_t R) { RecordOf[I] = R; }
   void DropRecordsFrom(std::size_t First);
 
   // Makes room for Components values in slot S (1..7) of every vertex, keeping what is stored.
@@ -98,8 +116,10 @@ public:
   // Widens Min and Max (strictly, in extended precision) to take in the position (slot 1 values
   // 0..2) of every vertex, in order.
   void ExtendPositionBounds(long double Min[3], long double Max[3]) const;
-  // Takes C off the three position values (slot 1) of every vertex.
-  void MovePositions(const long double C[3]);
+  // Takes C off the three position values (slot 1) of records Begin..End, of RecordCount(): of
+  // every vertex, once for each record that vertices hold.
+  void MovePositions(const long double C[3], std::size_t Begin, std::size_t End);
+  std::size_t RecordCount() const { return Records(); }
 
   const TDrovanVyrVertexWeights& Weights(std::size_t I) const;
   TDrovanVyrVertexWeights& WritableWeights(std::size_t I);
@@ -131,9 +151,10 @@ private:
   int CountedSlots = 0;                              // slots 1..CountedSlots keep a Count
   // Per record; record 0 is the shared one, made with the first vertex, so that a store without
   // vertices holds no memory.
-  std::vector<TPackedExtended> Values{}; // Records * Stride
-  std::vector<uint8_t> Counts{};         // Records * CountedSlots
-  std::vector<bool> BonesReset{};        // Records: bones -1, weights 0 while WeightsOf is empty
+  // Records * Stride; grown with zero values, but for ClearRecords.
+  std::vector<TPackedExtended, TUnsetAllocator<TPackedExtended>> Values{};
+  std::vector<uint8_t> Counts{};  // Records * CountedSlots
+  std::vector<bool> BonesReset{}; // Records: bones -1, weights 0 while WeightsOf is empty
   std::vector<TDrovanVyrVertexWeights> WeightsOf{}; // Records, once a weight was written
 };
 

@@ -5,6 +5,7 @@
 #include "model/vyr_vocabulary.h"
 #include "platform/ascii_text.h"
 #include "platform/files.h"
+#include "platform/mapped_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -24,11 +25,46 @@ void TDrovanVyrFile::LoadFromFile(const std::string& AFileName) {
     BinaryRefused = true;
     return;
   }
+  // Mapped in place of a copy; what cannot be mapped (a file of /proc) is read.
+  TMappedFile Mapped;
+  if (Mapped.Map(AFileName, OpenError)) {
+    if (Progress != nullptr) Progress->TotalBytes = Mapped.Size();
+    TLoadState State(std::move(Mapped));
+    ReadMappedModels(State, AFileName);
+    return;
+  }
+  if (OpenError != 0) return;
   TByteBuffer Text;
   if (!ReadWholeFile(AFileName, Text, OpenError)) return;
   if (Progress != nullptr) Progress->TotalBytes = Text.Size();
   TLoadState State(std::move(Text));
   ReadModels(State, AFileName);
+}
+
+// A file that shrank while it was read gave zero bytes for what was gone: what was read from
+// it is dropped, and the load fails as a read that the system broke off.
+void TDrovanVyrFile::ReadMappedModels(TLoadState& State, const std::string& AFileName) {
+  const std::size_t Before = Models.size();
+  const std::string NameBefore = FileName;
+  const auto DropIfLost = [&] {
+    if (!State.Lines.TextLost()) return false;
+    for (std::size_t I = Before; I < Models.size(); ++I)
+      Models[I].reset(); // in order, as Clear frees them
+    Models.resize(Before);
+    FileName = NameBefore;
+    Loaded = false;
+    LoadReport = {};
+    LastLineRead = -1;
+    OpenError = EIO;
+    return true;
+  };
+  try {
+    ReadModels(State, AFileName);
+  } catch (...) {
+    if (DropIfLost()) return;
+    throw;
+  }
+  DropIfLost();
 }
 
 void TDrovanVyrFile::LoadFromBytes(std::string_view Bytes, const std::string& AFileName) {
@@ -94,6 +130,13 @@ TDrovanVyrModel* TDrovanVyrFile::AddModel() {
 
 void TDrovanVyrFile::Clear() {
   FreeInOrder(Models);
+}
+
+void TDrovanVyrFile::ReleaseTextures() {
+  for (const auto& Model : Models)
+    for (const auto& Material : Model->Materials)
+      for (const auto& Layer : Material->Textures)
+        Layer->Texture = TTextureHandle();
 }
 
 // The first model stays at the origin; every further one is drawn at its centre's offset from

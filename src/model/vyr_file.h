@@ -30,6 +30,9 @@ public:
   TDrovanVyrModel* AddModel();
   // Frees the models in order; FileName and Loaded stay.
   void Clear();
+  // Hands back every layer's texture in the order Clear would: the rest of the document then
+  // holds nothing of the GL context and may be freed on another thread.
+  void ReleaseTextures();
   void ArrangeModels();
 
   std::string FileName = "UNTITLED";
@@ -53,6 +56,7 @@ public:
 private:
   void ForgetLastLoad();
   void ReadModels(TLoadState& State, const std::string& AFileName);
+  void ReadMappedModels(TLoadState& State, const std::string& AFileName);
 };
 
 // The binary file tag in the first five bytes, any case.

@@ -1,7 +1,7 @@
 #include "render/model_buffers.h"
 
 #include "model/mesh_block_reader.h"
-#include "model/work_shares.h"
+#include "platform/work_shares.h"
 #include "render/gl_interface.h"
 
 #include <cstddef>

@@ -555,9 +555,9 @@ TEST_F(ViewerInput, EachKeyDoesWhatTheHelpSays) {
   const QImage Panels = V.ChangedFrom(Full);
   EXPECT_NE(Scene(Panels), Scene(Full));
   V.Key("Escape");
-  const QImage Closed = V.ChangedFrom(Panels);
-  EXPECT_EQ(Closed.size(), ScreenSize) << "Esc left full screen with the panels open";
-  EXPECT_EQ(Scene(Closed), Scene(Full));
+  // Waited, not the first change: under load the panel of I may still be arriving then.
+  EXPECT_TRUE(Waited([&] { return Scene(V.Grab()) == Scene(Full); })) << "Esc left the panels";
+  EXPECT_EQ(V.Grab().size(), ScreenSize) << "Esc left full screen with the panels open";
   V.Key("Escape");
   EXPECT_TRUE(Waited([&] { return V.Grab().size() == WindowSize; }));
   V.Key("F11");

@@ -3,6 +3,7 @@
 #include "model/texture_source.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -303,6 +304,18 @@ TEST_F(LayerTextures, FreeingTheDocumentHandsTheImagesBack) {
     test::LoadText(F, LayeredModel);
     ASSERT_EQ(Source.Holders("maps\\hull.tga"), 2);
   }
+  EXPECT_EQ(Source.Holders("maps\\hull.tga"), 0);
+  EXPECT_EQ(Source.Holders("deck.png"), 0);
+  // Handed back ahead of the freeing, which then hands back nothing more.
+  auto F = std::make_unique<TDrovanVyrFile>(&Source);
+  test::LoadText(*F, LayeredModel);
+  ASSERT_EQ(Source.Holders("deck.png"), 1);
+  F->ReleaseTextures();
+  EXPECT_EQ(Source.Holders("maps\\hull.tga"), 0);
+  EXPECT_EQ(Source.Holders("deck.png"), 0);
+  ASSERT_EQ(F->Models[0]->Materials.size(), 3u);
+  EXPECT_FALSE(F->Models[0]->Materials[0]->Textures[0]->Texture.Held());
+  F.reset();
   EXPECT_EQ(Source.Holders("maps\\hull.tga"), 0);
   EXPECT_EQ(Source.Holders("deck.png"), 0);
 }

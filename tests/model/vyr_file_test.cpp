@@ -122,6 +122,48 @@ TEST_F(VyrFileTest, AFileThatCannotBeOpenedChangesNothing) {
   EXPECT_EQ(F.FileName, "UNTITLED");
 }
 
+// Truncates the model file when the first layer asks for its image: the rest of the file is
+// read after it has gone, as when a file is rewritten while the viewer loads it.
+class TTruncatingTextureSource : public TModelTextureSource {
+public:
+  explicit TTruncatingTextureSource(std::string APath) : Path(std::move(APath)) {}
+  TTextureHandle LoadTextureImage(const std::string&) override {
+    fs::resize_file(Path, 0);
+    ++Asked;
+    return {};
+  }
+  void HoldTexture(uint32_t) override {}
+  void ReleaseTexture(uint32_t) override {}
+
+  std::string Path;
+  int Asked = 0;
+};
+
+// The file is mapped: what was gone reads as zeros and the load fails with a read error in place
+// of a crash, keeping none of what it read from the file, as a failed read keeps nothing.
+TEST_F(VyrFileTest, AFileTruncatedDuringTheLoadFailsWithAReadError) {
+  std::string Text = "MODEL first\nmaterial 0 m\ntexture 0\nfile a.tga\nWRAP\nEND_OF_TEXTURE\n"
+                     "END_OF_MATERIAL\nEND_OF_MODEL\nMODEL second\nmesh a\nverts 20000\n";
+  for (int I = 0; I < 20000; ++I)
+    Text += "1.5 2.5 3.5 0 0 0 0 1\n";
+  Text += "END_OF_MESH\nEND_OF_MODEL\n";
+  const std::string Path = Write(Text);
+  TTruncatingTextureSource Source(Path);
+  TDrovanVyrFile F(&Source);
+  F.LoadFromFile(Path);
+  EXPECT_EQ(Source.Asked, 1);
+  EXPECT_FALSE(F.Loaded);
+  EXPECT_EQ(F.OpenError, EIO);
+  EXPECT_TRUE(F.Models.empty());
+  EXPECT_EQ(F.FileName, "UNTITLED");
+  // The same document loads the file once it holds a model again.
+  Write("MODEL again\nEND_OF_MODEL\n");
+  F.LoadFromFile(Path);
+  EXPECT_TRUE(F.Loaded);
+  EXPECT_EQ(F.OpenError, 0);
+  ASSERT_EQ(F.Models.size(), 1u);
+}
+
 TEST_F(VyrFileTest, UnclosedBlocksStopTheLoad) {
   const struct {
     std::string Text;

@@ -11,6 +11,7 @@
 #include "model/vyr_writer.h"
 #include "platform/atomic_file.h"
 #include "platform/files.h"
+#include "platform/kept_until_exit.h"
 #include "tools/vyr_convert/command_line.h"
 #include "tools/vyr_convert/scene_export.h"
 #include "tools/vyr_convert/vyr_to_scene.h"
@@ -122,7 +123,8 @@ int IntoVyr(const TConvertOptions& O) {
 }
 
 int OutOfVyr(const TConvertOptions& O, TProgress& Progress) {
-  TDrovanVyrFile Document;
+  // Not freed: the process ends once it is written.
+  TDrovanVyrFile& Document = KeepUntilExit(std::make_unique<TDrovanVyrFile>());
   std::string Reason;
   Progress.Report("reading", -1);
   if (!LoadVyr(O.Input, Document, Reason)) return Fail(InputNotReadStatus, Reason);
@@ -163,7 +165,8 @@ int OutOfVyr(const TConvertOptions& O, TProgress& Progress) {
 
 // Vyr to Vyr: the model as the writer puts it, texture names as they were.
 int VyrToVyr(const TConvertOptions& O) {
-  TDrovanVyrFile Document;
+  // Not freed: the process ends once it is written.
+  TDrovanVyrFile& Document = KeepUntilExit(std::make_unique<TDrovanVyrFile>());
   std::string Reason;
   if (!LoadVyr(O.Input, Document, Reason)) return Fail(InputNotReadStatus, Reason);
   const int Status = WriteText(O.Output, WriteVyrText(Document.Models));

@@ -3,6 +3,7 @@
 
 #include "model/load_outcome.h"
 #include "platform/files.h"
+#include "platform/kept_until_exit.h"
 #include "render/texture_image_loader.h"
 #include "report/json_report.h"
 #include "report/tree_report.h"
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -24,14 +26,17 @@ int ReportFiles(const vyr::TInfoOptions& Options) {
   const bool Json = Options.Json, Full = Options.Full;
   const std::vector<std::string>& Files = Options.Files;
   // No GL context here: the registry uploads to the null GL interface, which keeps the sizes.
-  vyr::TRegistryTextureSource Textures(vyr::ViewerTextureRoots(Options.TextureRoots));
+  auto Registry =
+      std::make_unique<vyr::TRegistryTextureSource>(vyr::ViewerTextureRoots(Options.TextureRoots));
+  vyr::TRegistryTextureSource& Textures = *Registry;
   // Several files in JSON make one array of their objects.
   const bool JsonArray = Json && Files.size() > 1;
   if (JsonArray) std::fputs("[\n", stdout);
   int Status = vyr::DoneStatus;
   for (std::size_t I = 0; I < Files.size(); ++I) {
     const std::string& Path = Files[I];
-    vyr::TDrovanVyrFile Document(&Textures);
+    auto Kept = std::make_unique<vyr::TDrovanVyrFile>(&Textures);
+    vyr::TDrovanVyrFile& Document = *Kept;
     Textures.BeginLoad(Path);
     vyr::TLoadProgress Progress;
     Document.Progress = &Progress;
@@ -40,6 +45,7 @@ int ReportFiles(const vyr::TInfoOptions& Options) {
       const vyr::TTerminalProgress Shown(Path, Progress, STDERR_FILENO);
       Result = vyr::LoadDocument(Path, Document);
     }
+    Document.Progress = nullptr; // the document may outlive this load's progress
     vyr::TReportOutput Out(stdout);
     if (Json)
       vyr::WriteJsonReport(Path, Result, Document, Textures.FoundAt, Full, Out);
@@ -51,7 +57,11 @@ int ReportFiles(const vyr::TInfoOptions& Options) {
     }
     Out.Flush();
     Status = std::max(Status, vyr::ExitStatusOf(Result.Outcome));
+    // The last document is not freed: the process ends next. Its layers hold the registry's
+    // textures, so the registry stays as well.
+    if (I + 1 == Files.size()) vyr::KeepUntilExit(std::move(Kept));
   }
+  vyr::KeepUntilExit(std::move(Registry));
   if (JsonArray) std::fputs("]\n", stdout);
   // A report that did not reach its reader (a full disk, a closed pipe) is no success.
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

@@ -1,6 +1,7 @@
-#include "model/work_shares.h"
+#include "platform/work_shares.h"
 
 #include <algorithm>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <new>
@@ -59,6 +60,35 @@ TEST(WorkShares, SharesWhoseThreadCannotBeMadeRunOnTheCallingThread) {
     EXPECT_EQ(SharesRun(10, 3), Expected);
   }
   EXPECT_EQ(SharesRun(10, 3), Expected);
+}
+
+// The pool's threads serve one run at a time: a run from inside a share, and runs from several
+// threads at once, still do every share, once.
+TEST(WorkShares, RunsInsideASharesAndSideBySideDoEveryShare) {
+  std::vector<std::size_t> Inner(6);
+  RunShares(6, 6, [&](std::size_t Share, std::size_t, std::size_t) {
+    std::atomic<std::size_t> Sum{0};
+    RunShares(100, 4, [&](std::size_t, std::size_t Begin, std::size_t End) {
+      for (std::size_t I = Begin; I < End; ++I)
+        Sum += I;
+    });
+    Inner[Share] = Sum;
+  });
+  EXPECT_EQ(Inner, std::vector<std::size_t>(6, 4950));
+  const std::vector<TShare> Expected = {{0, 0, 250}, {1, 250, 500}, {2, 500, 750}, {3, 750, 1000}};
+  std::vector<std::vector<TShare>> Seen(4);
+  std::vector<std::thread> Callers;
+  for (std::size_t T = 0; T < Seen.size(); ++T)
+    Callers.emplace_back([&, T] {
+      for (int Round = 0; Round < 50 && Seen[T].empty(); ++Round) {
+        const std::vector<TShare> Run = SharesRun(1000, 4);
+        if (Run != Expected) Seen[T] = Run;
+      }
+    });
+  for (std::thread& C : Callers)
+    C.join();
+  for (const std::vector<TShare>& S : Seen)
+    EXPECT_TRUE(S.empty()) << S.size() << " shares in a run";
 }
 
 // Memory that runs out on a worker thread comes back as the exception on the calling one, after
