@@ -211,7 +211,7 @@ void TDrovanVyrVertexStore::MovePositions(const long double C[3], std::size_t Be
   for (std::size_t R = Begin; R < End; ++R)
     for (std::size_t A = 0; A < Room; ++A) {
       TPackedExtended& V = Values[R * Stride + SlotOffset[0] + A];
-      V = V - C[A];
+      V = SubtractExtended(V, C[A]);
     }
 }
 

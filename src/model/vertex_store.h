@@ -12,11 +12,11 @@
 // aligned type; weight records exist only once a line has given a vertex a weight: until then a
 // written vertex's four bone positions are -1 and its weights 0, which one bit tells.
 
+#include "platform/extended_format.h"
+
 #include <array>
-#include <cfloat>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <utility>
@@ -24,20 +24,14 @@
 
 namespace vyr {
 
-static_assert(LDBL_MANT_DIG == 64, "extended is the x87 80-bit format: ten significant bytes");
-
 // An extended value in its ten bytes, read and written as a long double.
 struct TPackedExtended {
   unsigned char Bytes[10];
   TPackedExtended& operator=(long double V) {
-    std::memcpy(Bytes, &V, sizeof Bytes);
+    PackExtended(V, Bytes);
     return *this;
   }
-  operator long double() const {
-    long double V = 0;
-    std::memcpy(&V, Bytes, sizeof Bytes);
-    return V;
-  }
+  operator long double() const { return UnpackExtended(Bytes); }
 };
 static_assert(sizeof(TPackedExtended) == 10);
 

@@ -9,6 +9,15 @@
 
 namespace vyr {
 
+// Room for N bytes, left as they are (libc++ 13 has no make_unique_for_overwrite).
+inline std::unique_ptr<char[]> UninitialisedBytes(std::size_t N) {
+#if __cpp_lib_smart_ptr_for_overwrite
+  return std::make_unique_for_overwrite<char[]>(N);
+#else
+  return std::unique_ptr<char[]>(new char[N]);
+#endif
+}
+
 class TByteBuffer {
 public:
   char* Data() { return Storage.get(); }
@@ -19,7 +28,7 @@ public:
   // Keeps the first bytes up to the new size; bytes past the old size are left as they are.
   void Resize(std::size_t N) {
     if (N > Capacity) {
-      auto Larger = std::make_unique_for_overwrite<char[]>(N);
+      auto Larger = UninitialisedBytes(N);
       if (Length != 0) std::memcpy(Larger.get(), Storage.get(), Length);
       Storage = std::move(Larger);
       Capacity = N;

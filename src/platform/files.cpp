@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
-#include <type_traits>
 #include <unistd.h>
 #include <vector>
 
@@ -228,15 +227,21 @@ bool ReadWholeFile(const std::string& Path, TByteBuffer& Contents, int& Error) {
   return ReadWholeFileInto(Path, Contents, UINT64_MAX, Error);
 }
 
+namespace {
+
+// strerror_r comes in two flavours: the GNU one returns the text, the POSIX one fills the buffer.
+[[maybe_unused]] const char* ErrorTextOf(const char* Result, const char*) {
+  return Result;
+}
+[[maybe_unused]] const char* ErrorTextOf(int, const char* Buffer) {
+  return Buffer;
+}
+
+} // namespace
+
 std::string SystemErrorText(int Error) {
   char Buffer[256] = {};
-  // strerror_r comes in two flavours: the GNU one returns the text, the POSIX one fills Buffer.
-  const auto Result = strerror_r(Error, Buffer, sizeof Buffer);
-  if constexpr (std::is_same_v<decltype(Result), char* const>) {
-    return Result;
-  } else {
-    return Buffer;
-  }
+  return ErrorTextOf(strerror_r(Error, Buffer, sizeof Buffer), Buffer);
 }
 
 std::optional<std::string> ResolveRelativeName(const std::string& Folder, std::string_view Name) {

@@ -177,7 +177,7 @@ std::size_t TLineList::Start(std::size_t I) const {
   const std::size_t Low = Starts[I];
   if (Wraps.empty()) return Low;
   const auto High = std::upper_bound(Wraps.begin(), Wraps.end(), I) - Wraps.begin();
-  return static_cast<std::size_t>(High) << 32 | Low;
+  return static_cast<std::size_t>(static_cast<uint64_t>(High) << 32 | Low);
 }
 
 std::string_view TLineList::operator[](int32_t Index) const {

@@ -1,19 +1,19 @@
 #include "platform/number_conversion.h"
 
 #include "platform/errors.h"
+#include "platform/extended_format.h"
 
 #include <atomic>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <langinfo.h>
 #include <locale.h>
 #include <string>
 
 namespace vyr {
-
-static_assert(LDBL_MANT_DIG == 64, "extended must be the x87 80-bit format");
 
 namespace {
 
@@ -74,10 +74,92 @@ inline int HexValue(char C) {
 // Powers of ten up to 10^27 have at most 64 significant bits (10^27 = 5^27 * 2^27 and 5^27 <
 // 2^64), so every entry is exact in extended.
 constexpr int MaxExactPow10 = 27;
+#if LDBL_MANT_DIG == 64
 constexpr long double Pow10[MaxExactPow10 + 1] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
                                                   1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
                                                   1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L,
                                                   1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+#else
+// Where long double is wider than extended, W * 10^E is rounded once by integer arithmetic, as
+// the x87 rounds its one multiplication or division: 10^E is 5^E * 2^E.
+using TWide = unsigned __int128;
+
+constexpr uint64_t Pow5Of(int E) {
+  uint64_t P = 1;
+  for (int I = 0; I < E; ++I)
+    P *= 5;
+  return P;
+}
+
+int LeadingZeros(TWide N) {
+  const uint64_t High = static_cast<uint64_t>(N >> 64);
+  return High != 0 ? __builtin_clzll(High) : 64 + __builtin_clzll(static_cast<uint64_t>(N));
+}
+
+// The extended value nearest to N * 2^E for N > 0; Sticky tells that a non-zero part below N was
+// cut off.
+long double RoundWide(TWide N, int E, bool Sticky) {
+  const int Shift = 64 - LeadingZeros(N); // bits below the 64 kept
+  uint64_t M;
+  if (Shift <= 0) {
+    M = static_cast<uint64_t>(N) << -Shift;
+  } else {
+    M = static_cast<uint64_t>(N >> Shift);
+    const TWide Rest = N & ((TWide{1} << Shift) - 1);
+    const TWide Half = TWide{1} << (Shift - 1);
+    if (Rest > Half || (Rest == Half && (Sticky || (M & 1) != 0))) {
+      if (++M == 0) {
+        M = uint64_t{1} << 63;
+        ++E;
+      }
+    }
+  }
+  return ExtendedFromParts(M, E + Shift);
+}
+
+// W * 10^E for W > 0 and |E| <= MaxExactPow10.
+long double ScaledByPow10(uint64_t W, int64_t E) {
+  if (E >= 0)
+    return RoundWide(static_cast<TWide>(W) * Pow5Of(static_cast<int>(E)), static_cast<int>(E),
+                     false);
+  // W / 5^K with at least 65 quotient bits, then 2^-K.
+  const int K = static_cast<int>(-E);
+  const int Lead = __builtin_clzll(W);
+  const uint64_t Top = W << Lead;
+  const uint64_t Divisor = Pow5Of(K);
+  if (Divisor > UINT32_MAX) {
+    const TWide Numerator = static_cast<TWide>(Top) << 64;
+    return RoundWide(Numerator / Divisor, -64 - Lead - K, Numerator % Divisor != 0);
+  }
+  // Up to 5^13, long division in 32-bit steps: wasm has no 128-bit division of its own.
+  TWide Quotient = 0;
+  uint64_t Remainder = 0;
+  for (const uint64_t Limb : {Top >> 32, Top & UINT32_MAX, uint64_t{0}, uint64_t{0}}) {
+    const uint64_t Step = Remainder << 32 | Limb;
+    Quotient = Quotient << 32 | Step / Divisor;
+    Remainder = Step % Divisor;
+  }
+  return RoundWide(Quotient, -64 - Lead - K, Remainder != 0);
+}
+
+// Whether the decimal Digits * 10^E (no leading or trailing zeros) is above (1), at (0) or below
+// (-1) the magnitude of Q, a finite non-zero value: from the exact decimal expansion of Q.
+int CompareDecimal(std::string_view Digits, int64_t E, long double Q) {
+  constexpr int ExactDigits = 11600; // a quad's expansion has fewer significant digits
+  std::string Text(ExactDigits + 32, '\0');
+  const int N = std::snprintf(Text.data(), Text.size(), "%.*Le", ExactDigits, std::fabs(Q));
+  Text.resize(static_cast<std::size_t>(N));
+  const std::size_t ExpAt = Text.find('e');
+  const int64_t QMagnitude = std::strtoll(Text.c_str() + ExpAt + 1, nullptr, 10) + 1;
+  std::string QDigits = Text.substr(0, 1) + Text.substr(2, ExpAt - 2);
+  while (!QDigits.empty() && QDigits.back() == '0')
+    QDigits.pop_back();
+  const int64_t DMagnitude = E + static_cast<int64_t>(Digits.size());
+  if (DMagnitude != QMagnitude) return DMagnitude > QMagnitude ? 1 : -1;
+  const int C = Digits.compare(QDigits);
+  return C > 0 ? 1 : C < 0 ? -1 : 0;
+}
+#endif
 
 // The significant digits kept in a uint64: 19 digits always fit.
 constexpr int MaxFastDigits = 19;
@@ -199,11 +281,15 @@ bool FastReal(const RealText& R, long double& Result) {
     ++E;
   }
   if (E > MaxExactPow10 || E < -MaxExactPow10) return false;
+#if LDBL_MANT_DIG == 64
   long double V = static_cast<long double>(W);
   if (E >= 0)
     V *= Pow10[E];
   else
     V /= Pow10[-E];
+#else
+  const long double V = ScaledByPow10(W, E);
+#endif
   Result = R.Negative ? -V : V;
   return true;
 }
@@ -293,8 +379,16 @@ private:
 
   const int SavedErrno = errno;
   errno = 0;
-  const long double V = strtold_l(Buf.Terminated(), nullptr, CLocale());
+  long double V = strtold_l(Buf.Terminated(), nullptr, CLocale());
   errno = SavedErrno;
+#if LDBL_MANT_DIG != 64
+  // The C library rounds to quad; rounding that to extended again is exact but where the quad
+  // value lies halfway between two extended ones: then the digits tell the side.
+  if (std::isfinite(V) && V != 0) {
+    const int Side = CompareDecimal(std::string(Int) + std::string(Frac), E, V);
+    V = RoundToExtended(V, static_cast<long double>(V > 0 ? Side : -Side));
+  }
+#endif
   if (std::isinf(V)) RaiseFloatError(Text);
   return V;
 }

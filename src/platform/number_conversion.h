@@ -10,8 +10,6 @@
 
 namespace vyr {
 
-static_assert(sizeof(long double) >= 10, "80-bit extended is long double");
-
 inline constexpr std::size_t MaxQuotedBytes = 100;
 
 // Optional leading spaces, an optional sign, then decimal digits, or hexadecimal digits after

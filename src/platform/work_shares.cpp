@@ -34,8 +34,9 @@ std::size_t CoreCount() {
 #endif
 
 // Several shares a core, taken first come first served: a thread that the machine's other work
-// holds back takes fewer of them, and the rest are not left waiting for it.
-constexpr std::size_t SharesPerCore = 4;
+// holds back takes fewer of them, and the rest are not left waiting for it. (A build without
+// threads has one share.)
+[[maybe_unused]] constexpr std::size_t SharesPerCore = 4;
 
 // Runs one share, keeping what it raised for the calling thread.
 struct TShareRun {

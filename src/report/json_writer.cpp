@@ -1,5 +1,7 @@
 #include "report/json_writer.h"
 
+#include "platform/float_chars.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -188,24 +190,21 @@ void TJsonWriter::Extended(long double V) {
   if (NonFinite(*this, V)) return;
   BeforeValue();
   char Buf[64];
-  const auto R = std::to_chars(Buf, Buf + sizeof Buf, V, std::chars_format::general, 21);
-  Out.append(Buf, R.ptr);
+  Out.append(Buf, GeneralChars(Buf, Buf + sizeof Buf, V, 21));
 }
 
 void TJsonWriter::Single(float V) {
   if (NonFinite(*this, V)) return;
   BeforeValue();
   char Buf[48];
-  const auto R = std::to_chars(Buf, Buf + sizeof Buf, V, std::chars_format::general, 9);
-  Out.append(Buf, R.ptr);
+  Out.append(Buf, GeneralChars(Buf, Buf + sizeof Buf, V, 9));
 }
 
 void TJsonWriter::Double(double V) {
   if (NonFinite(*this, V)) return;
   BeforeValue();
   char Buf[48];
-  const auto R = std::to_chars(Buf, Buf + sizeof Buf, V);
-  Out.append(Buf, R.ptr);
+  Out.append(Buf, ShortestChars(Buf, Buf + sizeof Buf, V));
 }
 
 } // namespace vyr

@@ -1,6 +1,7 @@
 #include "report/tree_report.h"
 
-#include <charconv>
+#include "platform/float_chars.h"
+
 #include <string_view>
 
 namespace vyr {
@@ -16,8 +17,7 @@ template <typename... T> std::string Joined(const T&... Pieces) {
 
 std::string NumberText(long double V) {
   char Buf[64];
-  const auto R = std::to_chars(Buf, Buf + sizeof Buf, V, std::chars_format::general, 10);
-  return std::string(Buf, R.ptr);
+  return std::string(Buf, GeneralChars(Buf, Buf + sizeof Buf, V, 10));
 }
 
 std::string NumberText(std::size_t V) {

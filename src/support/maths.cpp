@@ -1,5 +1,7 @@
 #include "support/maths.h"
 
+#include "platform/extended_format.h"
+
 namespace vyr {
 
 const TMatrix4 IdentityMatrix = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -25,7 +27,7 @@ TVector3Ext Vector3Ext(long double X, long double Y, long double Z) {
 }
 
 TVector3Ext AddVector3Ext(TVector3Ext A, TVector3Ext B) {
-  return {A.X + B.X, A.Y + B.Y, A.Z + B.Z};
+  return {AddExtended(A.X, B.X), AddExtended(A.Y, B.Y), AddExtended(A.Z, B.Z)};
 }
 
 TVector3 SubtractVector3(TVector3 A, TVector3 B) {
@@ -33,12 +35,12 @@ TVector3 SubtractVector3(TVector3 A, TVector3 B) {
 }
 
 TVector3Ext SubtractVector3Ext(TVector3Ext A, TVector3Ext B) {
-  return {A.X - B.X, A.Y - B.Y, A.Z - B.Z};
+  return {SubtractExtended(A.X, B.X), SubtractExtended(A.Y, B.Y), SubtractExtended(A.Z, B.Z)};
 }
 
 TVector3Ext DivideVector3Ext(TVector3Ext V, long double S) {
   if (S == 0) return ZeroVector3Ext();
-  return {V.X / S, V.Y / S, V.Z / S};
+  return {DivideExtended(V.X, S), DivideExtended(V.Y, S), DivideExtended(V.Z, S)};
 }
 
 TVector3 ScaleVector3(TVector3 V, float S) {

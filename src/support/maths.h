@@ -3,11 +3,8 @@
 // everything handed to OpenGL is Single (TVector3, TMatrix4).
 
 #include <array>
-#include <cfloat>
 
 namespace vyr {
-
-static_assert(LDBL_MANT_DIG == 64, "model data needs the 80-bit extended format");
 
 struct TVector2 {
   float X = 0, Y = 0;
