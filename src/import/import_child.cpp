@@ -65,7 +65,8 @@ TImportResult Convert(const TImportOptions& O, TTextureFolder& Textures, TProgre
   Settings.Up = O.Up.value_or('y');
   Settings.Scale = O.Scale;
   Settings.FlipV = O.FlipV;
-  Settings.ImageRoots = ConvertImageRoots(O.Input, O.Search, R.Warnings);
+  Settings.Pose = O.Pose;
+  Settings.ImageRoots = WithFoldersBelow(ConvertImageRoots(O.Input, O.Search, R.Warnings));
   std::string Error;
   const bool Built =
       SceneToVyr(*Scene, Settings, Textures, Model, R.Counts, R.Warnings, Error, Progress);

@@ -100,6 +100,7 @@ int IntoVyr(const TConvertOptions& O) {
   Import.Up = O.Up;
   Import.Scale = O.Scale;
   Import.FlipV = O.FlipV;
+  Import.Pose = O.BindPose ? TPose::Bind : TPose::FirstKeyframe;
   Import.Search = O.Search;
   Import.TimeoutSeconds = O.TimeoutSeconds;
   Import.MaxMemoryMB = O.MaxMemoryMB;
