@@ -3,7 +3,8 @@
 // Needs an X display with GLX (Mesa under Xvfb will do); without one every case is skipped.
 //
 // Argument 0: fixed-function state, as when the shaders failed; 1: the viewer's per-pixel
-// program from resources/, as the viewer draws.
+// program from resources/, the full program for every mesh; 2 (the viewer's drawing only): its
+// lean variants chosen per mesh, as the viewer draws.
 
 #define GL_GLEXT_PROTOTYPES 1
 
@@ -18,6 +19,7 @@
 #include "render/model_buffers.h"
 #include "render/model_drawing.h"
 #include "render/ogl_helper.h"
+#include "render/shader_variants.h"
 #include "render/texture_system.h"
 
 #include <GL/gl.h>
@@ -79,6 +81,7 @@ struct TScene {
     Camera.Distance = 49;
     Camera.Rotation = Vector2(0, 30);
     Program = std::make_unique<TGLSL_Program>(Resources + "ppVert.glsl", Resources + "ppFrag.glsl");
+    Shaders = std::make_unique<TShaderVariants>(*Program);
     MakeTexture();
     MakeModel();
     MakeBuffers();
@@ -177,6 +180,7 @@ struct TScene {
   TOGL_Helper Helper;
   TCamera Camera;
   std::unique_ptr<TGLSL_Program> Program;
+  std::unique_ptr<TShaderVariants> Shaders;
   TOGL_Texture Texture{0};
   TFixedTextures Source;
   TDrovanVyrFile File;
@@ -207,7 +211,7 @@ template <typename TDrawing> void RunFrames(benchmark::State& State, TDrawing Dr
     State.SkipWithError("no X display with GLX");
     return;
   }
-  const bool Shaded = State.range(0) == 1;
+  const bool Shaded = State.range(0) >= 1;
   if (Shaded && !S.Program->ErrorText.empty()) {
     State.SkipWithError(S.Program->ErrorText.c_str());
     return;
@@ -235,11 +239,16 @@ void BM_DrawImmediate(benchmark::State& State) {
 // The buffers are made by the first frame, as in the viewer, which is not counted.
 void BM_DrawDocument(benchmark::State& State) {
   TScene& S = Scene();
+  TShaderVariants* Shaders = nullptr;
+  if (S.Ready && State.range(0) >= 1) {
+    Shaders = S.Shaders.get();
+    Shaders->Lean = State.range(0) == 2;
+  }
   if (S.Ready) {
-    S.Document.Draw(S.File);
+    S.Document.Draw(S.File, Shaders);
     GL().glFinish();
   }
-  RunFrames(State, [](TScene& Scene) { Scene.Document.Draw(Scene.File); });
+  RunFrames(State, [Shaders](TScene& Scene) { Scene.Document.Draw(Scene.File, Shaders); });
 }
 
 void BM_DrawVertexBuffers(benchmark::State& State) {
@@ -264,7 +273,7 @@ void BM_DrawToNullGL(benchmark::State& State) {
 
 BENCHMARK(BM_DrawToNullGL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawImmediate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DrawDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawDocument)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrawVertexBuffers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "render/model_buffers.h"
 #include "render/offscreen_frame.h"
 #include "render/ogl_helper.h"
+#include "render/shader_variants.h"
 #include "render/texture_image_loader.h"
 #include "render/texture_system.h"
 #include "render/wireframe_drawing.h"
@@ -219,6 +220,7 @@ void TFrmMain::FormCreate() {
     ShowMessage(QStringLiteral("Shader Error"),
                 QString::fromLocal8Bit(PerPixelProgram->ErrorText.c_str()));
   if (!PerPixelProgram->Linked()) GLHelper->ClearDefaultTexture();
+  Shaders = std::make_unique<TShaderVariants>(*PerPixelProgram);
   const std::optional<std::string> Path = ChooseStartFile();
   if (!Path) return;
   if (Options.Unattended) {
@@ -358,7 +360,7 @@ std::string TFrmMain::ExeRelativeName(const std::string& Name) const {
 bool TFrmMain::GLReady() {
   if (GLHelper == nullptr || !GLHelper->Ready) return false;
   // An error after Init may have ended FormCreate before a frame's services were made.
-  if (Camera == nullptr || PerPixelProgram == nullptr || BlankTexture == nullptr) return false;
+  if (Camera == nullptr || Shaders == nullptr || BlankTexture == nullptr) return false;
   return Binding->MakeCurrent();
 }
 
@@ -387,7 +389,7 @@ void TFrmMain::DrawModels(bool Faces) {
   ApplyProjection();
   PerPixelProgram->Enable();
   Camera->Apply();
-  if (Faces) ModelBuffers.Draw(*ModelFile, PerPixelProgram.get());
+  if (Faces) ModelBuffers.Draw(*ModelFile, Shaders.get());
   PerPixelProgram->Disable();
 }
 

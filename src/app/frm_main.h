@@ -38,6 +38,7 @@ class QBackingStore;
 namespace vyr {
 
 class TGLSL_Program;
+class TShaderVariants;
 
 struct TFrmMainOptions {
   std::string StartFile;   // loaded in place of the first file dialog; empty for the dialog
@@ -149,6 +150,8 @@ public:
   TOGL_Font* OverlayFont = nullptr; // none when no font file was found: the frames carry no text
   std::unique_ptr<TCamera> Camera;
   std::unique_ptr<TGLSL_Program> PerPixelProgram;
+  // Its lean variants, chosen per mesh.
+  std::unique_ptr<TShaderVariants> Shaders;
   // Freed before another replaces it.
   std::unique_ptr<TDrovanVyrFile> ModelFile;
   // The next document, read on its own thread.

@@ -161,6 +161,8 @@ VYR_GL_ENTRY(const GLubyte*, glGetString, (GLenum Name), (Name),
              { return reinterpret_cast<const GLubyte*>(""); })
 VYR_GL_ENTRY(void, glGetIntegerv, (GLenum Name, GLint* Params), (Name, Params), { Params[0] = 0; })
 VYR_GL_ENTRY(void, glGetFloatv, (GLenum Name, GLfloat* Params), (Name, Params), { Params[0] = 0; })
+VYR_GL_ENTRY(void, glGetLightfv, (GLenum Light, GLenum Name, GLfloat* Params),
+             (Light, Name, Params), { Params[0] = 0; })
 VYR_GL_ENTRY(GLboolean, glIsEnabled, (GLenum Cap), (Cap), { return GL_FALSE; })
 VYR_GL_ENTRY(void, glPixelStorei, (GLenum Name, GLint Param), (Name, Param), {})
 VYR_GL_ENTRY(void, glReadPixels,

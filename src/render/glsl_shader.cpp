@@ -22,6 +22,20 @@ std::string ReadErrorText(int Error) {
   return SystemErrorText(Error);
 }
 
+// Where the switches go: after the #version line, which must come before anything but comments,
+// or at the start when there is none.
+std::size_t SwitchesAt(std::string_view Source) {
+  std::size_t Line = 0;
+  while (Line < Source.size()) {
+    const std::size_t Text = Source.find_first_not_of(" \t", Line);
+    const std::size_t End = Source.find('\n', Line);
+    const std::size_t Next = End == std::string_view::npos ? Source.size() : End + 1;
+    if (Text != std::string_view::npos && Source.compare(Text, 8, "#version") == 0) return Next;
+    Line = Next;
+  }
+  return 0;
+}
+
 } // namespace
 
 std::string GetInfoLog(GLhandleARB Handle) {
@@ -44,7 +58,6 @@ int32_t GetObjectStatus(GLhandleARB Handle, bool Compile) {
 }
 
 TGLSL_Shader::TGLSL_Shader(const std::string& FileName, bool AIsVertex) : IsVertex(AIsVertex) {
-  std::string Source;
   int Error = 0;
   if (!ReadWholeFile(FileName, Source, Error)) {
     ErrorText = ReadErrorText(Error);
@@ -54,7 +67,13 @@ TGLSL_Shader::TGLSL_Shader(const std::string& FileName, bool AIsVertex) : IsVert
     ErrorText = "Shader File is Empty";
     return;
   }
-  Compile(Source);
+  Compile(Source, {}, {});
+}
+
+TGLSL_Shader::TGLSL_Shader(std::string_view ASource, std::string_view Switches, bool AIsVertex)
+    : IsVertex(AIsVertex), Source(ASource) {
+  const std::size_t At = SwitchesAt(Source);
+  Compile(std::string_view(Source).substr(0, At), Switches, std::string_view(Source).substr(At));
 }
 
 TGLSL_Shader::~TGLSL_Shader() {
@@ -63,13 +82,19 @@ TGLSL_Shader::~TGLSL_Shader() {
   Handle = -1;
 }
 
-void TGLSL_Shader::Compile(std::string_view Source) {
+// The file's bytes as one string, or the head, the switches and the rest as three; each with its
+// exact length: no terminating zero is needed.
+void TGLSL_Shader::Compile(std::string_view Head, std::string_view Switches,
+                           std::string_view Rest) {
   TGLInterface& G = GL();
   Handle = G.glCreateShaderObjectARB(IsVertex ? GL_VERTEX_SHADER_ARB : GL_FRAGMENT_SHADER_ARB);
-  // The bytes as read, with their exact length: no terminating zero is needed.
-  const GLcharARB* Text = Source.data();
-  const auto Length = static_cast<GLint>(Source.size());
-  G.glShaderSourceARB(AsGLHandle(Handle), 1, &Text, &Length);
+  // GL refuses a null string, even of length 0.
+  const auto Text = [](std::string_view Part) { return Part.empty() ? "" : Part.data(); };
+  const GLcharARB* Texts[3] = {Text(Head), Text(Switches), Text(Rest)};
+  const GLint Lengths[3] = {static_cast<GLint>(Head.size()), static_cast<GLint>(Switches.size()),
+                            static_cast<GLint>(Rest.size())};
+  const GLsizei Count = Switches.empty() && Rest.empty() ? 1 : 3;
+  G.glShaderSourceARB(AsGLHandle(Handle), Count, Texts, Lengths);
   G.glCompileShaderARB(AsGLHandle(Handle));
   if (GetObjectStatus(AsGLHandle(Handle), true) == 0) ErrorText = GetInfoLog(AsGLHandle(Handle));
 }
@@ -87,6 +112,24 @@ TGLSL_Program::TGLSL_Program(const std::string& VertexFile, const std::string& F
     FragmentShader.reset();
     return;
   }
+  Link();
+}
+
+TGLSL_Program::TGLSL_Program(const TGLSL_Program& Full, std::string_view Switches) {
+  if (Full.VertexShader == nullptr || Full.FragmentShader == nullptr) {
+    ErrorText = "No Sources";
+    return;
+  }
+  VertexShader = std::make_unique<TGLSL_Shader>(Full.VertexShader->Source, Switches, true);
+  FragmentShader = std::make_unique<TGLSL_Shader>(Full.FragmentShader->Source, Switches, false);
+  if (!VertexShader->ErrorText.empty() || !FragmentShader->ErrorText.empty()) {
+    ErrorText = VertexShader->ErrorText + FragmentShader->ErrorText;
+    return;
+  }
+  Link();
+}
+
+void TGLSL_Program::Link() {
   TGLInterface& G = GL();
   Handle = G.glCreateProgramObjectARB();
   G.glAttachObjectARB(AsGLHandle(Handle), AsGLHandle(VertexShader->Handle));

@@ -19,6 +19,8 @@ int32_t GetObjectStatus(GLhandleARB Handle, bool Compile);
 class TGLSL_Shader {
 public:
   TGLSL_Shader(const std::string& FileName, bool AIsVertex);
+  // ASource compiled with Switches, lines of #define, put after its #version line.
+  TGLSL_Shader(std::string_view ASource, std::string_view Switches, bool AIsVertex);
   ~TGLSL_Shader();
   TGLSL_Shader(const TGLSL_Shader&) = delete;
   TGLSL_Shader& operator=(const TGLSL_Shader&) = delete;
@@ -26,14 +28,17 @@ public:
   int64_t Handle = -1; // negative: none
   std::string ErrorText;
   bool IsVertex = false;
+  std::string Source; // the text as read
 
 private:
-  void Compile(std::string_view Source);
+  void Compile(std::string_view Head, std::string_view Switches, std::string_view Rest);
 };
 
 class TGLSL_Program {
 public:
   TGLSL_Program(const std::string& VertexFile, const std::string& FragmentFile);
+  // The sources of Full, which read both, compiled with Switches (lines of #define).
+  TGLSL_Program(const TGLSL_Program& Full, std::string_view Switches);
   virtual ~TGLSL_Program();
   TGLSL_Program(const TGLSL_Program&) = delete;
   TGLSL_Program& operator=(const TGLSL_Program&) = delete;
@@ -52,6 +57,8 @@ public:
   std::string ErrorText;
 
 private:
+  void Link();
+
   int32_t UnlitLocation = -2; // -2 not asked yet, -1 none
 };
 

@@ -41,24 +41,20 @@ bool Consecutive(const std::vector<uint16_t>& Indices) {
   return true;
 }
 
-bool IsDrawn(const TDrovanVyrMesh& Mesh) {
-  return !Mesh.Groups.empty() && !Mesh.Vertices.Empty();
-}
-
 } // namespace
 
-void TModelBuffers::Draw(const TDrovanVyrFile& File, TGLSL_Program* Program) {
+void TModelBuffers::Draw(const TDrovanVyrFile& File, TShaderVariants* Shaders) {
   if (Made != nullptr && (Made != &File || MadeScale != File.Scale)) Reset();
   if (Made == nullptr) {
     if (!Make(File)) {
       Reset();
-      vyr::Draw(File, Program);
+      vyr::Draw(File, Shaders);
       return;
     }
     Made = &File;
     MadeScale = File.Scale;
   }
-  vyr::Draw(File, *this, Program);
+  vyr::Draw(File, *this, Shaders);
 }
 
 void TModelBuffers::Reset() {

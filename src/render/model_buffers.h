@@ -24,8 +24,8 @@ public:
 
   // Draws File from the buffers, making them first when there are none or they were made for
   // another document or scale. Without buffer objects in GL, draws in immediate mode.
-  // Program, when given, is the per-pixel program in use, as for immediate drawing.
-  void Draw(const TDrovanVyrFile& File, TGLSL_Program* Program = nullptr);
+  // Shaders, when given, hold the per-pixel program in use, as for immediate drawing.
+  void Draw(const TDrovanVyrFile& File, TShaderVariants* Shaders = nullptr);
   // Deletes the buffers in the current context; the next Draw makes them anew. For a document
   // that changed in place or was replaced by another at the same address.
   void Reset();

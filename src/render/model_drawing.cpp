@@ -85,34 +85,45 @@ public:
   }
 };
 
-// Lighting follows the mesh: meshes without normals are drawn unlit, by the program too.
-void SwitchLighting(TGLInterface& G, const TDrovanVyrMesh& Mesh, bool& LightingOff,
-                    TGLSL_Program* Program) {
+// Lighting follows the mesh: meshes without normals are drawn unlit.
+void SwitchLighting(TGLInterface& G, const TDrovanVyrMesh& Mesh, bool& LightingOff) {
   if (!HasNormals(Mesh)) {
     G.glDisable(GL_LIGHTING);
     G.glDisable(GL_LIGHT0);
-    if (!LightingOff && Program != nullptr) Program->SetUnlit(true);
     LightingOff = true;
   } else if (LightingOff) {
     G.glEnable(GL_LIGHTING);
     G.glEnable(GL_LIGHT0);
-    if (Program != nullptr) Program->SetUnlit(false);
     LightingOff = false;
   }
+}
+
+// Light 0 as the state holds it: w is 0 for a directional light.
+bool LightIsPositional(TGLInterface& G) {
+  GLfloat Position[4] = {0, 0, 0, 0};
+  G.glGetLightfv(GL_LIGHT0, GL_POSITION, Position);
+  return Position[3] != 0;
 }
 
 void DrawMeshWith(const TDrovanVyrFile& File, const TDrovanVyrModel& Model,
                   const TDrovanVyrMesh& Mesh, TGroupSender& Sender);
 
 void DrawPass(TGLInterface& G, const TDrovanVyrFile& File, bool Blended, float InvScale,
-              bool& LightingOff, TGroupSender& Sender, TGLSL_Program* Program) {
+              bool& LightingOff, TGroupSender& Sender, TShaderVariants* Shaders,
+              bool PositionalLight) {
   for (const auto& Model : File.Models) {
     G.glPushMatrix();
     const TMatrix4 Placement = ScaleTranslation(Model->Placement, InvScale);
     G.glMultMatrixf(Placement.data());
     for (const auto& Mesh : Model->Meshes) {
       if (Mesh->HasAlpha != Blended) continue;
-      SwitchLighting(G, *Mesh, LightingOff, Program);
+      SwitchLighting(G, *Mesh, LightingOff);
+      if (Shaders != nullptr && IsDrawn(*Mesh)) {
+        const TDrovanVyrMaterial* Material = MeshMaterial(*Model, *Mesh);
+        Shaders->Use({.Lit = HasNormals(*Mesh),
+                      .Textured = Material != nullptr && !Material->Textures.empty(),
+                      .PositionalLight = PositionalLight});
+      }
       DrawMeshWith(File, *Model, *Mesh, Sender);
     }
     G.glPopMatrix();
@@ -159,7 +170,7 @@ namespace {
 
 void DrawMeshWith(const TDrovanVyrFile& File, const TDrovanVyrModel& Model,
                   const TDrovanVyrMesh& Mesh, TGroupSender& Sender) {
-  if (Mesh.Groups.empty() || Mesh.Vertices.Empty()) return;
+  if (!IsDrawn(Mesh)) return;
   TGLInterface& G = GL();
   const TDrovanVyrMaterial* Material = MeshMaterial(Model, Mesh);
   const std::size_t Layers = Material != nullptr ? Material->Textures.size() : 0;
@@ -179,6 +190,10 @@ void DrawMeshWith(const TDrovanVyrFile& File, const TDrovanVyrModel& Model,
 }
 
 } // namespace
+
+bool IsDrawn(const TDrovanVyrMesh& Mesh) {
+  return !Mesh.Groups.empty() && !Mesh.Vertices.Empty();
+}
 
 bool HasNormals(const TDrovanVyrMesh& Mesh) {
   return Mesh.FixedVertexAttribs[NormalCountByte] != 0;
@@ -236,12 +251,12 @@ void DrawMesh(const TDrovanVyrFile& File, const TDrovanVyrModel& Model,
   DrawMeshWith(File, Model, Mesh, Immediate);
 }
 
-void Draw(const TDrovanVyrFile& File, TGLSL_Program* Program) {
+void Draw(const TDrovanVyrFile& File, TShaderVariants* Shaders) {
   TImmediateSender Immediate;
-  Draw(File, Immediate, Program);
+  Draw(File, Immediate, Shaders);
 }
 
-void Draw(const TDrovanVyrFile& File, TGroupSender& Sender, TGLSL_Program* Program) {
+void Draw(const TDrovanVyrFile& File, TGroupSender& Sender, TShaderVariants* Shaders) {
   TGLInterface& G = GL();
   // Light 0 and the material keep their initial values; the material does not follow the colour.
   G.glEnable(GL_LIGHTING);
@@ -249,16 +264,17 @@ void Draw(const TDrovanVyrFile& File, TGroupSender& Sender, TGLSL_Program* Progr
   // Positions are divided by the scale; matrices take its reciprocal as a Single.
   const float InvScale = 1.0f / File.Scale;
   bool LightingOff = false;
-  DrawPass(G, File, false, InvScale, LightingOff, Sender, Program);
+  const bool PositionalLight = Shaders != nullptr && LightIsPositional(G);
+  DrawPass(G, File, false, InvScale, LightingOff, Sender, Shaders, PositionalLight);
   G.glEnable(GL_BLEND);
   G.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  DrawPass(G, File, true, InvScale, LightingOff, Sender, Program);
+  DrawPass(G, File, true, InvScale, LightingOff, Sender, Shaders, PositionalLight);
   G.glDisable(GL_BLEND);
   if (!LightingOff) {
     G.glDisable(GL_LIGHTING);
     G.glDisable(GL_LIGHT0);
   }
-  if (LightingOff && Program != nullptr) Program->SetUnlit(false);
+  if (Shaders != nullptr) Shaders->Finish();
   G.glEnable(GL_TEXTURE_2D);
   G.glBindTexture(GL_TEXTURE_2D, 0);
   G.glColor3f(1, 1, 1);

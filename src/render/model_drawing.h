@@ -3,7 +3,7 @@
 // of each mesh's material on consecutive texture units.
 
 #include "model/vyr_file.h"
-#include "render/glsl_shader.h"
+#include "render/shader_variants.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +20,8 @@ struct TDrawnVertex {
 // Vertex Index of Mesh; a vertex that the mesh lacks is sent as zeros at the origin.
 TDrawnVertex DrawnVertex(const TDrovanVyrMesh& Mesh, std::size_t Index, float Scale);
 bool HasNormals(const TDrovanVyrMesh& Mesh);
+// The mesh has groups and vertices: something to draw.
+bool IsDrawn(const TDrovanVyrMesh& Mesh);
 
 // How the groups of a mesh reach GL, once its material is bound. Layers is the number of texture
 // layers: 0 sends one set of texture coordinates, more the same pair to every layer's unit.
@@ -33,9 +35,11 @@ public:
 void SendGroupsImmediate(const TDrovanVyrMesh& Mesh, float Scale, std::size_t Layers);
 
 // Draw and DrawMesh send the vertices in immediate mode, or through Sender.
-// Program, when given, is the per-pixel program in use: it is told which meshes are unlit.
-void Draw(const TDrovanVyrFile& File, TGLSL_Program* Program = nullptr);
-void Draw(const TDrovanVyrFile& File, TGroupSender& Sender, TGLSL_Program* Program = nullptr);
+// Shaders, when given, hold the per-pixel program in use: each mesh is drawn with what it needs
+// of it (unlit or lit, textured or not, by a positional light or not), and the full program is
+// in use again after.
+void Draw(const TDrovanVyrFile& File, TShaderVariants* Shaders = nullptr);
+void Draw(const TDrovanVyrFile& File, TGroupSender& Sender, TShaderVariants* Shaders = nullptr);
 void DrawMesh(const TDrovanVyrFile& File, const TDrovanVyrModel& Model, const TDrovanVyrMesh& Mesh);
 
 // GL_TEXTURE0 + Index for 0..31, GL_TEXTURE0 above; the unit of layer Layer.

@@ -43,6 +43,7 @@ constexpr TEnumName EnumNames[] = {
     VYR_ENUM(GL_LIGHT5),
     VYR_ENUM(GL_LIGHT6),
     VYR_ENUM(GL_LIGHT7),
+    VYR_ENUM(GL_POSITION),
     VYR_ENUM(GL_POLYGON_OFFSET_FILL),
     VYR_ENUM(GL_POLYGON_OFFSET_LINE),
     VYR_ENUM(GL_POLYGON_OFFSET_POINT),
@@ -872,6 +873,16 @@ void TRecordingGL::glGetIntegerv(GLenum Name, GLint* Params) {
 
 void TRecordingGL::glGetFloatv(GLenum Name, GLfloat* Params) {
   Log(Call("glGetFloatv", {Enum(Name)}));
+  auto It = Floats.find(Name);
+  if (It == Floats.end())
+    Params[0] = 0;
+  else
+    std::copy(It->second.begin(), It->second.end(), Params);
+}
+
+// Answers as glGetFloatv does for Name.
+void TRecordingGL::glGetLightfv(GLenum Light, GLenum Name, GLfloat* Params) {
+  Log(Call("glGetLightfv", {Enum(Light), Enum(Name)}));
   auto It = Floats.find(Name);
   if (It == Floats.end())
     Params[0] = 0;

@@ -1,5 +1,6 @@
 #include "gl_support/gl_recording.h"
 #include "render/glsl_shader.h"
+#include "render/shader_variants.h"
 
 #include <cerrno>
 #include <cstring>
@@ -284,6 +285,70 @@ TEST_F(GlslShaderTest, LinkedAsksForTheLinkStatus) {
   EXPECT_TRUE(Good.Linked());
   Recording.SetObjectParameter(static_cast<GLhandleARB>(Good.Handle), GL_OBJECT_LINK_STATUS_ARB, 0);
   EXPECT_FALSE(Good.Linked()); // a program that did not link draws nothing: fixed function does
+}
+
+// A variant is the full program's sources with its switches after the #version line, or first
+// where there is none.
+TEST_F(GlslShaderTest, VariantsTakeTheirSwitchesAfterTheVersionLine) {
+  struct Case {
+    std::string Text, Compiled;
+  };
+  for (const Case& C :
+       {Case{"// lit\n  #version 110\r\nvoid main() {}",
+             "// lit\n  #version 110\r\n#define A\nvoid main() {}"},
+        Case{"void main() {} // #version", "#define A\nvoid main() {} // #version"}}) {
+    TRecordingGL GLog;
+    SetGL(&GLog);
+    const TGLSL_Program Full(File("v.glsl", C.Text), File("f.glsl", C.Text));
+    const TGLSL_Program Variant(Full, "#define A\n");
+    EXPECT_EQ(Variant.ErrorText, "");
+    EXPECT_EQ(GLog.ShaderSource(4), C.Compiled);
+    EXPECT_EQ(GLog.ShaderSource(5), C.Compiled);
+    EXPECT_EQ(GLog.ShaderSource(1), C.Text); // the full program keeps the files' bytes
+  }
+  SetGL(&Recording);
+}
+
+// Each variant is made once, the first time a mesh needs it; where one does not link, the full
+// program draws in its place, told whether the mesh is unlit; Finish leaves the full program in
+// use for lit meshes.
+TEST_F(GlslShaderTest, VariantsAreMadeOnceAndTheFullProgramStandsInForOneThatFails) {
+  TGLSL_Program Full(File("v.glsl", "#version 110\n" + VertexText),
+                     File("f.glsl", "#version 110\n" + FragmentText));
+  TShaderVariants Shaders(Full);
+  Recording.ClearCalls();
+  const TShaderNeeds Lit{.Lit = true, .Textured = true, .PositionalLight = false};
+  Shaders.Use(Lit);
+  EXPECT_EQ(Recording.ShaderSource(4),
+            "#version 110\n#define LIT_ONLY\n#define DIRECTIONAL_LIGHT\n" + VertexText);
+  EXPECT_EQ(Recording.Filter("glUseProgramObjectARB"), Strings{"glUseProgramObjectARB(6)"});
+  Recording.ClearCalls();
+  Shaders.Use(Lit);
+  EXPECT_EQ(Recording.Calls(), Strings{});
+
+  Recording.SetObjectParameter(9, GL_OBJECT_LINK_STATUS_ARB, 0);
+  Shaders.Use({.Lit = false, .Textured = false, .PositionalLight = false});
+  EXPECT_EQ(Recording.ShaderSource(7),
+            "#version 110\n#define UNLIT_ONLY\n#define UNTEXTURED\n" + VertexText);
+  EXPECT_EQ(Recording.Filter("glUseProgramObjectARB"), Strings{"glUseProgramObjectARB(3)"});
+  EXPECT_EQ(Recording.Filter("glUniform1iARB"), Strings{"glUniform1iARB(0, 1)"});
+  Recording.ClearCalls();
+  // An unlit mesh reads no light: the same variant, not tried again.
+  Shaders.Use({.Lit = false, .Textured = false, .PositionalLight = true});
+  EXPECT_EQ(Recording.Calls(), Strings{});
+
+  Shaders.Use(Lit);
+  Shaders.Finish();
+  EXPECT_EQ(Recording.Filter("glUseProgramObjectARB"),
+            (Strings{"glUseProgramObjectARB(6)", "glUseProgramObjectARB(3)"}));
+  EXPECT_EQ(Recording.Filter("glUniform1iARB"), Strings{"glUniform1iARB(0, 0)"});
+
+  // Without lean variants every mesh is drawn by the full program.
+  Shaders.Lean = false;
+  Recording.ClearCalls();
+  Shaders.Use(Lit);
+  Shaders.Finish();
+  EXPECT_EQ(Recording.Calls(), Strings{});
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "render/model_buffers.h"
 #include "render/model_drawing.h"
 #include "render/ogl_helper.h"
+#include "render/shader_variants.h"
 #include "render/texture_image_loader.h"
 #include "render/texture_system.h"
 
@@ -224,28 +225,35 @@ TEST_F(ViewerGLTest, ShadersBuildOnThisGLAndLightLikeFixedFunction) {
   }
 }
 
+const std::string Bin = std::string(VYR_BINARY_DIR) + "/bin";
+constexpr const char* Samples[] = {"showcase.txt", "crate.txt", "sampler.txt", "tentacle.txt",
+                                   "pair.txt"};
+
+// Sample Name as the viewer loads and scales it: the first model's largest extent 25 units long.
+bool LoadSample(TDrovanVyrFile& Document, const char* Name) {
+  Document.LoadFromFile(Bin + "/samples/" + Name);
+  if (!Document.Loaded) return false;
+  const TDrovanVyrModel& First = *Document.Models[0];
+  long double Extent = 0;
+  for (const long double D :
+       {First.BoundsMax.X - First.BoundsMin.X, First.BoundsMax.Y - First.BoundsMin.Y,
+        First.BoundsMax.Z - First.BoundsMin.Z})
+    Extent = std::max(Extent, D);
+  Document.Scale = static_cast<float>(Extent / 25);
+  return true;
+}
+
 // The viewer draws the document from buffer objects: every sample, turned, with and without the
 // shaders, gives exactly the pixels of immediate drawing.
 TEST_F(ViewerGLTest, BuffersDrawThePixelsOfImmediateMode) {
   TGLSL_Program Program(Resources + "ppVert.glsl", Resources + "ppFrag.glsl");
   ASSERT_EQ(Program.ErrorText, "");
-  const std::string Bin = std::string(VYR_BINARY_DIR) + "/bin";
   TRegistryTextureSource Registry(Bin);
   TModelBuffers Buffers;
-  for (const char* Name :
-       {"showcase.txt", "crate.txt", "sampler.txt", "tentacle.txt", "pair.txt"}) {
+  for (const char* Name : Samples) {
     SCOPED_TRACE(Name);
     TDrovanVyrFile Document(&Registry);
-    Document.LoadFromFile(Bin + "/samples/" + Name);
-    ASSERT_TRUE(Document.Loaded);
-    // As the viewer scales it: the first model's largest extent 25 units long.
-    const TDrovanVyrModel& First = *Document.Models[0];
-    long double Extent = 0;
-    for (const long double D :
-         {First.BoundsMax.X - First.BoundsMin.X, First.BoundsMax.Y - First.BoundsMin.Y,
-          First.BoundsMax.Z - First.BoundsMin.Z})
-      Extent = std::max(Extent, D);
-    Document.Scale = static_cast<float>(Extent / 25);
+    ASSERT_TRUE(LoadSample(Document, Name));
     for (TGLSL_Program* Shaders : {static_cast<TGLSL_Program*>(nullptr), &Program})
       for (const float Turn : {0.0f, 75.0f, 200.0f}) {
         SCOPED_TRACE(testing::Message()
@@ -275,6 +283,89 @@ TEST_F(ViewerGLTest, BuffersDrawThePixelsOfImmediateMode) {
     EXPECT_TRUE(Immediate == ReadFrame()) << int{CodeOf(Type)};
   }
   Buffers.Reset();
+}
+
+// Light 0 placed at Position in eye space, with a distance attenuation when positional.
+void PlaceLight(const std::array<GLfloat, 4>& Position) {
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glLightfv(GL_LIGHT0, GL_POSITION, Position.data());
+  glPopMatrix();
+  glLightf(GL_LIGHT0, GL_LINEAR_ATTENUATION, Position[3] != 0 ? 0.02f : 0.0f);
+}
+
+// Every lean variant compiles and links here, and drawing through the variants gives exactly the
+// pixels of the full program: every sample, turned, and the quad as each kind of mesh that picks
+// a variant of its own, under a directional and a positional light.
+TEST_F(ViewerGLTest, LeanShadersDrawThePixelsOfTheFullProgram) {
+  TGLSL_Program Program(Resources + "ppVert.glsl", Resources + "ppFrag.glsl");
+  ASSERT_EQ(Program.ErrorText, "");
+  for (const bool Lit : {false, true})
+    for (const bool Textured : {false, true})
+      for (const bool Positional : {false, true}) {
+        const TGLSL_Program Variant(Program, ShaderSwitches({Lit, Textured, Positional}));
+        EXPECT_EQ(Variant.ErrorText, "") << Lit << Textured << Positional;
+        EXPECT_TRUE(Variant.Linked()) << Lit << Textured << Positional;
+      }
+
+  TShaderVariants Shaders(Program);
+  TModelBuffers Buffers;
+  const auto ExpectSamePixels = [&](const TDrovanVyrFile& Document) {
+    for (const float Turn : {0.0f, 75.0f, 200.0f}) {
+      SCOPED_TRACE(testing::Message() << "turned " << Turn);
+      Camera.Rotation = Vector2(15, Turn);
+      std::vector<unsigned char> Frames[2];
+      for (const bool Lean : {false, true}) {
+        Shaders.Lean = Lean;
+        DrawFrameWith(&Program, [&] { Buffers.Draw(Document, &Shaders); });
+        Frames[Lean] = ReadFrame();
+      }
+      int Covered = 0;
+      for (int Y = 0; Y < Height; ++Y)
+        for (int X = 0; X < Width; ++X)
+          Covered += At(Frames[0], X, Y) != Background;
+      EXPECT_GT(Covered, Width * Height / 100); // the quad seen almost edge on
+      EXPECT_TRUE(Frames[0] == Frames[1]);
+    }
+    Buffers.Reset();
+  };
+
+  TRegistryTextureSource Registry(Bin);
+  for (const char* Name : Samples) {
+    SCOPED_TRACE(Name);
+    TDrovanVyrFile Document(&Registry);
+    ASSERT_TRUE(LoadSample(Document, Name));
+    ExpectSamePixels(Document);
+  }
+
+  // A texture of four colours, so that the coordinates show.
+  const std::array<uint8_t, 16> Checker = {255, 0, 0,   255, 0,   255, 0,   255,
+                                           0,   0, 255, 255, 255, 255, 255, 128};
+  TOGL_Texture Texture(0);
+  Texture.UploadImage(2, 2, GL_RGBA, GL_RGBA, Checker.data(), GL_TEXTURE_2D);
+  struct Case {
+    const char* Name;
+    bool Normals, Textured;
+  };
+  for (const std::array<GLfloat, 4>& Light :
+       {std::array<GLfloat, 4>{0, 0, 1, 0}, std::array<GLfloat, 4>{4, 6, 2, 1}})
+    for (const Case& C : {Case{"lit", true, false}, Case{"lit, textured", true, true},
+                          Case{"unlit", false, false}, Case{"unlit, textured", false, true}}) {
+      SCOPED_TRACE(testing::Message() << C.Name << (Light[3] != 0 ? ", positional" : ""));
+      PlaceLight(Light);
+      TDrovanVyrFile Quad;
+      TDrovanVyrModel& Model = *Quad.AddModel();
+      TDrovanVyrMaterial& Material = *Model.AddMaterial();
+      AddQuad(Model);
+      if (!C.Normals) Model.Meshes[0]->FixedVertexAttribs[3] = 0;
+      if (C.Textured) Material.AddTexture()->Texture = Source.Hold(Texture);
+      Quad.Scale = 1;
+      Quad.Loaded = true;
+      ExpectSamePixels(Quad);
+      Quad.Clear();
+    }
+  PlaceLight({0, 0, 1, 0});
 }
 
 struct TState {
