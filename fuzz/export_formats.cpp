@@ -1,6 +1,7 @@
 #include "export_formats.h"
 
 #include "import/formats.h"
+#include "tools/vyr_convert/gltf_output.h"
 #include "tools/vyr_convert/scene_export.h"
 #include "tools/vyr_convert/vyr_to_scene.h"
 
@@ -127,11 +128,21 @@ void ExportToEveryFormat(const vyr::TDrovanVyrFile& Document) {
   vyr::TExportCounts Counts;
   std::vector<std::string> Warnings;
   std::string Error;
+  std::vector<int> LayerImages;
   const std::unique_ptr<aiScene> Scene =
-      vyr::VyrToScene(Document, Settings, Textures, Counts, Warnings, Error);
+      vyr::VyrToScene(Document, Settings, Textures, Counts, LayerImages, Warnings, Error);
   if (!Scene) Finding("no scene: " + Error);
   CheckScene(*Scene);
-  for (const std::string Extension : {"gltf", "glb", "obj", "ply", "stl"}) {
+  // glTF and GLB as vyr-convert writes them: the library's JSON finished in memory.
+  for (const bool Binary : {false, true}) {
+    vyr::TFilesInMemory Files;
+    std::vector<std::string> Said;
+    const std::string Output = Binary ? "fuzz.glb" : "fuzz.gltf";
+    if (!vyr::GltfFiles(*Scene, Output, Binary, nullptr, Files, Said, Error))
+      Finding(Output + " not exported: " + Error);
+    if (!Binary) CheckText(Files[Output], "gltf output");
+  }
+  for (const std::string Extension : {"obj", "ply", "stl"}) {
     const vyr::TFormatRow& Format = *vyr::WrittenFormat(Extension);
     Assimp::Exporter Exporter;
     const aiExportDataBlob* Blob = Exporter.ExportToBlob(
@@ -143,7 +154,7 @@ void ExportToEveryFormat(const vyr::TDrovanVyrFile& Document) {
         CheckStl(*B);
       else if (Extension == "ply")
         CheckPly(*B);
-      else if (Extension == "obj" || (Extension == "gltf" && B == Blob))
+      else
         CheckText(std::string_view(static_cast<const char*>(B->data), B->size), Name);
     }
   }

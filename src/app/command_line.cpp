@@ -2,6 +2,7 @@
 
 #include "platform/command_line_scanner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -15,6 +16,9 @@ namespace {
 
 // Larger surfaces than this are refused by GL implementations anyway.
 constexpr int MaxSide = 16384;
+constexpr int MaxSupersample = 8;
+// The screenshot's size when none is given: the window's own client area.
+constexpr int DefaultWidth = 860, DefaultHeight = 656;
 
 template <typename T> bool ParseWhole(std::string_view Text, T& Value) {
   if (Text.empty()) return false;
@@ -40,6 +44,10 @@ bool ParseSize(const std::string& Text, int& Width, int& Height) {
   return true;
 }
 
+bool ParseSupersample(const std::string& Text, int& Factor) {
+  return ParseWhole(Text, Factor) && Factor >= 1 && Factor <= MaxSupersample;
+}
+
 bool ParseBackground(const std::string& Text, TRgb& Colour) {
   const std::optional<TRgb> Parsed = ParseColour(Text);
   if (Parsed) Colour = *Parsed;
@@ -47,9 +55,9 @@ bool ParseBackground(const std::string& Text, TRgb& Colour) {
 }
 
 bool ParseUp(const std::string& Text, TUpAxis& Up) {
-  if (Text != "y" && Text != "z" && Text != "Y" && Text != "Z") return false;
-  Up = Text == "y" || Text == "Y" ? TUpAxis::Y : TUpAxis::Z;
-  return true;
+  const std::optional<TUpAxis> Parsed = ParseUpAxis(Text);
+  if (Parsed) Up = *Parsed;
+  return Parsed.has_value();
 }
 
 bool ParseFrames(const std::string& Text, int& Frames) {
@@ -59,7 +67,7 @@ bool ParseFrames(const std::string& Text, int& Frames) {
 // What the line said besides its fields, for the checks after it has been read.
 struct TSeen {
   bool Help = false, Version = false, Screenshot = false;
-  bool Angle = false, Size = false, File = false;
+  bool Angle = false, Size = false, Supersample = false, File = false;
 };
 
 std::vector<TOptionRow> ViewerOptionRows(TCommandLine& Line, TSeen& Seen) {
@@ -77,13 +85,16 @@ std::vector<TOptionRow> ViewerOptionRows(TCommandLine& Line, TSeen& Seen) {
        .Value = "COLOR",
        .Help = "the colour behind the models: blue (the viewer's own), grey,\n"
                "black, white, or #rrggbb",
-       .Take = [&Line](const std::string& V) { return ParseBackground(V, Line.Background); },
+       .Take =
+           [&Line](const std::string& V) {
+             return Line.BackgroundGiven = ParseBackground(V, Line.Background);
+           },
        .Takes = "blue, grey, black, white or #rrggbb",
        .EmptyIsMissing = true},
       {.Names = {"--up"},
        .Value = "y|z",
        .Help = "the file's axis that points up (default z)",
-       .Take = [&Line](const std::string& V) { return ParseUp(V, Line.Up); },
+       .Take = [&Line](const std::string& V) { return Line.UpGiven = ParseUp(V, Line.Up); },
        .Takes = "y or z",
        .EmptyIsMissing = true},
       {.Names = {"--frames"},
@@ -124,6 +135,17 @@ std::vector<TOptionRow> ViewerOptionRows(TCommandLine& Line, TSeen& Seen) {
            },
        .Takes = "WIDTHxHEIGHT, each from 1 to " + std::to_string(MaxSide),
        .EmptyIsMissing = true},
+      {.Names = {"--supersample"},
+       .Value = "N",
+       .Help = "draw the frame N times as wide and high and filter it down:\n"
+               "smooth edges (default 1; the overlay keeps its size)",
+       .Take =
+           [&Line, &Seen](const std::string& V) {
+             Seen.Supersample = true;
+             return ParseSupersample(V, Line.Supersample);
+           },
+       .Takes = "a whole number from 1 to " + std::to_string(MaxSupersample),
+       .EmptyIsMissing = true},
       {.Names = {"--help"}, .Help = "this text", .Take = SetsFlag(Seen.Help), .Hidden = "-h"},
       {.Names = {"--version"}, .Help = "the version", .Take = SetsFlag(Seen.Version)},
   };
@@ -139,13 +161,27 @@ std::string CheckMode(TCommandLine& Line, const TSeen& Seen) {
     Line.Mode = TRunMode::Screenshot;
     if (Line.Frames != 0) return "--frames does not go with --screenshot";
     if (Line.Watch) return "--watch does not go with --screenshot";
-  } else if (Seen.Angle || Seen.Size) {
-    return std::string(Seen.Angle ? "--angle" : "--size") + " needs --screenshot";
+    const int Larger = std::max(Line.Width > 0 ? Line.Width : DefaultWidth,
+                                Line.Height > 0 ? Line.Height : DefaultHeight);
+    if (static_cast<long>(Larger) * Line.Supersample > MaxSide)
+      return "--supersample " + std::to_string(Line.Supersample) + " draws more than " +
+             std::to_string(MaxSide) + " pixels a side";
+  } else if (Seen.Angle || Seen.Size || Seen.Supersample) {
+    return std::string(Seen.Angle  ? "--angle"
+                       : Seen.Size ? "--size"
+                                   : "--supersample") +
+           " needs --screenshot";
   }
   return "";
 }
 
 } // namespace
+
+std::optional<TUpAxis> ParseUpAxis(const std::string& Text) {
+  if (Text == "y" || Text == "Y") return TUpAxis::Y;
+  if (Text == "z" || Text == "Z") return TUpAxis::Z;
+  return std::nullopt;
+}
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
   TCommandLine Line;
@@ -167,8 +203,8 @@ std::string UsageText() {
   return "Usage: vyr-viewer [FILE]\n"
          "       vyr-viewer [--watch] [--textures DIR]... [--background COLOR] [--up y|z]\n"
          "                  [--frames N] [FILE]\n"
-         "       vyr-viewer --screenshot OUT.png [--angle DEG] [--size WxH] [--textures DIR]...\n"
-         "                  [--background COLOR] [--up y|z] [FILE]\n"
+         "       vyr-viewer --screenshot OUT.png [--angle DEG] [--size WxH] [--supersample N]\n"
+         "                  [--textures DIR]... [--background COLOR] [--up y|z] [FILE]\n"
          "       vyr-viewer --help | --version\n"
          "\n"
          "Shows a model in the Vyr text format turning on a turntable. Without FILE the viewer\n"

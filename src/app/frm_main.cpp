@@ -2,10 +2,12 @@
 
 #include "app/egl_context_binding.h"
 #include "app/exe_relative_name.h"
+#include "app/model_folder.h"
 #include "app/model_scale.h"
 #include "app/overlay_panels.h"
 #include "app/qt_context_binding.h"
 #include "app/viewer_application.h"
+#include "app/viewer_settings.h"
 #include "import/foreign_model.h"
 #include "model/load_outcome.h"
 #include "model/vyr_file.h"
@@ -94,6 +96,27 @@ constexpr int LoadPollMs = 50;
 constexpr int StartLoadLatestMs = 500;
 constexpr int AxesPoints = 80; // the side of the axes' corner, at the overlay's density
 const QString AppTitle = QStringLiteral("Vyr Viewer");
+
+// "NAME - Vyr Viewer", with the file's place among the models of its folder when it has
+// neighbours: "NAME (3 of 17) - Vyr Viewer".
+QString WindowTitle(const std::string& Path, const TIsModelName& IsModel) {
+  QString Title = QFileInfo(QString::fromLocal8Bit(Path.c_str())).fileName();
+  const std::optional<TFolderPlace> Place = PlaceInFolder(Path, IsModel);
+  if (Place && Place->Count > 1)
+    Title += QStringLiteral(" (%1 of %2)").arg(Place->Index + 1).arg(Place->Count);
+  return Title + " - " + AppTitle;
+}
+
+// The folders of the files opened last, newest first: a file dialog's history shows folders
+// alone (it leaves files out).
+QStringList RecentFolders() {
+  QStringList Folders;
+  for (const std::string& File : ReadViewerSettings().RecentFiles) {
+    const QString Folder = QFileInfo(QFile::decodeName(File.c_str())).absolutePath();
+    if (!Folders.contains(Folder)) Folders.append(Folder);
+  }
+  return Folders;
+}
 
 QRect CentredOnDesktop(const QScreen* Screen, QSize Size) {
   QRect R(QPoint(), Size);
@@ -282,27 +305,48 @@ QImage TFrmMain::GrabFrame(float Angle, float Tilt) {
   return ReadFrame();
 }
 
-QImage TFrmMain::GrabPicture(float Angle, float Tilt, int Width, int Height) {
+QImage TFrmMain::GrabPicture(float Angle, float Tilt, int Width, int Height, int AOverlayScale) {
   if (!GLReady()) return {};
   TOffscreenFrame Frame;
   if (!Frame.Make(Width, Height)) return GrabFrame(Angle, Tilt);
   GLHelper->Resize(Width, Height);
   Camera->Rotation = Vector2(Tilt, Angle);
+  OverlayScale = std::max(1, AOverlayScale);
   QImage Picture = ReadFrame();
+  OverlayScale = 1;
   GLHelper->Resize(ClientWidth(), ClientHeight());
   return Picture;
 }
 
-// One frame without a turntable step, read back before it is shown.
+// One frame without a turntable step, read back before it is shown. Under CoverageAlpha the
+// depth buffer tells what was drawn: the cleared background has the far plane's depth.
 QImage TFrmMain::ReadFrame(bool Overlay) {
   DrawFrame(false, Overlay);
-  QImage Picture(GLHelper->Width, GLHelper->Height, QImage::Format_RGBX8888);
+  const bool Coverage = Options.CoverageAlpha;
+  QImage Picture(GLHelper->Width, GLHelper->Height,
+                 Coverage ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
   GL().glFinish();
   GL().glPixelStorei(GL_PACK_ALIGNMENT, 1);
   GL().glReadPixels(0, 0, Picture.width(), Picture.height(), GL_RGBA, GL_UNSIGNED_BYTE,
                     Picture.bits());
+  if (Coverage) {
+    std::vector<float> Depth(static_cast<std::size_t>(Picture.width()) *
+                             static_cast<std::size_t>(Picture.height()));
+    GL().glReadPixels(0, 0, Picture.width(), Picture.height(), GL_DEPTH_COMPONENT, GL_FLOAT,
+                      Depth.data());
+    uchar* Pixels = Picture.bits();
+    for (std::size_t I = 0; I < Depth.size(); ++I)
+      Pixels[4 * I + 3] = Depth[I] < 1.0f ? 255 : 0;
+  }
   GLHelper->EndFrame();
   return Picture.mirrored(false, true); // GL's rows run bottom up
+}
+
+// The files that the window opens: Vyr's, and with Imports the formats that the import reads.
+TIsModelName TFrmMain::ModelNames() const {
+  return [Imports = Options.Imports](const std::string& Name) {
+    return IsModelFileName(Name) || (Imports && IsImportedFormat(Name));
+  };
 }
 
 long double TFrmMain::ComputeModelScale() const {
@@ -328,9 +372,10 @@ void TFrmMain::DrawFrame(bool Turn, bool Overlay) {
   DrawScene(Shown);
   if (View.Axes) {
     const int Density = std::max(1, qRound(devicePixelRatio()));
-    DrawAxesTriad(*Camera, GLHelper->Width, GLHelper->Height, AxesPoints * Density);
+    DrawAxesTriad(*Camera, GLHelper->Width, GLHelper->Height, AxesPoints * Density * OverlayScale);
   }
-  BlankTexture->Begin2D(GLHelper->Width, GLHelper->Height);
+  BlankTexture->Begin2D(static_cast<int32_t>(OverlayWidth()),
+                        static_cast<int32_t>(OverlayHeight()));
   GL().glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   GL().glEnable(GL_BLEND);
   if (Options.Overlay && Overlay) DrawOverlayText();
@@ -361,23 +406,31 @@ void TFrmMain::DrawScene(bool Shown) {
     DrawWireframe(*ModelFile);
   if (View.Display == TDisplayMode::Points) DrawWireframe(*ModelFile, true);
   if (View.Grid) DrawGrid(PlanGrid(Bounds, Camera->Up, ModelFile->Scale), Camera->Up);
-  if (View.Markers) Markers = DrawMarkers(*ModelFile, GLHelper->Width, GLHelper->Height);
+  const int Width = static_cast<int>(OverlayWidth()), Height = static_cast<int>(OverlayHeight());
+  if (View.Markers) Markers = DrawMarkers(*ModelFile, Width, Height);
   Measure.LabelAt.reset();
-  if (View.Measuring)
-    Measure.LabelAt = DrawMeasurePoints(Measure.Points, GLHelper->Width, GLHelper->Height);
+  if (View.Measuring) Measure.LabelAt = DrawMeasurePoints(Measure.Points, Width, Height);
+}
+
+// The overlay's own pixels: those of the frame, unless it is drawn larger to be filtered down.
+float TFrmMain::OverlayWidth() const {
+  return static_cast<float>(GLHelper->Width / OverlayScale);
+}
+float TFrmMain::OverlayHeight() const {
+  return static_cast<float>(GLHelper->Height / OverlayScale);
 }
 
 // Both lines hang from the top edge of the client area. A picture run draws one frame: it has
 // no frame rate to write.
 void TFrmMain::DrawOverlayText() {
-  const float Top = static_cast<float>(GLHelper->Height);
+  const float Top = OverlayHeight();
   if (ModelFile != nullptr && ModelFile->Loaded && OverlayFont != nullptr)
     OverlayFont->DrawText(LocalToUtf16("Model: " + ExeRelativeName(ModelFile->FileName)), 3, Top, 0,
                           1);
   if (OverlayFont != nullptr && !Options.Unattended)
     OverlayFont->DrawTextRight(
-        LocalToUtf16("FPS: " + std::to_string(GLHelper->FrameTimer.GetFPS())),
-        static_cast<float>(GLHelper->Width - 5), Top, 0, 1);
+        LocalToUtf16("FPS: " + std::to_string(GLHelper->FrameTimer.GetFPS())), OverlayWidth() - 5,
+        Top, 0, 1);
 }
 
 // The panels below the top line, the help in the middle, the reason at the bottom. A screenshot
@@ -385,7 +438,7 @@ void TFrmMain::DrawOverlayText() {
 void TFrmMain::DrawPanels() {
   if (OverlayFont == nullptr) return;
   const TOGL_Font& Font = *OverlayFont;
-  const float Top = static_cast<float>(GLHelper->Height);
+  const float Top = OverlayHeight();
   if (View.Markers) DrawMarkerLabels(Font, Markers);
   // On a dark box, as light surfaces would swallow the text.
   if (View.Measuring && Measure.LabelAt) {
@@ -396,7 +449,7 @@ void TFrmMain::DrawPanels() {
   if (View.Info)
     DrawPanel(Font, InfoPanelLines(Stats, LoadSeconds), 3, Top - LineHeight(Font) - 4,
               7 * LineHeight(Font));
-  const float Width = static_cast<float>(GLHelper->Width);
+  const float Width = OverlayWidth();
   if (View.Help) DrawHelp(Font, Width, Top);
   if (Options.Unattended) return;
   const bool Loads = Loading();
@@ -426,10 +479,11 @@ std::optional<std::string> TFrmMain::OpenModelFile() {
   const QString Folder =
       CurrentPath.empty() ? QString()
                           : QFileInfo(QString::fromLocal8Bit(CurrentPath.c_str())).absolutePath();
-  const QString Path =
-      QFileDialog::getOpenFileName(nullptr, QString(), Folder, ModelFileFilters(Options.Imports));
-  if (Path.isEmpty()) return std::nullopt;
-  return QFile::encodeName(Path).toStdString();
+  QFileDialog Dialog(nullptr, QString(), Folder, ModelFileFilters(Options.Imports));
+  Dialog.setFileMode(QFileDialog::ExistingFile);
+  if (Options.KeepSettings) Dialog.setHistory(RecentFolders());
+  if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return QFile::encodeName(Dialog.selectedFiles().front()).toStdString();
 }
 
 // The import's warnings and its failure go to standard error; the failure also to the bottom
@@ -522,9 +576,9 @@ void TFrmMain::AfterLoad(const TModelLoad& Loaded, const TDrovanVyrFile& Documen
   const std::string& Path = Loaded.Path;
   const TLoadResult& Result = Loaded.Result;
   CurrentPath = Path;
-  const QString Name = QFileInfo(QString::fromLocal8Bit(Path.c_str())).fileName();
-  setTitle(Name + " - " + AppTitle);
+  setTitle(WindowTitle(Path, ModelNames()));
   const bool Succeeded = Result.Outcome == TLoadOutcome::Loaded;
+  if (Succeeded && Options.KeepSettings) AddRecentFile(Path);
   StatusLine.clear();
   if (!Succeeded) {
     // On screen the name as the top line writes it; on standard error as given.

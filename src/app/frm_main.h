@@ -9,6 +9,7 @@
 #include "app/background_load.h"
 #include "app/key_table.h"
 #include "app/model_file_watch.h"
+#include "app/model_folder.h"
 #include "app/model_open.h"
 #include "app/viewer_context_binding.h"
 #include "model/document_stats.h"
@@ -48,9 +49,12 @@ struct TFrmMainOptions {
   bool Overlay = true;    // the model's name and the frame rate over the picture
   bool Watch = false;     // reload the file when it changes on disk
   bool Imports = false;   // the other formats that the import reads open too
-  std::vector<std::string> TextureRoots;  // looked in after the executable's folder
-  TRgb Background;                        // behind the models
-  TUpAxis Up = TUpAxis::Z;                // the file's axis up on screen at the start and on 0
+  // Pictures read back are transparent where nothing was drawn (a thumbnail's background).
+  bool CoverageAlpha = false;
+  std::vector<std::string> TextureRoots; // looked in after the executable's folder
+  bool KeepSettings = false; // the files opened go into the user's settings (a window run)
+  TRgb Background;           // behind the models
+  TUpAxis Up = TUpAxis::Z;   // the file's axis up on screen at the start and on 0
   std::string ProgramName = "vyr-viewer"; // what messages on standard error start with
 };
 
@@ -95,8 +99,9 @@ public:
   // window shows it; a null image when GL is not ready.
   QImage GrabFrame(float Angle, float Tilt = 0);
   // The same frame Width x Height device pixels large, drawn offscreen whatever the window's
-  // size; the window's own frame where GL has no framebuffer objects.
-  QImage GrabPicture(float Angle, float Tilt, int Width, int Height);
+  // size; the window's own frame where GL has no framebuffer objects. OverlayScale: device
+  // pixels per pixel of the overlay, for a frame drawn larger to be filtered down.
+  QImage GrabPicture(float Angle, float Tilt, int Width, int Height, int OverlayScale = 1);
 
   // The client area in device pixels: the part that GL draws.
   int ClientWidth() const;
@@ -184,6 +189,8 @@ private:
   void Leave();
   void Back();
   void SaveFrame(bool Overlay);
+  void OpenNeighbour(int Step);
+  TIsModelName ModelNames() const;
   void ShowNotice(const std::string& Text);
   QImage ReadFrame(bool Overlay = true);
   void FreeModel();
@@ -206,6 +213,8 @@ private:
   bool GLReady();
   void DrawFrame(bool Turn, bool Overlay = true);
   void DrawOverlayText();
+  float OverlayWidth() const;
+  float OverlayHeight() const;
 
   std::unique_ptr<QBackingStore> Background;
   bool OuterSizeFitted = false;
@@ -226,7 +235,8 @@ private:
   TModelFileWatch FileWatch;
   QRect NormalGeometry; // before full screen
   QTimer NoticeTimer;
-  TRgb ClearColour; // what the frames are cleared with
+  int OverlayScale = 1; // of the frame being drawn
+  TRgb ClearColour;     // what the frames are cleared with
 };
 
 } // namespace vyr

@@ -4,6 +4,7 @@
 #include "app/frame_file_name.h"
 #include "app/frm_main.h"
 #include "app/key_table.h"
+#include "app/model_folder.h"
 #include "app/png_file.h"
 #include "import/foreign_model.h"
 #include "model/vyr_file.h"
@@ -45,20 +46,22 @@ TDisplayMode NextDisplayMode(TDisplayMode Mode) {
   return TDisplayMode::Shaded;
 }
 
-// The first local model file among the dropped URLs, named as the file dialog offers them
-// (*.txt, and with Imports the formats that the import reads); none for anything else, so that a
-// dropped image does not replace the model.
-std::optional<std::string> DroppedFile(const QMimeData* Data, bool Imports) {
+// The first local model file among the dropped URLs, named as the viewer opens them (IsModel);
+// for a folder, its first model file. None for anything else, so that a dropped image does not
+// replace the model.
+std::optional<std::string> DroppedFile(const QMimeData* Data, const TIsModelName& IsModel) {
   if (Data == nullptr || !Data->hasUrls()) return std::nullopt;
   for (const QUrl& Url : Data->urls()) {
     if (!Url.isLocalFile()) continue;
     const QString Path = Url.toLocalFile();
-    const std::string Name = QFile::encodeName(Path).toStdString();
-    if (!Path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive) &&
-        !(Imports && IsImportedFormat(Name)))
+    const QFileInfo Info(Path);
+    const std::string Local = QFile::encodeName(Path).toStdString();
+    if (Info.isDir()) {
+      const std::vector<std::string> Files = ModelFilesIn(Local, IsModel);
+      if (!Files.empty()) return Files.front();
       continue;
-    if (!QFileInfo(Path).isFile()) continue;
-    return Name;
+    }
+    if (IsModel(Local) && Info.isFile()) return Local;
   }
   return std::nullopt;
 }
@@ -175,6 +178,12 @@ void TFrmMain::DoAction(TViewerAction Action) {
   case TViewerAction::Reload:
     ReloadModelFile();
     break;
+  case TViewerAction::NextFile:
+    OpenNeighbour(1);
+    break;
+  case TViewerAction::PreviousFile:
+    OpenNeighbour(-1);
+    break;
   case TViewerAction::CycleDisplayMode:
     View.Display = NextDisplayMode(View.Display);
     break;
@@ -218,6 +227,17 @@ void TFrmMain::DoAction(TViewerAction Action) {
     return;
   }
   RequestFrame();
+}
+
+// Page Down and Page Up: the model files of the current one's folder in turn, opened as a picked
+// one is. A step taken while a load runs goes on from the file being loaded.
+void TFrmMain::OpenNeighbour(int Step) {
+  const std::string& From = !PendingStart.empty() ? PendingStart
+                            : Load.Running()      ? Load.Path()
+                                                  : CurrentPath;
+  if (From.empty()) return;
+  const std::optional<std::string> Next = NeighbourInFolder(From, Step, ModelNames());
+  if (Next) OpenModelFileAt(*Next);
 }
 
 // The view of a fresh start: the camera of a load, in perspective, with the start's up axis.
@@ -335,7 +355,7 @@ bool TFrmMain::event(QEvent* Event) {
   case QEvent::DragEnter:
   case QEvent::DragMove: {
     auto* Drag = static_cast<QDragMoveEvent*>(Event);
-    if (DroppedFile(Drag->mimeData(), Options.Imports))
+    if (DroppedFile(Drag->mimeData(), ModelNames()))
       Drag->acceptProposedAction();
     else
       Drag->ignore();
@@ -343,7 +363,7 @@ bool TFrmMain::event(QEvent* Event) {
   }
   case QEvent::Drop: {
     auto* Drop = static_cast<QDropEvent*>(Event);
-    const std::optional<std::string> Path = DroppedFile(Drop->mimeData(), Options.Imports);
+    const std::optional<std::string> Path = DroppedFile(Drop->mimeData(), ModelNames());
     if (!Path) {
       Drop->ignore();
       return true;

@@ -22,6 +22,8 @@ const std::vector<TKeyRow>& KeyRows() {
       {Qt::Key_O, Qt::NoModifier, OpenFile, "open a file (as a click does)"},
       {Qt::Key_O, Qt::ControlModifier, OpenFile, ""},
       {Qt::Key_F5, Qt::NoModifier, Reload, "reload the file"},
+      {Qt::Key_PageDown, Qt::NoModifier, NextFile, "the next model in the folder"},
+      {Qt::Key_PageUp, Qt::NoModifier, PreviousFile, "the one before it"},
       {Qt::Key_W, Qt::NoModifier, CycleDisplayMode, "shaded, with edges, edges, points"},
       {Qt::Key_G, Qt::NoModifier, ToggleGrid, "grid under the models"},
       {Qt::Key_A, Qt::NoModifier, ToggleAxes, "axes in the corner"},
@@ -74,9 +76,9 @@ std::vector<TKeyHelp> HelpLines() {
     else
       Lines.push_back({KeyName(Row), Row.Does});
   }
-  for (const TKeyHelp& Mouse :
-       {TKeyHelp{"drag", "turn and tilt"}, TKeyHelp{"wheel", "zoom"},
-        TKeyHelp{"right drag", "pan (or middle drag)"}, TKeyHelp{"drop a file", "open it"}})
+  for (const TKeyHelp& Mouse : {TKeyHelp{"drag", "turn and tilt"}, TKeyHelp{"wheel", "zoom"},
+                                TKeyHelp{"right drag", "pan (or middle drag)"},
+                                TKeyHelp{"drop a file", "open it (a folder: its first model)"}})
     Lines.push_back(Mouse);
   return Lines;
 }

@@ -22,6 +22,8 @@ enum class TViewerAction {
   CycleUpAxis,
   OpenFile,
   Reload,
+  NextFile,
+  PreviousFile,
   CycleDisplayMode,
   ToggleGrid,
   ToggleAxes,

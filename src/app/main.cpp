@@ -6,6 +6,7 @@
 #include "app/screenshot.h"
 #include "app/viewer_application.h"
 #include "app/viewer_icon.h"
+#include "app/viewer_settings.h"
 #include "platform/command_line_scanner.h"
 #include "platform/runtime_folder.h"
 
@@ -54,9 +55,15 @@ int RunWindow(const vyr::TCommandLine& Line, int& QtArgc, char** QtArgv) {
   Options.StartFile = Line.File;
   Options.Watch = Line.Watch;
   Options.Imports = true;
-  Options.TextureRoots = Line.TextureRoots;
-  Options.Background = Line.Background;
-  Options.Up = Line.Up;
+  // The settings' defaults where the command line gives none; a default that does not read as
+  // the option would is passed over.
+  const vyr::TViewerSettings Settings = vyr::ReadViewerSettings();
+  Options.TextureRoots = Line.TextureRoots.empty() ? Settings.TextureRoots : Line.TextureRoots;
+  Options.KeepSettings = true;
+  Options.Background = Line.BackgroundGiven
+                           ? Line.Background
+                           : vyr::ParseColour(Settings.Background).value_or(Line.Background);
+  Options.Up = Line.UpGiven ? Line.Up : vyr::ParseUpAxis(Settings.Up).value_or(Line.Up);
   vyr::TFrmMain Window(Options);
   if (Line.Frames > 0) QuitAfterFrames(Window, Line.Frames);
   Window.show();

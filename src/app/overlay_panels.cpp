@@ -14,9 +14,19 @@ namespace {
 
 constexpr float Margin = 6;
 constexpr float BoxAlpha = 0.6f;
+constexpr float OutlineAlpha = 0.85f;
+constexpr std::size_t PanelModels = 8; // model sizes listed; the rest are counted
 
 std::string Count(std::size_t N) {
   return std::to_string(N);
+}
+
+// "W x H x D" in six significant digits, or that the box holds no vertex.
+std::string SizeText(const std::optional<TBoxSize>& Size) {
+  if (!Size) return "no vertices";
+  char Text[96];
+  std::snprintf(Text, sizeof Text, "%.6Lg x %.6Lg x %.6Lg", Size->Width, Size->Height, Size->Depth);
+  return Text;
 }
 
 // The part of Line before its first tab, and after it.
@@ -61,7 +71,7 @@ float LineHeight(const TOGL_Font& Font) {
 std::vector<std::string> InfoPanelLines(const TDocumentStats& S, double LoadSeconds) {
   char Time[32];
   std::snprintf(Time, sizeof Time, "%.1f ms", LoadSeconds * 1000);
-  return {
+  std::vector<std::string> Lines = {
       "models\t" + Count(S.Models),
       "meshes\t" + Count(S.Meshes),
       "vertices\t" + Count(S.Vertices),
@@ -71,6 +81,13 @@ std::vector<std::string> InfoPanelLines(const TDocumentStats& S, double LoadSeco
           " missing",
       "load time\t" + std::string(Time),
   };
+  if (S.Models == 0) return Lines;
+  Lines.push_back("size\t" + SizeText(S.Size) + " (width x height x depth)");
+  for (std::size_t I = 0; I < S.ModelSizes.size() && I < PanelModels; ++I)
+    Lines.push_back("  " + S.ModelSizes[I].Name + ": " + SizeText(S.ModelSizes[I].Size));
+  if (S.ModelSizes.size() > PanelModels)
+    Lines.push_back("  and " + Count(S.ModelSizes.size() - PanelModels) + " more models");
+  return Lines;
 }
 
 void PanelSize(const TOGL_Font& Font, const std::vector<std::string>& Lines, float Column,
@@ -132,9 +149,21 @@ void DrawProgressLine(const TOGL_Font& Font, const std::string& Text, double Fra
   DrawBottomLine(Font, Text);
 }
 
+// Each label white on a dark outline a pixel wide, so that it reads on light surfaces too.
 void DrawMarkerLabels(const TOGL_Font& Font, const std::vector<TMarker>& Markers) {
-  for (const TMarker& M : Markers)
-    if (M.Visible) Font.DrawText(LocalToUtf16(M.Name), M.X + 4, M.Y + LineHeight(Font) / 2, 0, 1);
+  TGLInterface& G = GL();
+  for (const TMarker& M : Markers) {
+    if (!M.Visible) continue;
+    const std::u16string Name = LocalToUtf16(M.Name);
+    const float X = M.X + 4, Y = M.Y + LineHeight(Font) / 2;
+    G.glColor4f(0, 0, 0, OutlineAlpha);
+    for (int DY = -1; DY <= 1; ++DY)
+      for (int DX = -1; DX <= 1; ++DX)
+        if (DX != 0 || DY != 0)
+          Font.DrawText(Name, X + static_cast<float>(DX), Y + static_cast<float>(DY), 0, 1);
+    G.glColor4f(1, 1, 1, 1);
+    Font.DrawText(Name, X, Y, 0, 1);
+  }
 }
 
 } // namespace vyr

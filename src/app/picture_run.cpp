@@ -1,5 +1,6 @@
 #include "app/picture_run.h"
 
+#include "app/picture_downsample.h"
 #include "app/png_file.h"
 #include "model/vyr_file.h"
 
@@ -59,6 +60,7 @@ TPictureRun::TPictureRun(const TPictureJob& AJob, int& QtArgc, char** QtArgv)
   Options.Up = Job.Up;
   Options.Offscreen = Offscreen;
   Options.Overlay = Job.Overlay;
+  Options.CoverageAlpha = Job.Transparent;
   Options.Imports = Job.Imports;
   Options.ProgramName = Job.ProgramName;
   Window = std::make_unique<TFrmMain>(Options);
@@ -81,12 +83,28 @@ QImage TPictureRun::GrabFrame(float Angle, float Tilt) {
   const bool SizeGiven = Job.Width > 0 && Job.Height > 0;
   const QSize Wanted =
       SizeGiven ? QSize(Job.Width, Job.Height) : QSize(DefaultWidth, DefaultHeight);
+  if (Job.Supersample > 1) return GrabSupersampled(Angle, Tilt, Wanted);
   const bool Fits = Offscreen || QSize(Window->ClientWidth(), Window->ClientHeight()) == Wanted;
   QImage Picture = Fits ? Window->GrabFrame(Angle, Tilt)
                         : Window->GrabPicture(Angle, Tilt, Wanted.width(), Wanted.height());
   if (Picture.isNull() && !App.ErrorRaised)
     std::fprintf(stderr, "%s: no OpenGL context to draw with\n", Job.ProgramName.c_str());
   return Picture;
+}
+
+// Always apart from the window, in a frame of its own; the overlay keeps the picture's pixels.
+QImage TPictureRun::GrabSupersampled(float Angle, float Tilt, QSize Wanted) {
+  const int N = Job.Supersample;
+  const QSize Large = Wanted * N;
+  const QImage Picture = Window->GrabPicture(Angle, Tilt, Large.width(), Large.height(), N);
+  if (Picture.size() == Large) {
+    const QImage Small = Downsampled(Picture, N);
+    return Job.Transparent ? Small : Small.convertToFormat(QImage::Format_RGBX8888);
+  }
+  if (!App.ErrorRaised)
+    std::fprintf(stderr, "%s: cannot draw a picture of %dx%d to filter down\n",
+                 Job.ProgramName.c_str(), Large.width(), Large.height());
+  return {};
 }
 
 bool TPictureRun::WritePicture(const QImage& Picture, const std::string& Path) {

@@ -21,7 +21,10 @@ struct TPictureJob {
   // On the display when there is one, the window shown; otherwise always offscreen, hidden.
   bool UseDisplay = false;
   bool Overlay = true;
-  bool Imports = false; // the other formats that the import reads, as the viewer opens them
+  // Drawn this many times larger each way and filtered down: anti-aliased edges.
+  int Supersample = 1;
+  bool Transparent = false; // no background: only what the model covers
+  bool Imports = false;     // the other formats that the import reads, as the viewer opens them
   std::string ProgramName = "vyr-viewer"; // what messages on standard error start with
 };
 
@@ -36,14 +39,17 @@ public:
 
   bool ErrorRaised() const { return App.ErrorRaised; }
   bool Loaded() const;
-  // The window's frame; a null image when GL is not ready, with a message on standard error
-  // unless an error already said why.
+  // The window's frame, drawn larger and filtered down when the job says so; a null image when GL
+  // is not ready, with a message on standard error unless an error already said why.
   QImage GrabFrame(float Angle, float Tilt = 0);
   // Picture as PNG at Path; false, with the message on standard error, when it cannot be written.
   bool WritePicture(const QImage& Picture, const std::string& Path);
 
   TViewerApplication App;
   std::unique_ptr<TFrmMain> Window;
+
+private:
+  QImage GrabSupersampled(float Angle, float Tilt, QSize Wanted);
 };
 
 } // namespace vyr

@@ -11,6 +11,7 @@ int RunScreenshot(const TCommandLine& Line, int& QtArgc, char** QtArgv) {
   Job.Width = Line.Width;
   Job.Height = Line.Height;
   Job.TextureRoots = Line.TextureRoots;
+  Job.Supersample = Line.Supersample;
   Job.Background = Line.Background;
   Job.Up = Line.Up;
   Job.UseDisplay = true;

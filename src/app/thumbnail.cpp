@@ -5,8 +5,12 @@
 #include "model/vyr_file.h"
 #include "platform/exit_status.h"
 #include "render/camera.h"
+#include "render/ogl_helper.h"
+#include "render/view_fit.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace vyr {
 
@@ -15,10 +19,11 @@ namespace {
 // A quarter turn past the front, seen from above: the front, one side and the top show.
 constexpr float ThumbnailAngle = 45;
 constexpr float ThumbnailTilt = 25;
-// The model's largest extent is drawn 25 units long. A cube of that side fits in a sphere of
-// radius 21.7 at every turn and tilt, which the 45-degree field of view shows whole from 57
-// units away; the window's 49 would cut off its corners.
-constexpr float ThumbnailDistance = 58;
+// The share of the picture's width or height that the model fills, whatever its shape.
+constexpr double ThumbnailFill = 0.9;
+// Drawn at four times the size and filtered down, up to a side of this many pixels.
+constexpr int Supersample = 4;
+constexpr int LargestDrawnSide = 4096;
 
 // File managers keep what a thumbnailer writes as the file's picture: a loaded document without
 // a triangle (random bytes, text without a model) would be cached as a blank success.
@@ -34,6 +39,8 @@ int WriteThumbnail(const TThumbnailJob& Job, int& QtArgc, char** QtArgv) {
   Picture.Width = Picture.Height = Job.Size;
   Picture.Background = Job.Background;
   Picture.Overlay = false;
+  Picture.Supersample = std::clamp(LargestDrawnSide / Job.Size, 1, Supersample);
+  Picture.Transparent = Job.Transparent; // file managers draw their own background
   Picture.ProgramName = "vyr-thumbnailer";
   TPictureRun Run(Picture, QtArgc, QtArgv);
   if (Run.ErrorRaised()) return FailedStatus;
@@ -43,11 +50,19 @@ int WriteThumbnail(const TThumbnailJob& Job, int& QtArgc, char** QtArgv) {
     return NotLoadedStatus;
   }
 
-  if (Run.Window->Camera != nullptr) Run.Window->Camera->Distance = ThumbnailDistance;
+  TFrmMain& Window = *Run.Window;
+  if (Window.Camera != nullptr && Window.GLHelper != nullptr) {
+    const std::optional<TShapeFit> Fit =
+        FitShape(*Window.ModelFile, ThumbnailTilt, ThumbnailAngle, Window.GLHelper->FieldOfView, 1,
+                 Window.GLHelper->NearPlane, ThumbnailFill);
+    if (Fit) {
+      Window.Camera->Distance = Fit->Distance;
+      Window.Camera->Pan = Fit->Pan;
+    }
+  }
   const QImage Frame = Run.GrabFrame(ThumbnailAngle, ThumbnailTilt);
   if (Frame.isNull()) return FailedStatus;
-  if (!Run.WritePicture(Frame.convertToFormat(QImage::Format_RGB888), Job.Output))
-    return FailedStatus;
+  if (!Run.WritePicture(Frame, Job.Output)) return FailedStatus;
   return DoneStatus;
 }
 

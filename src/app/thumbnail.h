@@ -13,6 +13,7 @@ struct TThumbnailJob {
   std::string Output; // the PNG written
   int Size = 0;       // width and height of the picture
   TRgb Background;
+  bool Transparent = true; // else on Background
 };
 
 // 0 when the picture was written, 1 when the model did not load or has no triangle to draw

@@ -206,6 +206,28 @@ std::vector<std::string> ConvertImageRoots(const std::string& InputFile,
   return Roots;
 }
 
+std::vector<std::string> WithFoldersBelow(const std::vector<std::string>& Roots) {
+  std::vector<std::string> Folders = Roots;
+  for (const std::string& Root : Roots) {
+    std::error_code E;
+    const fs::path RealRoot = fs::canonical(Root, E);
+    if (E) continue;
+    std::vector<std::string> Below;
+    for (fs::directory_iterator It(Root, E), End; !E && It != End; It.increment(E)) {
+      std::error_code F;
+      const fs::path Real = fs::canonical(It->path(), F);
+      if (!F && fs::is_directory(Real, F) && IsWithin(Real.string(), RealRoot.string()) &&
+          Real != RealRoot)
+        Below.push_back(It->path().string());
+    }
+    std::sort(Below.begin(), Below.end());
+    for (const std::string& Folder : Below)
+      if (std::find(Folders.begin(), Folders.end(), Folder) == Folders.end())
+        Folders.push_back(Folder);
+  }
+  return Folders;
+}
+
 std::optional<TImageFile> FindInputImage(const std::string& InputFolder,
                                          const std::vector<std::string>& Roots,
                                          const std::string& Given, std::string& Why) {

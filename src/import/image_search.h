@@ -17,6 +17,11 @@ std::vector<std::string> ConvertImageRoots(const std::string& InputFile,
                                            const std::vector<std::string>& Search,
                                            std::vector<std::string>& Warnings);
 
+// Roots, then each folder just below one of them, in the order of their names: for images kept
+// beside the model's folder (../textures/) or in a folder of their own inside it (textures/). A
+// folder that a link leads to outside its root is left out.
+std::vector<std::string> WithFoldersBelow(const std::vector<std::string>& Roots);
+
 struct TImageFile {
   std::string Path;
   std::string Bytes;

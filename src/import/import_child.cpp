@@ -1,6 +1,7 @@
 #include "import/import_child.h"
 
 #include "import/formats.h"
+#include "import/gltf_extras_reader.h"
 #include "import/image_search.h"
 #include "import/progress.h"
 #include "model/vyr_file.h"
@@ -51,6 +52,9 @@ TImportResult Convert(const TImportOptions& O, TTextureFolder& Textures, TProgre
   Importer.SetProgressHandler(nullptr);
   if (Scene == nullptr)
     return Failure(InputNotReadStatus, O.Input + ": not read: " + Importer.GetErrorString());
+  TImportResult R;
+  // A glTF that vyr-convert wrote gives back the models it keeps whole.
+  if (KeptModels(O.Input, O.Scale, O.FlipV, Textures, R)) return R;
   TDrovanVyrFile Document;
   TDrovanVyrModel& Model = *Document.AddModel();
   Model.Name = fs::path(O.Input).stem().string();
@@ -61,8 +65,8 @@ TImportResult Convert(const TImportOptions& O, TTextureFolder& Textures, TProgre
   Settings.Up = O.Up.value_or('y');
   Settings.Scale = O.Scale;
   Settings.FlipV = O.FlipV;
-  TImportResult R;
-  Settings.ImageRoots = ConvertImageRoots(O.Input, O.Search, R.Warnings);
+  Settings.Pose = O.Pose;
+  Settings.ImageRoots = WithFoldersBelow(ConvertImageRoots(O.Input, O.Search, R.Warnings));
   std::string Error;
   const bool Built =
       SceneToVyr(*Scene, Settings, Textures, Model, R.Counts, R.Warnings, Error, Progress);

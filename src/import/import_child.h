@@ -4,6 +4,7 @@
 // one line and status 2. The child reads but writes no file.
 
 #include "import/import_result.h"
+#include "import/scene_pose.h"
 #include "import/texture_folder.h"
 
 #include <cstdint>
@@ -25,7 +26,8 @@ struct TImportOptions {
   std::optional<char> Up; // 'y' or 'z', for inputs that do not say
   float Scale = 1;
   bool FlipV = false;
-  std::vector<std::string> Search; // folders that images are also looked for below
+  TPose Pose = TPose::FirstKeyframe; // of an animated input
+  std::vector<std::string> Search;   // folders that images are also looked for below
   double TimeoutSeconds = DefaultTimeoutSeconds;
   uint64_t MaxMemoryMB = DefaultMaxMemoryMB;
 };

@@ -1,11 +1,13 @@
 #include "import/scene_to_vyr.h"
 
 #include "import/formats.h"
+#include "import/image_alpha.h"
 #include "import/image_search.h"
 #include "model/texture_block_reader.h"
 
 #include <algorithm>
 #include <array>
+#include <assimp/GltfMaterial.h>
 #include <assimp/material.h>
 #include <cmath>
 #include <filesystem>
@@ -55,12 +57,15 @@ const aiMesh* MeshAt(const aiScene& Scene, unsigned Index) {
   return Mesh;
 }
 
-// The meshes of the node tree, each with the placement of the node that names it, and the nodes
-// without meshes. Walked with a list of its own, not the call stack, so that a deep tree from a
-// damaged file cannot overflow it; a node met twice is taken once. Gives how many nodes and
-// meshes were left out as missing or damaged.
-int CollectInstances(const aiScene& Scene, std::vector<TInstance>& Out,
-                     std::vector<std::pair<const aiNode*, aiMatrix4x4>>& Empty) {
+// The meshes of the node tree, each with the placement of the node that names it in the pose
+// (Locals: the nodes that the pose places anew), the nodes without meshes, and the placement of
+// each node by name (the first of a name) for the bones. Walked with a list of its own, not the
+// call stack, so that a deep tree from a damaged file cannot overflow it; a node met twice is
+// taken once. Gives how many nodes and meshes were left out as missing or damaged.
+int CollectInstances(const aiScene& Scene, const std::map<std::string, aiMatrix4x4>& Locals,
+                     std::vector<TInstance>& Out,
+                     std::vector<std::pair<const aiNode*, aiMatrix4x4>>& Empty,
+                     std::map<std::string, aiMatrix4x4>& Globals) {
   int Damaged = 0;
   std::vector<std::pair<const aiNode*, aiMatrix4x4>> ToVisit;
   std::set<const aiNode*> Seen;
@@ -69,7 +74,11 @@ int CollectInstances(const aiScene& Scene, std::vector<TInstance>& Out,
     const auto [Node, Parent] = ToVisit.back();
     ToVisit.pop_back();
     if (!Seen.insert(Node).second) continue;
-    const aiMatrix4x4 Global = Parent * Node->mTransformation;
+    const std::string Name(Node->mName.C_Str(), Node->mName.length);
+    const auto Posed = Locals.find(Name);
+    const aiMatrix4x4 Global =
+        Parent * (Posed != Locals.end() ? Posed->second : Node->mTransformation);
+    Globals.emplace(Name, Global);
     const unsigned MeshCount = Node->mMeshes != nullptr ? Node->mNumMeshes : 0;
     if (MeshCount < Node->mNumMeshes) ++Damaged;
     for (unsigned I = 0; I < MeshCount; ++I) {
@@ -151,6 +160,45 @@ uint8_t ColourByte(float C) {
   return static_cast<uint8_t>(std::lround(C * 255));
 }
 
+// What a material does to its image's alpha. glTF says whether the alpha counts at all (OPAQUE,
+// BLEND, MASK); other formats give an opacity (OBJ d and Tr, AC3D trans, Collada transparency)
+// and leave the image's own alpha to count.
+TAlphaFold AlphaFoldOf(const aiMaterial& M) {
+  TAlphaFold Fold;
+  float Opacity = 1;
+  if (M.Get(AI_MATKEY_OPACITY, Opacity) == AI_SUCCESS && Opacity >= 0 && Opacity < 1)
+    Fold.Opacity = Opacity;
+  aiString Mode;
+  if (M.Get(AI_MATKEY_GLTF_ALPHAMODE, Mode) != AI_SUCCESS) return Fold;
+  if (StringOf(Mode) == "OPAQUE") {
+    Fold.Opacity = 1;
+    Fold.Opaque = true;
+    return Fold;
+  }
+  if (StringOf(Mode) == "MASK") {
+    float Cutoff = 0.5F;
+    if (M.Get(AI_MATKEY_GLTF_ALPHACUTOFF, Cutoff) != AI_SUCCESS || !std::isfinite(Cutoff))
+      Cutoff = 0.5F;
+    Fold.Cutoff = Cutoff;
+  }
+  return Fold;
+}
+
+// An image that a material names, as found.
+struct TSourceImage {
+  std::string Key;       // the same for the same image: its path, or its place in the scene
+  std::string Stem;      // for the names of images made from it
+  std::string File;      // the file found, copied under its own name; empty for an embedded image
+  std::string Extension; // of an embedded image
+  std::string Bytes;     // the file, or an embedded image's as a file
+};
+
+// A layer's image as written: its name, and whether its alpha is to be blended.
+struct TLayerImage {
+  std::string Name;
+  bool Blended = false;
+};
+
 class TSceneConverter {
 public:
   TSceneConverter(const aiScene& AScene, const TImportSettings& ASettings,
@@ -160,7 +208,8 @@ public:
         Warnings(AWarnings), Error(AError) {}
 
   bool Materials(const std::vector<TInstance>& Instances);
-  void Meshes(const std::vector<TInstance>& Instances, const aiMatrix4x4& Turn,
+  void Meshes(const std::vector<TInstance>& Instances,
+              const std::map<std::string, aiMatrix4x4>& Globals, const aiMatrix4x4& Turn,
               TProgress& Progress);
   void Helpers(const std::vector<std::pair<const aiNode*, aiMatrix4x4>>& Empty,
                const aiMatrix4x4& Turn);
@@ -174,63 +223,122 @@ private:
   std::vector<std::string>& Warnings;
   std::string& Error;
 
-  std::optional<std::string> ImageFor(const aiMaterial& M, const std::string& MaterialName,
-                                      bool& Failed);
+  const TSourceImage* SourceImageFor(const aiMaterial& M, const std::string& MaterialName);
+  std::optional<TSourceImage> FindSourceImage(const aiString& Path, const std::string& MaterialName,
+                                              std::string& Why);
+  std::optional<TLayerImage> ImageFor(const aiMaterial& M, const std::string& MaterialName,
+                                      const TAlphaFold& Fold, bool& Failed);
+  bool AlphaUsed(const TSourceImage& Image);
   void Flush(unsigned Material, TChunk& Chunk, int& Part);
 
   // The MATERIAL of each scene material; -1 for one that no triangle uses.
   std::vector<int> MaterialOf;
-  // Embedded images written so far, each once.
-  std::map<const aiTexture*, std::string> EmbeddedName;
+  // Collada materials whose transparency would hide them, taken as opaque.
+  int InvisibleTakenOpaque = 0;
+  // The image of each name that a material gives, or why there is none; whether each image's
+  // alpha is used, and the images written so far with a fold, by key: each looked up and decoded
+  // once however many materials share it (tracks of thousands of materials name a few images).
+  std::map<std::string, std::optional<TSourceImage>> SourceOf;
+  std::map<std::string, std::string> WhyNot;
+  std::map<std::string, bool> AlphaUsedOf;
+  std::map<std::string, std::optional<TLayerImage>> Folded;
 };
 
-std::optional<std::string>
-TSceneConverter::ImageFor(const aiMaterial& M, const std::string& MaterialName, bool& Failed) {
+bool TSceneConverter::AlphaUsed(const TSourceImage& Image) {
+  const auto Known = AlphaUsedOf.find(Image.Key);
+  if (Known != AlphaUsedOf.end()) return Known->second;
+  return AlphaUsedOf[Image.Key] = ImageAlphaUsed(Image.Bytes);
+}
+
+const TSourceImage* TSceneConverter::SourceImageFor(const aiMaterial& M,
+                                                    const std::string& MaterialName) {
   const std::optional<aiString> Path = DiffuseImage(M);
-  if (!Path) return std::nullopt;
+  if (!Path) return nullptr;
   const std::string Name = StringOf(*Path);
-  if (const aiTexture* Embedded = EmbeddedImage(Scene, Path->C_Str())) {
-    if (auto Known = EmbeddedName.find(Embedded); Known != EmbeddedName.end()) return Known->second;
-    std::string Base = StringOf(Embedded->mFilename);
-    Base = Base.empty() ? MaterialName : fs::path(Base).stem().string();
-    std::optional<std::string> Written;
+  auto Known = SourceOf.find(Name);
+  if (Known == SourceOf.end())
+    Known = SourceOf.emplace(Name, FindSourceImage(*Path, MaterialName, WhyNot[Name])).first;
+  if (Known->second) return &*Known->second;
+  if (!WhyNot[Name].empty())
+    Warnings.push_back("image '" + Name + "' of material '" + MaterialName +
+                       "' not read: " + WhyNot[Name] + "; the material keeps its colour");
+  else
+    Warnings.push_back("embedded image '" + Name + "' of material '" + MaterialName +
+                       "' is damaged; the material keeps its colour");
+  return nullptr;
+}
+
+// Nothing, with Why, for a file not found; with Why empty for a damaged embedded image.
+std::optional<TSourceImage> TSceneConverter::FindSourceImage(const aiString& Path,
+                                                             const std::string& MaterialName,
+                                                             std::string& Why) {
+  if (const aiTexture* Embedded = EmbeddedImage(Scene, Path.C_Str())) {
     if (Embedded->pcData == nullptr || Embedded->mHeight > 0xFFFF ||
-        (Embedded->mHeight > 0 && Embedded->mWidth > 0xFFFF)) {
-      Warnings.push_back("embedded image '" + Name + "' of material '" + MaterialName +
-                         "' is damaged; the material keeps its colour");
+        (Embedded->mHeight > 0 && Embedded->mWidth > 0xFFFF))
       return std::nullopt;
-    }
+    TSourceImage Image;
+    Image.Key = "embedded " + std::to_string(reinterpret_cast<std::uintptr_t>(Embedded));
+    const std::string Base = StringOf(Embedded->mFilename);
+    Image.Stem = Base.empty() ? MaterialName : fs::path(Base).stem().string();
     if (Embedded->mHeight == 0) {
       const std::string Hint(Embedded->achFormatHint);
-      Written = Textures.Write(
-          Base + "." + (Hint.empty() ? "png" : Hint),
-          std::string_view(reinterpret_cast<const char*>(Embedded->pcData), Embedded->mWidth),
-          NameSeparator, Error);
+      Image.Extension = Hint.empty() ? "png" : Hint;
+      Image.Bytes.assign(reinterpret_cast<const char*>(Embedded->pcData), Embedded->mWidth);
     } else {
-      Written = Textures.Write(Base + ".tga",
-                               TgaBytes(Embedded->mWidth, Embedded->mHeight,
-                                        reinterpret_cast<const uint8_t*>(Embedded->pcData)),
-                               NameSeparator, Error);
+      Image.Extension = "tga";
+      Image.Bytes = TgaBytes(Embedded->mWidth, Embedded->mHeight,
+                             reinterpret_cast<const uint8_t*>(Embedded->pcData));
     }
-    if (!Written)
-      Failed = true;
-    else
-      EmbeddedName[Embedded] = *Written;
-    return Written;
+    return Image;
   }
   const std::string InputFolder = fs::path(Settings.InputFile).parent_path().string();
-  std::string Why;
-  const std::optional<TImageFile> Found =
-      FindInputImage(InputFolder.empty() ? "." : InputFolder, Settings.ImageRoots, Name, Why);
-  if (!Found) {
-    Warnings.push_back("image '" + Name + "' of material '" + MaterialName + "' not read: " + Why +
-                       "; the material keeps its colour");
-    return std::nullopt;
-  }
-  std::optional<std::string> Copied =
-      Textures.Copy(Found->Path, Found->Bytes, NameSeparator, Error);
-  if (!Copied) Failed = true;
-  return Copied;
+  std::optional<TImageFile> Found = FindInputImage(InputFolder.empty() ? "." : InputFolder,
+                                                   Settings.ImageRoots, StringOf(Path), Why);
+  if (!Found) return std::nullopt;
+  TSourceImage Image;
+  Image.Key = "file " + Found->Path;
+  Image.Stem = fs::path(Found->Path).stem().string();
+  Image.File = Found->Path;
+  Image.Bytes = std::move(Found->Bytes);
+  return Image;
+}
+
+std::optional<TLayerImage> TSceneConverter::ImageFor(const aiMaterial& M,
+                                                     const std::string& MaterialName,
+                                                     const TAlphaFold& Fold, bool& Failed) {
+  const TSourceImage* Source = SourceImageFor(M, MaterialName);
+  if (Source == nullptr) return std::nullopt;
+  const auto Taken = [&](const std::optional<std::string>& Name,
+                         bool Blended) -> std::optional<TLayerImage> {
+    if (!Name) {
+      Failed = true;
+      return std::nullopt;
+    }
+    return TLayerImage{*Name, Blended};
+  };
+  // As it is: the file under its own name, an embedded image under the name it came with.
+  const auto AsItIs = [&](bool Blended) {
+    return Taken(Source->File.empty()
+                     ? Textures.Write(Source->Stem + "." + Source->Extension, Source->Bytes,
+                                      NameSeparator, Error)
+                     : Textures.Copy(Source->File, Source->Bytes, NameSeparator, Error),
+                 Blended);
+  };
+  if (!Fold.Cutoff && Fold.Opacity >= 1) return AsItIs(!Fold.Opaque && AlphaUsed(*Source));
+  if (Fold.Opaque) return AsItIs(false);
+  const std::string Key = Source->Key + " " + std::to_string(Fold.Opacity) + " " +
+                          (Fold.Cutoff ? std::to_string(*Fold.Cutoff) : "-");
+  if (const auto Known = Folded.find(Key); Known != Folded.end()) return Known->second;
+  std::optional<TLayerImage> Result;
+  const std::optional<TFoldedImage> Changed = FoldedPng(Source->Bytes, Fold);
+  if (!Changed || !Changed->AlphaUsed)
+    // A cut-out that keeps every pixel is opaque; an image that does not decode stays as it is.
+    Result = AsItIs(!Changed && AlphaUsed(*Source));
+  else
+    Result = Taken(Textures.Write(Source->Stem + "_alpha.png", Changed->Png, NameSeparator, Error),
+                   true);
+  if (Failed) return std::nullopt;
+  return Folded[Key] = Result;
 }
 
 bool TSceneConverter::Materials(const std::vector<TInstance>& Instances) {
@@ -253,21 +361,36 @@ bool TSceneConverter::Materials(const std::vector<TInstance>& Instances) {
                         : "material_" + std::to_string(I);
     const aiColor3D C = DiffuseColour(M);
     Material.DiffuseColor = {C.r, C.g, C.b};
+    TAlphaFold Fold = AlphaFoldOf(M);
+    // Collada exporters write a transparency of 0 for opaque materials, which the standard
+    // reads as wholly transparent: such a material would hide every mesh that uses it.
+    if (Fold.Opacity == 0 && Settings.InputFormat == "dae") {
+      Fold.Opacity = 1;
+      ++InvisibleTakenOpaque;
+    }
     bool Failed = false;
-    std::optional<std::string> Image = ImageFor(M, Material.Name, Failed);
+    std::optional<TLayerImage> Image = ImageFor(M, Material.Name, Fold, Failed);
     if (Failed) return false;
     if (!Image) {
-      // Untextured meshes draw white: the colour becomes a 1x1 image.
-      const uint8_t Pixel[4] = {ColourByte(C.b), ColourByte(C.g), ColourByte(C.r), 255};
-      Image = Textures.Write(Material.Name + "_colour.tga", TgaBytes(1, 1, Pixel), NameSeparator,
-                             Error);
-      if (!Image) return false;
+      // Untextured meshes draw white: the colour becomes a 1x1 image, its alpha the opacity.
+      uint8_t Pixel[4] = {ColourByte(C.b), ColourByte(C.g), ColourByte(C.r), 255};
+      if (!Fold.Opaque) FoldAlpha(Pixel, 1, Fold);
+      const std::optional<std::string> Written = Textures.Write(
+          Material.Name + "_colour.tga", TgaBytes(1, 1, Pixel), NameSeparator, Error);
+      if (!Written) return false;
+      Image = TLayerImage{*Written, Pixel[3] != 255};
     }
     ++Counts.Images;
     TDrovanVyrTexture& Layer = *Material.AddTexture();
-    Layer.FileName = NormaliseTextureFileName(*Image);
+    Layer.FileName = NormaliseTextureFileName(Image->Name);
+    // Any mode but 0 draws the material's meshes blended, after the opaque ones.
+    if (Image->Blended) Layer.AlphaMode = 1;
   }
   Counts.Materials = static_cast<int>(Model.Materials.size());
+  if (InvisibleTakenOpaque > 0)
+    Warnings.push_back(std::to_string(InvisibleTakenOpaque) +
+                       " materials whose Collada transparency makes them wholly transparent are "
+                       "taken as opaque, as their exporters mean them");
   return true;
 }
 
@@ -286,8 +409,9 @@ void TSceneConverter::Flush(unsigned Material, TChunk& Chunk, int& Part) {
   Chunk = TChunk{};
 }
 
-void TSceneConverter::Meshes(const std::vector<TInstance>& Instances, const aiMatrix4x4& Turn,
-                             TProgress& Progress) {
+void TSceneConverter::Meshes(const std::vector<TInstance>& Instances,
+                             const std::map<std::string, aiMatrix4x4>& Globals,
+                             const aiMatrix4x4& Turn, TProgress& Progress) {
   aiMatrix4x4 Scale;
   aiMatrix4x4::Scaling(aiVector3D(Settings.Scale), Scale);
   const unsigned MaterialCount = Scene.mNumMaterials;
@@ -303,9 +427,13 @@ void TSceneConverter::Meshes(const std::vector<TInstance>& Instances, const aiMa
     for (std::size_t N = 0; N < Instances.size(); ++N) {
       const aiMesh& Source = *Instances[N].Mesh;
       if (Source.mMaterialIndex != Material) continue;
-      const aiMatrix4x4 Place = Turn * Scale * Instances[N].Transform;
-      const aiMatrix3x3 NormalPlace = aiMatrix3x3(Place).Inverse().Transpose();
-      const bool Mirrored = aiMatrix3x3(Place).Determinant() < 0;
+      const aiMatrix4x4 Outer = Turn * Scale;
+      const aiMatrix4x4 NodePlace = Outer * Instances[N].Transform;
+      // A skin's vertices go where their bones put them; its node's placement is not theirs.
+      const std::vector<aiMatrix4x4> Skin = SkinPlacements(Source, Globals, Instances[N].Transform);
+      const auto PlaceOf = [&](unsigned C) { return Skin.empty() ? NodePlace : Outer * Skin[C]; };
+      const aiMatrix3x3 NodeNormalPlace = aiMatrix3x3(NodePlace).Inverse().Transpose();
+      const bool NodeMirrored = aiMatrix3x3(NodePlace).Determinant() < 0;
       // Where each source vertex went in the current chunk; afresh for each chunk.
       std::vector<int32_t> Remap(Source.mNumVertices, -1);
       for (unsigned F = 0; F < Source.mNumFaces; ++F) {
@@ -317,6 +445,8 @@ void TSceneConverter::Meshes(const std::vector<TInstance>& Instances, const aiMa
         if (Corners[0] >= Source.mNumVertices || Corners[1] >= Source.mNumVertices ||
             Corners[2] >= Source.mNumVertices)
           continue;
+        const bool Mirrored =
+            Skin.empty() ? NodeMirrored : aiMatrix3x3(PlaceOf(Corners[0])).Determinant() < 0;
         if (Mirrored) std::swap(Corners[1], Corners[2]);
         std::size_t Needed = 0;
         for (unsigned C : Corners)
@@ -328,10 +458,12 @@ void TSceneConverter::Meshes(const std::vector<TInstance>& Instances, const aiMa
         for (unsigned C : Corners) {
           if (Remap[C] < 0) {
             Remap[C] = static_cast<int32_t>(Chunk.Vertices.size());
+            const aiMatrix4x4 Place = PlaceOf(C);
             const aiVector3D P = Place * Source.mVertices[C];
             aiVector3D Normal(0, 0, 1);
             if (Source.mNormals != nullptr) {
-              Normal = NormalPlace * Source.mNormals[C];
+              Normal = (Skin.empty() ? NodeNormalPlace : aiMatrix3x3(Place).Inverse().Transpose()) *
+                       Source.mNormals[C];
               if (Normal.SquareLength() > 0) Normal.Normalize();
             }
             float U = 0, V = 0;
@@ -405,13 +537,18 @@ bool SceneToVyr(const aiScene& Scene, const TImportSettings& Settings, TTextureF
                 std::string& Error, TProgress& Progress) {
   std::vector<TInstance> Instances;
   std::vector<std::pair<const aiNode*, aiMatrix4x4>> Empty;
-  if (const int Damaged = CollectInstances(Scene, Instances, Empty); Damaged > 0)
+  std::map<std::string, aiMatrix4x4> Globals;
+  if (const std::string Pose = PoseNote(Scene, Settings.Pose); !Pose.empty())
+    Warnings.push_back(Pose);
+  const int Damaged =
+      CollectInstances(Scene, PoseLocals(Scene, Settings.Pose), Instances, Empty, Globals);
+  if (Damaged > 0)
     Warnings.push_back(std::to_string(Damaged) +
                        " nodes or meshes that the import library handed over damaged are left out");
   TSceneConverter Converter(Scene, Settings, Textures, Model, Counts, Warnings, Error);
   if (!Converter.Materials(Instances)) return false;
   const aiMatrix4x4 Turn = UpAxisTurn(Scene, Settings);
-  Converter.Meshes(Instances, Turn, Progress);
+  Converter.Meshes(Instances, Globals, Turn, Progress);
   int Untriangled = 0;
   for (const TInstance& I : Instances)
     if ((I.Mesh->mPrimitiveTypes & aiPrimitiveType_TRIANGLE) == 0) ++Untriangled;

@@ -4,6 +4,7 @@
 // helpers, Z up.
 
 #include "import/progress.h"
+#include "import/scene_pose.h"
 #include "import/texture_folder.h"
 #include "model/object_graph.h"
 
@@ -23,6 +24,7 @@ struct TImportSettings {
   char Up = 'y';                       // the up axis of an input that does not say
   float Scale = 1;
   bool FlipV = false;
+  TPose Pose = TPose::FirstKeyframe; // of an animated scene (see PoseNote)
 };
 
 struct TImportCounts {
@@ -33,8 +35,10 @@ struct TImportCounts {
 // (glTF and Collada scenes are Y up, Blender scenes Z up), else Up.
 aiMatrix4x4 UpAxisTurn(const aiScene& Scene, const TImportSettings& Settings);
 
-// Fills Model. Images are copied or written into Textures; an image that cannot be found is a
-// warning, and its material keeps its colour. False with Error when an image cannot be written.
+// Fills Model, in the pose that Settings ask for. Images are copied or written into Textures; an
+// image that cannot be found is a warning, and its material keeps its colour. A material that is
+// not wholly opaque gets a blended layer, with its opacity folded into its image's alpha. False
+// with Error when an image cannot be written.
 bool SceneToVyr(const aiScene& Scene, const TImportSettings& Settings, TTextureFolder& Textures,
                 TDrovanVyrModel& Model, TImportCounts& Counts, std::vector<std::string>& Warnings,
                 std::string& Error, TProgress& Progress);

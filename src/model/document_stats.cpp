@@ -11,7 +11,9 @@ std::size_t GroupTriangles(TPrimitiveType PrimitiveType, std::size_t Indices) {
 TDocumentStats CountDocument(const TDrovanVyrFile& File) {
   TDocumentStats S;
   S.Models = File.Models.size();
+  S.Size = DocumentSize(File);
   for (const auto& Model : File.Models) {
+    S.ModelSizes.push_back({Model->Name, ModelSize(*Model)});
     S.Meshes += Model->Meshes.size();
     S.Materials += Model->Materials.size();
     for (const auto& Mesh : Model->Meshes) {

@@ -1,8 +1,11 @@
 #include "render/view_fit.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <vector>
 
 namespace vyr {
 
@@ -10,6 +13,7 @@ namespace {
 constexpr int PositionSlot = 1;
 constexpr float FarthestShare = 16;
 constexpr double FitMargin = 1.05; // a little room between the model and the window's edges
+constexpr int CentringPasses = 8; // perspective shifts the picture's centre: a few passes settle it
 
 double HalfAngle(double Degrees) {
   return Degrees / 2 * std::numbers::pi / 180;
@@ -35,6 +39,25 @@ template <typename TAt> void VisitPlacedVertices(const TDrovanVyrFile& File, TAt
     }
   }
 }
+
+using TPoint = std::array<double, 3>;
+
+// The camera's turn about Y, then its tilt about X, as TCamera::Apply makes them.
+TPoint Turned(const TPoint& P, double Tilt, double Turn) {
+  const double CT = std::cos(Turn), ST = std::sin(Turn), CX = std::cos(Tilt), SX = std::sin(Tilt);
+  const double X = P[0] * CT + P[2] * ST, Z = -P[0] * ST + P[2] * CT;
+  return {X, P[1] * CX - Z * SX, P[1] * SX + Z * CX};
+}
+
+struct TSpan {
+  double Low = std::numeric_limits<double>::max(), High = std::numeric_limits<double>::lowest();
+  void Take(double V) {
+    Low = std::min(Low, V);
+    High = std::max(High, V);
+  }
+  double Middle() const { return (Low + High) / 2; }
+};
+
 } // namespace
 
 float DocumentRadius(const TDrovanVyrFile& File) {
@@ -69,6 +92,43 @@ float FitDistance(float Radius, double FovY, double Aspect, double Near) {
   const double Half = std::min(HalfX, HalfY);
   const double D = std::max(FitMargin * Radius / std::sin(Half), Radius + Near);
   return static_cast<float>(D);
+}
+
+std::optional<TShapeFit> FitShape(const TDrovanVyrFile& File, float TiltDegrees, float TurnDegrees,
+                                  double FovY, double Aspect, double Near, double Fill) {
+  const double Tilt = TiltDegrees * std::numbers::pi / 180,
+               Turn = TurnDegrees * std::numbers::pi / 180;
+  std::vector<TPoint> Points;
+  VisitPlacedVertices(File, [&](double X, double Y, double Z) {
+    if (std::isfinite(X * X + Y * Y + Z * Z)) Points.push_back(Turned({X, Y, Z}, Tilt, Turn));
+  });
+  if (Points.empty()) return std::nullopt;
+  // The tangents of the half fields of view that the picture's edges stand at, times Fill.
+  const double TY = std::tan(HalfAngle(FovY)) * Fill, TX = TY * std::max(Aspect, 1e-6);
+  TSpan X, Y, Z;
+  for (const TPoint& P : Points) {
+    X.Take(P[0]);
+    Y.Take(P[1]);
+    Z.Take(P[2]);
+  }
+  double PanX = -X.Middle(), PanY = -Y.Middle(), D = 0;
+  for (int Pass = 0; Pass < CentringPasses; ++Pass) {
+    // Near enough that the vertex nearest an edge reaches it, every other one inside.
+    D = Z.High + Near;
+    for (const TPoint& P : Points)
+      D = std::max(D, P[2] + std::max(std::abs(P[0] + PanX) / TX, std::abs(P[1] + PanY) / TY));
+    TSpan SX, SY; // where the vertices land, as shares of the filled half widths
+    for (const TPoint& P : Points) {
+      SX.Take((P[0] + PanX) / ((D - P[2]) * TX));
+      SY.Take((P[1] + PanY) / ((D - P[2]) * TY));
+    }
+    if (std::abs(SX.Middle()) < 1e-4 && std::abs(SY.Middle()) < 1e-4) break;
+    const double Depth = D - Z.Middle();
+    PanX -= SX.Middle() * Depth * TX;
+    PanY -= SY.Middle() * Depth * TY;
+  }
+  return TShapeFit{static_cast<float>(D),
+                   Vector2(static_cast<float>(PanX), static_cast<float>(PanY))};
 }
 
 TZoomRange ZoomRange(float Radius, float Distance, double FovY, double Near) {

@@ -4,6 +4,8 @@
 
 #include "model/vyr_file.h"
 
+#include <optional>
+
 namespace vyr {
 
 // The radius of the sphere about the origin of drawing space (where the turntable turns) that
@@ -22,6 +24,17 @@ TDrawnBounds DocumentBounds(const TDrovanVyrFile& File);
 // for a vertical field of view FovY (degrees) and an aspect ratio width / height, and lies
 // wholly beyond the near plane. Whatever the turn or the tilt, the sphere stays the same.
 float FitDistance(float Radius, double FovY, double Aspect, double Near);
+
+struct TShapeFit {
+  float Distance = 0;
+  TVector2 Pan;
+};
+// The camera's distance and pan at which the vertices of File, seen with a tilt and a turn (in
+// degrees, as TCamera applies them), fill Fill of the picture's width or height, whichever they
+// reach first, centred: the box of what is seen, not a sphere about it, so that a tall thin model
+// fills the picture as well as a cube does. None when nothing is drawn.
+std::optional<TShapeFit> FitShape(const TDrovanVyrFile& File, float TiltDegrees, float TurnDegrees,
+                                  double FovY, double Aspect, double Near, double Fill);
 
 struct TZoomRange {
   float Nearest = 0;  // the sphere touches the near plane (or Distance, when nearer)

@@ -1,5 +1,6 @@
 #include "report/json_report.h"
 
+#include "model/model_size.h"
 #include "report/json_writer.h"
 
 #include <initializer_list>
@@ -21,6 +22,22 @@ void WriteMatrix(TJsonWriter& W, const TMatrix4& M) {
   for (const float E : M)
     W.Single(E);
   W.EndArray();
+}
+
+// {"width", "height", "depth"}, or null for a box without vertices.
+void WriteSize(TJsonWriter& W, const std::optional<TBoxSize>& Size) {
+  if (!Size) {
+    W.Null();
+    return;
+  }
+  W.BeginObject();
+  W.Key("width");
+  W.Extended(Size->Width);
+  W.Key("height");
+  W.Extended(Size->Height);
+  W.Key("depth");
+  W.Extended(Size->Depth);
+  W.EndObject();
 }
 
 // The fields of the object being written, each a key and its value in one call.
@@ -275,6 +292,7 @@ void JsonModel(TJsonFields& F, const TDrovanVyrModel& M, bool Full, const TImage
     F.Vector("center", M.Center);
     F.Vector("bounds_min", M.BoundsMin);
     F.Vector("bounds_max", M.BoundsMax);
+    WriteSize(F.Value("size"), ModelSize(M));
     F.Matrix("placement", M.Placement);
     F.Objects("materials", M.Materials, Material);
     JsonMaterialTable(F.Value("material_table"), M.MaterialTable.get());
@@ -317,6 +335,7 @@ void WriteJsonReport(const std::string& Path, const TLoadResult& Result,
       else
         F.Value("error_line").Null();
     }
+    WriteSize(F.Value("size"), DocumentSize(Document));
     F.Objects("models", Document.Models, Model);
   });
   Out.Text += '\n';

@@ -1,5 +1,6 @@
 #include "report/tree_report.h"
 
+#include "model/model_size.h"
 #include "platform/float_chars.h"
 
 #include <string_view>
@@ -52,6 +53,13 @@ std::string Quoted(std::string_view S) {
   }
   R += '"';
   return R;
+}
+
+// "W x H x D", or "none" for a box without vertices.
+std::string SizeText(const std::optional<TBoxSize>& Size) {
+  if (!Size) return "none";
+  return Joined(NumberText(Size->Width), " x ", NumberText(Size->Height), " x ",
+                NumberText(Size->Depth));
 }
 
 std::string TranslationText(const TMatrix4& M) {
@@ -135,6 +143,7 @@ void TreeModel(TReportOutput& Out, std::size_t Position, const TDrovanVyrModel& 
              Quoted(M.SourceFile), ", export version ", NumberText(M.ExportVersion));
   AppendLine(Out, 2, "center ", VectorText(M.Center), ", placed at ", TranslationText(M.Placement));
   AppendLine(Out, 2, "bounds ", VectorText(M.BoundsMin), " to ", VectorText(M.BoundsMax));
+  AppendLine(Out, 2, "size ", SizeText(ModelSize(M)));
   for (std::size_t I = 0; I < M.Materials.size(); ++I)
     TreeMaterial(Out, I, *M.Materials[I], Paths);
   if (M.MaterialTable) {
@@ -163,6 +172,9 @@ void WriteTreeReport(const std::string& Path, const TLoadResult& Result,
   Out.Text +=
       Joined(DescribeOutcome(Path, Result, Document), ", ", NumberText(Document.Models.size()),
              Document.Models.size() == 1 ? " model\n" : " models\n");
+  if (!Document.Models.empty())
+    AppendLine(Out, 1, "size ", SizeText(DocumentSize(Document)),
+               " (width x height x depth: X, Z, Y)");
   for (std::size_t I = 0; I < Document.Models.size(); ++I)
     TreeModel(Out, I, *Document.Models[I], Full, FoundAt);
 }

@@ -72,6 +72,17 @@ TEST(CommandLine, GoodLinesAreUnderstood) {
   }
 }
 
+TEST(CommandLine, SupersampleIsOneUnlessGiven) {
+  EXPECT_EQ(ParseCommandLine({"--screenshot", "o.png"}).Supersample, 1);
+  const TCommandLine L = ParseCommandLine({"--screenshot", "o.png", "--supersample", "4"});
+  EXPECT_EQ(L.Error, "");
+  EXPECT_EQ(L.Supersample, 4);
+  // 2048 x 8 is the largest side that GL draws.
+  EXPECT_EQ(ParseCommandLine({"--screenshot", "o.png", "--supersample", "8", "--size", "2048x2048"})
+                .Error,
+            "");
+}
+
 TEST(CommandLine, TextureRootsAndWatchAreKept) {
   const TCommandLine L =
       ParseCommandLine({"--textures", "t1", "--watch", "m.txt", "--textures", "-t2"});
@@ -149,6 +160,18 @@ TEST(CommandLine, BadLinesAreUsageErrors) {
                  "--size takes WIDTHxHEIGHT, each from 1 to 16384, not '-3x4'"},
         TBadLine{{"--screenshot", "o.png", "--size", "3x4x5"},
                  "--size takes WIDTHxHEIGHT, each from 1 to 16384, not '3x4x5'"},
+        TBadLine{{"--supersample", "2", "m.txt"}, "--supersample needs --screenshot"},
+        TBadLine{{"--screenshot", "o.png", "--supersample", "0"},
+                 "--supersample takes a whole number from 1 to 8, not '0'"},
+        TBadLine{{"--screenshot", "o.png", "--supersample", "9"},
+                 "--supersample takes a whole number from 1 to 8, not '9'"},
+        TBadLine{{"--screenshot", "o.png", "--supersample", "2.5"},
+                 "--supersample takes a whole number from 1 to 8, not '2.5'"},
+        // the default 860 x 656 frame too
+        TBadLine{{"--screenshot", "o.png", "--supersample", "8", "--size", "2049x10"},
+                 "--supersample 8 draws more than 16384 pixels a side"},
+        TBadLine{{"--screenshot", "o.png", "--supersample", "8", "--size", "10x2049"},
+                 "--supersample 8 draws more than 16384 pixels a side"},
         TBadLine{{"--frames", "0"}, "--frames takes a positive number of frames, not '0'"},
         TBadLine{{"--background", "mauve"},
                  "--background takes blue, grey, black, white or #rrggbb, not 'mauve'"},

@@ -1,7 +1,9 @@
 #include "app/key_table.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,6 +93,8 @@ TEST(KeyTable, HelpLinesAsTheOverlayShowsThem) {
       {"U", "up axis: Z or Y"},
       {"O, Ctrl+O", "open a file (as a click does)"},
       {"F5", "reload the file"},
+      {"PgDown", "the next model in the folder"},
+      {"PgUp", "the one before it"},
       {"W", "shaded, with edges, edges, points"},
       {"G", "grid under the models"},
       {"A", "axes in the corner"},
@@ -107,12 +111,49 @@ TEST(KeyTable, HelpLinesAsTheOverlayShowsThem) {
       {"drag", "turn and tilt"},
       {"wheel", "zoom"},
       {"right drag", "pan (or middle drag)"},
-      {"drop a file", "open it"},
+      {"drop a file", "open it (a folder: its first model)"},
   };
   std::vector<std::pair<std::string, std::string>> Lines;
   for (const TKeyHelp& K : KeyHelp())
     Lines.emplace_back(K.Keys, K.Does);
   EXPECT_EQ(Lines, Expected);
+}
+
+// The README's key table and the manual page's KEYS name every key of the table, as the help
+// writes it.
+TEST(KeyTable, TheReadmeAndTheManualPageListEveryKey) {
+  const auto Read = [](const std::string& Path) {
+    std::ifstream In(Path);
+    std::ostringstream S;
+    S << In.rdbuf();
+    return S.str();
+  };
+  const std::string Readme = Read(VYR_SOURCE_DIR "/README.md");
+  const std::string Manual = Read(VYR_SOURCE_DIR "/resources/man/vyr-viewer.1");
+  ASSERT_FALSE(Readme.empty());
+  const std::size_t From = Manual.find("\n.SH KEYS\n"), To = Manual.find("\n.SH ", From + 1);
+  ASSERT_NE(From, std::string::npos);
+  // The words of the section's .B and .BR lines, without their quotes and commas.
+  std::set<std::string> Named;
+  std::istringstream Lines(Manual.substr(From, To - From));
+  for (std::string Line; std::getline(Lines, Line);) {
+    if (Line.rfind(".B ", 0) != 0 && Line.rfind(".BR ", 0) != 0) continue;
+    std::istringstream Words(Line.substr(Line.find(' ')));
+    for (std::string Word; Words >> Word;) {
+      std::erase_if(Word, [](char C) { return C == '"' || C == ','; });
+      if (!Word.empty()) Named.insert(Word);
+    }
+  }
+  std::set<std::string> Does;
+  for (const TKeyRow& Row : KeyRows())
+    if (*Row.Does != '\0') Does.insert(Row.Does);
+  for (const TKeyHelp& Line : KeyHelp()) {
+    if (Does.count(Line.Does) == 0) continue; // the mouse
+    EXPECT_NE(Readme.find("\n| " + Line.Keys + " | "), std::string::npos) << Line.Keys;
+    std::istringstream Keys(Line.Keys);
+    for (std::string Key; std::getline(Keys >> std::ws, Key, ',');)
+      EXPECT_TRUE(Named.count(Key)) << Key << " is not in the manual page's KEYS";
+  }
 }
 
 } // namespace

@@ -234,6 +234,84 @@ TEST_F(ViewerRun, AngleTurnsTheModelAndNothingElseDoes) {
   EXPECT_EQ(Scene(A.Picture), Scene(Again.Picture));
 }
 
+// The box of the pixels that are not wholly transparent.
+TBox CoveredBox(const QImage& I) {
+  TBox B;
+  for (int Y = 0; Y < I.height(); ++Y)
+    for (int X = 0; X < I.width(); ++X) {
+      if (qAlpha(I.pixel(X, Y)) == 0) continue;
+      if (B.Left < 0 || X < B.Left) B.Left = X;
+      if (X > B.Right) B.Right = X;
+      if (B.Top < 0) B.Top = Y;
+      B.Bottom = Y;
+    }
+  return B;
+}
+
+// Whatever its shape the model fills 85 % of the thumbnail's width or height (the fit is the box
+// it is seen in, not a sphere about it) and stays inside it, on a transparent background; its
+// edges are smooth: partly covered pixels, which a picture drawn at its own size has none of.
+TEST_F(ViewerRun, ThumbnailsFillThePictureOnATransparentBackgroundWithSmoothEdges) {
+  for (const std::string& Model : {Fixture("pole.txt"), Fixture("plate.txt"), Fixture("bar.txt"),
+                                   Sample("crate.txt"), Sample("showcase.txt")}) {
+    SCOPED_TRACE(Model);
+    const QString Out = Dir.filePath("thumb.png");
+    const TRun R = Run({"-s", "128", Model, Out.toStdString()}, VYR_THUMBNAILER);
+    ASSERT_EQ(R.Code, 0) << R.Err;
+    const QImage I = QImage(Out).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(I.size(), QSize(128, 128));
+    ASSERT_TRUE(I.hasAlphaChannel());
+    const TBox B = CoveredBox(I);
+    EXPECT_GT(B.Left, 0);
+    EXPECT_GT(B.Top, 0);
+    EXPECT_LT(B.Right, 127);
+    EXPECT_LT(B.Bottom, 127);
+    const int Filled = std::max(B.Right - B.Left + 1, B.Bottom - B.Top + 1);
+    EXPECT_GE(Filled, 128 * 85 / 100)
+        << B.Left << "-" << B.Right << " x " << B.Top << "-" << B.Bottom;
+    EXPECT_NEAR(B.Left + B.Right, 127, 3) << "centred";
+    EXPECT_NEAR(B.Top + B.Bottom, 127, 3) << "centred";
+    int Partly = 0;
+    for (int Y = 0; Y < 128; ++Y)
+      for (int X = 0; X < 128; ++X) {
+        const int A = qAlpha(I.pixel(X, Y));
+        if (A > 0 && A < 255) ++Partly;
+      }
+    EXPECT_GT(Partly, 40) << "no smoothed edges";
+    QFile::remove(Out);
+  }
+}
+
+// --supersample N gives the size asked, and smooths the edges: the colours between the model's
+// and the background's. 1 is the picture without the option.
+TEST_F(ViewerRun, SupersampleGivesTheSizeAskedWithSmoothEdges) {
+  const std::string Model = Fixture("pole.txt");
+  // Turned, so that its top and bottom edges slant.
+  const TRun Plain = Screenshot({"--size", "203x157", "--angle", "30", Model});
+  const TRun One = Screenshot({"--size", "203x157", "--angle", "30", "--supersample", "1", Model});
+  ASSERT_EQ(Plain.Code, 0) << Plain.Err;
+  EXPECT_EQ(One.Picture, Plain.Picture);
+  const auto Scene = [](const QImage& I) {
+    return I.copy(0, OverlayRows, I.width(), I.height() - OverlayRows);
+  };
+  const QRect All(0, 0, 203, 157 - OverlayRows);
+  const std::size_t PlainColours = DistinctColours(Scene(Plain.Picture), All);
+  for (const char* N : {"2", "4"}) {
+    const TRun R = Screenshot({"--size", "203x157", "--angle", "30", "--supersample", N, Model});
+    ASSERT_EQ(R.Code, 0) << N << ": " << R.Err;
+    ASSERT_EQ(R.Picture.size(), QSize(203, 157)) << N;
+    EXPECT_GT(DistinctColours(Scene(R.Picture), All), PlainColours + 2) << N;
+    // The same model in the same place, within a pixel of smoothing.
+    const TBox A = DrawnBox(Plain.Picture), B = DrawnBox(R.Picture);
+    EXPECT_NEAR(A.Left, B.Left, 1) << N;
+    EXPECT_NEAR(A.Right, B.Right, 1) << N;
+    EXPECT_NEAR(A.Top, B.Top, 1) << N;
+    EXPECT_NEAR(A.Bottom, B.Bottom, 1) << N;
+    // The overlay keeps its size: the name spans as many columns.
+    EXPECT_NEAR(TextBox(R.Picture, 0, 203).Right, TextBox(Plain.Picture, 0, 203).Right, 2) << N;
+  }
+}
+
 // --background reaches the screenshot and the thumbnail, and leaves the model as it was; --up y
 // stands the tower (16 high along the file's Z) on the file's Y, its square end to the eye.
 TEST_F(ViewerRun, BackgroundAndUpAxisReachThePictures) {

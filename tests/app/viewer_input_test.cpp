@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -230,13 +231,22 @@ int ColumnSpread(const QImage& I) {
 // The window of a running viewer, driven as a user drives it.
 class TViewer {
 public:
-  // ChildSetup, when given, runs in the child before the viewer starts (to set limits).
+  // ChildSetup, when given, runs in the child before the viewer starts (to set limits); Settings
+  // is the text of the settings file that the viewer finds.
   explicit TViewer(const std::vector<std::string>& Args,
-                   const std::function<void()>& ChildSetup = {}) {
+                   const std::function<void()>& ChildSetup = {}, const std::string& Settings = {}) {
     QStringList List;
     for (const std::string& A : Args)
       List << QString::fromStdString(A);
     if (ChildSetup) Process.setChildProcessModifier(ChildSetup);
+    // The settings that the viewer keeps are this run's own.
+    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    Env.insert("XDG_CONFIG_HOME", Config.path());
+    if (!Settings.empty()) {
+      QDir(Config.path()).mkpath("vyr-viewer");
+      WriteAll(Config.filePath("vyr-viewer/vyr-viewer.conf").toStdString(), Settings);
+    }
+    Process.setProcessEnvironment(Env);
     Process.setProcessChannelMode(QProcess::SeparateChannels);
     Process.setReadChannel(QProcess::StandardError);
     Process.start(QStringLiteral(VYR_VIEWER), List);
@@ -349,6 +359,9 @@ public:
     return ErrText;
   }
 
+  std::string Title() { return Xdo({"getwindowname", Win()}); }
+
+  QTemporaryDir Config; // first: the process is started with it
   QProcess Process;
   std::string Window;
   std::string ErrText;
@@ -460,7 +473,17 @@ TEST_F(ViewerInput, EachKeyDoesWhatTheHelpSays) {
   for (int I = 0; I < 3; ++I) // edges alone, points, shaded again
     V.Key("w");
   V.Key("b");
-  EXPECT_GT(CountPixels(V.Settled(), Marker), 20);
+  const QImage Marked = V.Settled();
+  EXPECT_GT(CountPixels(Marked, Marker), 20);
+  // Their labels are white on a dark outline, which reads on light surfaces too: pixels darker
+  // than the background where it was (white text alone only lightens it).
+  int Outline = 0;
+  for (int Y = 0; Y < Plain.height(); ++Y)
+    for (int X = 0; X < Plain.width(); ++X) {
+      const QRgb C = Marked.pixel(X, Y);
+      if (Plain.pixel(X, Y) == Background && qGreen(C) < 80 && qBlue(C) < 120) ++Outline;
+    }
+  EXPECT_GT(Outline, 60) << "no outline";
   V.Key("b");
   EXPECT_EQ(Scene(V.Settled()), Scene(Plain));
 
@@ -662,6 +685,78 @@ TEST_F(ViewerInput, WatchShowsTheRewrittenFileAndAStopsReasonAndReloadKeepsTheVi
   EXPECT_EQ(Scene(V.Settled()), Scene(Viewed));
 }
 
+// Page Down and Page Up open the model files of the folder in turn, in natural order, going
+// round; the title says where the file stands; the files opened are remembered, newest first.
+TEST_F(ViewerInput, PageDownAndPageUpOpenTheFolderInTurn) {
+  const std::string Part1 = Copy(Sample("crate.txt"), "part1.txt");
+  const std::string Part2 = Copy(Sample("tentacle.txt"), "part2.txt");
+  const std::string Part10 = Copy(Sample("pair.txt"), "part10.txt");
+  WriteAll(Dir.filePath("notes.png").toStdString(), "not a model");
+  TViewer V({"--textures", VYR_BIN_DIR, Part1});
+  ASSERT_FALSE(V.Window.empty()) << "no window";
+  V.Key("space");
+  EXPECT_EQ(V.Title(), "part1.txt (1 of 3) - Vyr Viewer");
+  const QImage Crate = V.Settled();
+  const struct {
+    const char* Key;
+    std::string Title;
+  } Steps[] = {{"Page_Down", "part2.txt (2 of 3) - Vyr Viewer"},
+               {"Page_Down", "part10.txt (3 of 3) - Vyr Viewer"},
+               {"Page_Down", "part1.txt (1 of 3) - Vyr Viewer"},
+               {"Page_Up", "part10.txt (3 of 3) - Vyr Viewer"}};
+  QImage Before = Crate;
+  for (const auto& S : Steps) {
+    V.Key(S.Key);
+    EXPECT_TRUE(Waited([&] { return V.Title() == S.Title; }, 10000))
+        << S.Key << ": " << V.Title() << " in place of " << S.Title;
+    const QImage Now = V.ChangedFrom(Before);
+    EXPECT_NE(Scene(Now), Scene(Before)) << S.Title;
+    Before = Now;
+  }
+  // Two steps at once: the second goes on from the file that the first is loading.
+  V.Key("Page_Up");
+  V.Key("Page_Up");
+  EXPECT_TRUE(Waited([&] { return V.Title() == "part1.txt (1 of 3) - Vyr Viewer"; }, 10000));
+  EXPECT_EQ(Scene(V.Settled()), Scene(Crate)) << "not the same first file again";
+
+  // The settings in the user's config folder keep the files opened, newest first, once each (the
+  // second Page Up may have given up the load of part2 before it ended: part10 was opened after
+  // it all the same).
+  QSettings Kept(V.Config.filePath("vyr-viewer/vyr-viewer.conf"), QSettings::IniFormat);
+  const QStringList Recent = Kept.value("recent/files").toStringList();
+  const QString P1 = QString::fromStdString(Part1), P2 = QString::fromStdString(Part2),
+                P10 = QString::fromStdString(Part10);
+  EXPECT_TRUE(Recent == (QStringList{P1, P2, P10}) || Recent == (QStringList{P1, P10, P2}))
+      << Recent.join(' ').toStdString();
+}
+
+// The settings give the defaults of the options that the command line does not give.
+TEST_F(ViewerInput, TheSettingsGiveTheDefaultsOfTheOptions) {
+  // A crate whose image is found only below a folder that the settings name.
+  std::string Text = ReadAll(Sample("crate.txt"));
+  const std::string Name = "samples\\textures\\crate.tga";
+  Text.replace(Text.find(Name), Name.size(), "mine\\crate.tga");
+  const std::string Model = Dir.filePath("crate.txt").toStdString();
+  WriteAll(Model, Text);
+  QDir(Dir.path()).mkpath("art/mine");
+  Copy(Sample("textures/crate.tga"), "art/mine/crate.tga");
+  const std::string Settings =
+      "[defaults]\ntextures=" + Dir.filePath("art").toStdString() + "\nbackground=white\n";
+  const QPoint Corner(5, 300);
+  {
+    TViewer V({Model}, {}, Settings);
+    ASSERT_FALSE(V.Window.empty()) << "no window";
+    EXPECT_EQ(V.Settled().pixel(Corner), qRgb(255, 255, 255));
+    EXPECT_EQ(V.Errors().find("texture not found"), std::string::npos) << V.Errors();
+  }
+  // The command line's options come first.
+  TViewer V({"--background", "black", "--textures", Dir.path().toStdString(), Model}, {}, Settings);
+  ASSERT_FALSE(V.Window.empty()) << "no window";
+  EXPECT_EQ(V.Settled().pixel(Corner), qRgb(0, 0, 0));
+  EXPECT_TRUE(Waited([&] { return V.Errors().find("texture not found") != std::string::npos; }))
+      << V.Errors();
+}
+
 TEST_F(ViewerInput, ACancelledFirstDialogLeavesAWindowThatSaysHowToOpenAModel) {
   TViewer V({}); // the file dialog, the one window so far
   ASSERT_FALSE(V.Window.empty()) << "no dialog";
@@ -761,7 +856,8 @@ TEST_F(ViewerInput, ALongLoadKeepsTheWindowAliveAndCanBeGivenUp) {
   EXPECT_TRUE(W.Running()) << "Esc quit during a load";
   EXPECT_EQ(W.Grab().copy(Middle), GivenUp.copy(Middle));
   EXPECT_EQ(GivenUp.copy(Middle), Turned.copy(Middle));
-  EXPECT_EQ(Xdo({"getwindowname", W.Win()}), "model.txt - Vyr Viewer");
+  // (the last of its folder's three model files)
+  EXPECT_EQ(Xdo({"getwindowname", W.Win()}), "model.txt (3 of 3) - Vyr Viewer");
 
   // Closing the window during a load quits at once, without waiting for the load.
   W.Key("F5");

@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -53,6 +55,7 @@ struct TFileDialogSeen {
   bool WindowVisible = false;
   bool Closed = false; // the dialog took the answer
   QString Directory;   // where it opened
+  QStringList History; // the folders it offers to go back to
 };
 
 // Types Path into the next file dialog and opens it, or cancels the dialog when Path is empty.
@@ -61,6 +64,7 @@ void PickFile(const std::string& Path, TFileDialogSeen& Seen) {
     ++Seen.Shown;
     Seen.Filters = Dialog.nameFilters();
     Seen.Directory = Dialog.directory().absolutePath();
+    Seen.History = Dialog.history();
     for (const QWindow* Shown : QGuiApplication::topLevelWindows())
       if (qobject_cast<const TFrmMain*>(Shown) != nullptr && Shown->isVisible())
         Seen.WindowVisible = true;
@@ -113,6 +117,8 @@ protected:
       GTEST_SKIP() << "needs a display";
     // Qt's own file dialog, whatever the desktop offers, so that the test can work it.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    // The settings that a window keeps are the test's own.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Config.path()));
     static int Argc = 1;
     static char Name[] = "vyr_viewer_window_test";
     static char* Argv[] = {Name, nullptr};
@@ -120,6 +126,7 @@ protected:
     App->setApplicationDisplayName("Vyr Viewer");
   }
 
+  QTemporaryDir Config;
   std::unique_ptr<TViewerApplication> App;
 };
 
@@ -129,7 +136,9 @@ TEST_F(ViewerWindow, ClickOpensAnotherModel) {
   const std::string Crate = VYR_TEST_BIN_DIR "/samples/crate.txt";
   TFileDialogSeen First;
   PickFile(Crate, First);
-  TFrmMain Window;
+  TFrmMainOptions Options;
+  Options.KeepSettings = true;
+  TFrmMain Window(Options);
   EXPECT_EQ(First.Shown, 1);
   EXPECT_TRUE(First.Closed);
   EXPECT_EQ(First.Filters, QStringList{"Vyr Model (*.txt)"});
@@ -143,7 +152,7 @@ TEST_F(ViewerWindow, ClickOpensAnotherModel) {
   EXPECT_TRUE(Window.ModelFile->Loaded);
   EXPECT_EQ(Window.ModelFile->FileName, Crate);
   EXPECT_FALSE(App->ErrorRaised) << "the shaders or the start-up failed";
-  EXPECT_EQ(Window.title(), QString("crate.txt - Vyr Viewer"));
+  EXPECT_EQ(Window.title(), QString("crate.txt (1 of 5) - Vyr Viewer"));
   EXPECT_EQ(Window.frameGeometry().size(), QSize(860, 656));
   const QPoint Off =
       Window.frameGeometry().center() - Window.screen()->availableGeometry().center();
@@ -182,6 +191,10 @@ TEST_F(ViewerWindow, ClickOpensAnotherModel) {
   Click(Window);
   EXPECT_EQ(Cancelled.Shown, 1);
   EXPECT_EQ(Window.ModelFile.get(), Kept);
+  // Its history: the folders of the files opened last, newest first.
+  EXPECT_EQ(Cancelled.History, (QStringList{QFileInfo(QString::fromStdString(Bar)).absolutePath(),
+                                            QDir(VYR_TEST_BIN_DIR "/samples").absolutePath()}))
+      << Cancelled.History.join(' ').toStdString();
 
   // An error in the load reaches the top-level handler, whose box names the file and the line as
   // standard error does; the window carries on without a model. An empty file says so.
@@ -245,17 +258,26 @@ TEST_F(ViewerWindow, ClickOpensAnotherModel) {
   };
   const TDrovanVyrFile* Before = Window.ModelFile.get();
   EXPECT_FALSE(Drop({QUrl("https://example.org/crate.txt")}));
-  EXPECT_FALSE(Drop({QUrl::fromLocalFile(VYR_TEST_BIN_DIR "/samples")})) << "a folder";
+  EXPECT_FALSE(Drop({QUrl::fromLocalFile(VYR_TEST_BIN_DIR "/samples/textures")}))
+      << "a folder without models";
   EXPECT_FALSE(Drop({QUrl::fromLocalFile(VYR_TEST_BIN_DIR "/samples/textures/checker.png")}))
       << "an image";
   EXPECT_EQ(Window.ModelFile.get(), Before);
+  // A folder opens its first model, in natural order.
+  EXPECT_TRUE(Drop({QUrl::fromLocalFile(VYR_TEST_BIN_DIR "/samples")}));
+  WaitForLoad(Window);
+  ASSERT_NE(Window.ModelFile, nullptr);
+  EXPECT_EQ(Window.ModelFile->FileName, Crate);
+  PickFile(Plain, Fourth);
+  Click(Window);
+  WaitForLoad(Window);
   EXPECT_TRUE(Drop(
       {QUrl("https://example.org/x.txt"), QUrl::fromLocalFile(QString::fromStdString(Crate))}));
   WaitForLoad(Window);
   ASSERT_NE(Window.ModelFile, nullptr);
   EXPECT_EQ(Window.ModelFile->FileName, Crate);
   EXPECT_TRUE(Window.ModelFile->Loaded);
-  EXPECT_EQ(Window.title(), QString("crate.txt - Vyr Viewer"));
+  EXPECT_EQ(Window.title(), QString("crate.txt (1 of 5) - Vyr Viewer"));
   Shown = OnScreen(Window);
   EXPECT_NE(Shown.pixel(Centre), Background);
   EXPECT_NE(Shown.pixel(Above), Background);
@@ -309,7 +331,8 @@ TEST_F(ViewerWindow, OtherFormatsOpenAndAFailedImportKeepsTheModel) {
   ASSERT_NE(Window.ModelFile, nullptr);
   EXPECT_TRUE(Window.ModelFile->Loaded);
   EXPECT_EQ(Window.ModelFile->FileName, Triangle);
-  EXPECT_EQ(Window.title(), QString("triangle.obj - Vyr Viewer"));
+  // Third of the folder's models, after aborts.ply and hangs.ply.
+  EXPECT_EQ(Window.title(), QString("triangle.obj (3 of 3) - Vyr Viewer"));
   EXPECT_EQ(Window.StatusLine, "");
   const QPoint Centre(Window.width() / 2, Window.height() / 2);
   Window.View.Paused = true;
@@ -337,7 +360,7 @@ TEST_F(ViewerWindow, OtherFormatsOpenAndAFailedImportKeepsTheModel) {
     EXPECT_EQ(Window.StatusLine, Expected);
     EXPECT_EQ(Window.ModelFile.get(), Shown);
     EXPECT_TRUE(Window.ModelFile->Loaded);
-    EXPECT_EQ(Window.title(), QString("triangle.obj - Vyr Viewer"));
+    EXPECT_EQ(Window.title(), QString("triangle.obj (3 of 3) - Vyr Viewer"));
     EXPECT_EQ(AboveStatusLine(Window), Before);
   }
   EXPECT_FALSE(App->ErrorRaised);

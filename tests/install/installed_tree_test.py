@@ -24,7 +24,7 @@ COMMANDS = ["vyr-viewer", "vyr-info", "fntgen", "vyr-thumbnailer", "vyr-convert"
 
 
 def read_png(path):
-    """(width, height, rows of (r, g, b) tuples) of an 8-bit RGB or RGBA PNG."""
+    """(width, height, rows of (r, g, b) or (r, g, b, a) tuples) of an 8-bit RGB or RGBA PNG."""
     with open(path, "rb") as f:
         data = f.read()
     assert data[:8] == b"\x89PNG\r\n\x1a\n", path
@@ -59,7 +59,7 @@ def read_png(path):
                 pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
                 pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
                 line[x] = (line[x] + pred) & 255
-        rows.append([tuple(line[x * bpp:x * bpp + 3]) for x in range(width)])
+        rows.append([tuple(line[x * bpp:(x + 1) * bpp]) for x in range(width)])
         prev = line
     return width, height, rows
 
@@ -191,10 +191,11 @@ class InstalledTree(unittest.TestCase):
             self.assertEqual(done.returncode, 0, name + ": " + done.stderr)
             w, h, rows = read_png(out)
             self.assertEqual((w, h), (96, 96), name)
+            # On a transparent background, which file managers draw themselves.
             border = rows[0] + rows[-1] + [r[0] for r in rows] + [r[-1] for r in rows]
-            self.assertTrue(all(p == BACKGROUND for p in border),
+            self.assertTrue(all(len(p) == 4 and p[3] == 0 for p in border),
                             name + ": the model is whole, inside the picture")
-            drawn = sum(p != BACKGROUND for row in rows for p in row)
+            drawn = sum(p[3] != 0 for row in rows for p in row)
             self.assertGreater(drawn, 96 * 96 // 20, name + ": the model is drawn")
         missing = os.path.join(self.tmp, "missing.png")
         done = run([os.path.join(self.bin, "vyr-thumbnailer"), "-s", "96",

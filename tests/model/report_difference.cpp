@@ -27,7 +27,7 @@ bool StartsWith(std::string_view S, std::string_view Prefix) {
 std::vector<TLine> ReportLines(std::string_view Text) {
   std::vector<TLine> Lines;
   constexpr std::size_t None = std::string_view::npos;
-  std::size_t VerticesIndent = None;
+  std::size_t VerticesIndent = None, SizeIndent = None;
   while (!Text.empty()) {
     const std::size_t End = std::min(Text.find('\n'), Text.size());
     TLine L{Text.substr(0, End)};
@@ -35,15 +35,17 @@ std::vector<TLine> ReportLines(std::string_view Text) {
     const std::size_t Indent = std::min(L.Text.find_first_not_of(' '), L.Text.size());
     const std::string_view Body = L.Text.substr(Indent);
     if (VerticesIndent != None && Indent <= VerticesIndent) VerticesIndent = None;
+    if (SizeIndent != None && Indent <= SizeIndent) SizeIndent = None;
     if (VerticesIndent != None) {
       const std::size_t First = Body.find(']');
       L.RoundedEnd = First == None ? L.Text.size() : L.Text.find(']', Indent + First + 1);
       if (L.RoundedEnd == None) L.RoundedEnd = L.Text.size();
     } else if (StartsWith(Body, "\"center\":") || StartsWith(Body, "\"bounds_min\":") ||
-               StartsWith(Body, "\"bounds_max\":")) {
+               StartsWith(Body, "\"bounds_max\":") || SizeIndent != None) {
       L.RoundedEnd = L.Text.size();
     }
     if (Body == "\"vertices\": [") VerticesIndent = Indent;
+    if (Body == "\"size\": {") SizeIndent = Indent;
     Lines.push_back(L);
   }
   return Lines;

@@ -14,8 +14,8 @@ namespace vyr::test {
 std::string FullReport(TDrovanVyrFile& Document);
 
 // Where report B first says something else than report A: "line N" and the two lines; empty
-// when they say the same. Positions, texture coordinates and the centres and bounds computed
-// from them may differ by the rounding that writing them brings (a position is kept relative to
+// when they say the same. Positions, texture coordinates and the centres, bounds and sizes
+// computed from them may differ by the rounding that writing them brings (a position is kept relative to
 // its model's centre, a version 5 coordinate as 1 - v): by up to 128 units in the last place of
 // the largest of them (at least 1). A value that is not finite in A ("inf", "-inf", "nan"),
 // which the writer cannot write, may be anything in B. Everything else must be the same text.

@@ -81,7 +81,8 @@ void ExpectSameModels(TDrovanVyrFile& A, TDrovanVyrFile& B) {
   EXPECT_TRUE(Difference.empty()) << Difference;
 }
 
-// The comparison forgives the rounding of positions and nothing else.
+// The comparison forgives the rounding of positions, and of what is computed from them, and
+// nothing else.
 TEST(ReportDifference, PositionsWithinRoundingTheRestExactly) {
   const std::string Report = FileOf({
       "{",
@@ -90,7 +91,12 @@ TEST(ReportDifference, PositionsWithinRoundingTheRestExactly) {
       "  \"vertices\": [",
       "    [[3, 1, 2, 3, 0], [2, 0.25, 0.75, 0, 0], [3, 0, 0, 1, 0]]",
       "  ],",
-      "  \"bounds_max\": [4, 3, 0]",
+      "  \"bounds_max\": [4, 3, 0],",
+      "  \"size\": {",
+      "    \"width\": 4,",
+      "    \"depth\": 3",
+      "  },",
+      "  \"width\": 64",
       "}",
   });
   const auto Changed = [&Report](std::string_view From, std::string_view To) {
@@ -108,12 +114,15 @@ TEST(ReportDifference, PositionsWithinRoundingTheRestExactly) {
       {Changed("[[3, 1, 2", "[[3, 1.00000000000000000043, 2"), true},
       {Changed("0.75, 0, 0]", "0.750000000000000000217, 0, 0]"), true},
       {Changed("[4, 3, 0]", "[4, 3, 0.00000000000000000043]"), true},
+      {Changed("\"depth\": 3", "\"depth\": 3.00000000000000000043"), true},
+      {Changed("\"width\": 64", "\"width\": 64.0000000000000000043"), false},
+      {Changed("\"depth\": 3", "\"depth\": 3.0001"), false},
       {Changed("[2, 1.5, 0]", "[2, 1.5000000000000001, 0]"), false},
       {Changed("[2, 1.5, 0]", "[1.5, 1.5, 0]"), false},
       {Changed("0.5, 0.25", "0.500000000000000000001, 0.25"), false},
       {Changed("[3, 0, 0, 1, 0]", "[3, 0, 0, 1.00000000000000000043, 0]"), false},
       {Changed("[[3, 1, 2", "[[2, 1, 2"), false},
-      {Changed("  \"bounds_max\": [4, 3, 0]\n", ""), false},
+      {Changed("  \"bounds_max\": [4, 3, 0],\n", ""), false},
       {Changed("[0.5, 0.25", "[\"inf\", 0.25"), false},
   };
   for (const TCase& C : Cases)

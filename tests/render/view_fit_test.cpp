@@ -1,9 +1,13 @@
 #include "model/load_text.h"
 #include "render/view_fit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace vyr {
 namespace {
@@ -58,6 +62,79 @@ TEST(ViewFitTest, FitKeepsTheSphereInsideTheNarrowerSide) {
   }
   // A tiny model still stays beyond the near plane.
   EXPECT_GE(FitDistance(0.1f, Fov, 1, Near), 4.1f);
+}
+
+// Where the corners of an axis-aligned box model land, as shares of the picture's half width and
+// half height, seen as TCamera applies Fit with the tilt and the turn.
+struct TLanded {
+  double Left = 1e9, Right = -1e9, Bottom = 1e9, Top = -1e9;
+};
+TLanded Landed(double SX, double SY, double SZ, const TShapeFit& Fit, double Tilt, double Turn,
+               double Aspect) {
+  const double T = std::tan(22.5 * std::numbers::pi / 180), A = Tilt * std::numbers::pi / 180,
+               B = Turn * std::numbers::pi / 180;
+  TLanded L;
+  for (int Corner = 0; Corner < 8; ++Corner) {
+    // Drawing space: x, then the file's z up, then minus the file's y; scaled to 25 units.
+    const double Largest = std::max({SX, SY, SZ}), K = 25 / Largest;
+    const double X = (Corner & 1 ? 0.5 : -0.5) * SX * K, Y = (Corner & 2 ? 0.5 : -0.5) * SZ * K,
+                 Z = (Corner & 4 ? 0.5 : -0.5) * SY * K;
+    const double X1 = X * std::cos(B) + Z * std::sin(B), Z1 = -X * std::sin(B) + Z * std::cos(B);
+    const double Y2 = Y * std::cos(A) - Z1 * std::sin(A), Z2 = Y * std::sin(A) + Z1 * std::cos(A);
+    const double Depth = Fit.Distance - Z2;
+    const double NX = (X1 + Fit.Pan.X) / (Depth * T * Aspect), NY = (Y2 + Fit.Pan.Y) / (Depth * T);
+    L.Left = std::min(L.Left, NX);
+    L.Right = std::max(L.Right, NX);
+    L.Bottom = std::min(L.Bottom, NY);
+    L.Top = std::max(L.Top, NY);
+  }
+  return L;
+}
+
+std::string BoxModel(double SX, double SY, double SZ) {
+  std::vector<std::string> Lines = {"MODEL box", "MESH m", "FIXED_VERTEX_ATTRIBS 1 3", "verts 8"};
+  for (int Corner = 0; Corner < 8; ++Corner)
+    Lines.push_back(std::to_string(Corner & 1 ? SX : 0) + " " +
+                    std::to_string(Corner & 4 ? SY : 0) + " " +
+                    std::to_string(Corner & 2 ? SZ : 0));
+  for (const char* L :
+       {"GROUP 0 TYPE_LIST", "INDICES 3", "0 1 2", "END_OF_GROUP", "END_OF_MESH", "END_OF_MODEL"})
+    Lines.push_back(L);
+  std::string Text;
+  for (const std::string& L : Lines)
+    Text += L + "\n";
+  return Text;
+}
+
+TEST(ViewFitTest, ShapeFitFillsThePictureWhateverTheModelsShape) {
+  struct Case {
+    double SX, SY, SZ, Tilt, Turn, Aspect;
+  };
+  // A tall thin pole, a flat plate, a long bar, a cube; square and wide pictures; tilted from
+  // above and below.
+  for (const Case& C :
+       {Case{1, 1, 20, 25, 45, 1}, Case{20, 20, 1, 25, 45, 1}, Case{20, 1, 1, 25, 45, 1},
+        Case{5, 5, 5, 25, 45, 1}, Case{1, 1, 20, 25, 45, 2}, Case{3, 8, 2, -40, 200, 0.6}}) {
+    SCOPED_TRACE(testing::Message() << C.SX << "x" << C.SY << "x" << C.SZ << " tilt " << C.Tilt
+                                    << " turn " << C.Turn << " aspect " << C.Aspect);
+    const auto File = test::LoadModelText(BoxModel(C.SX, C.SY, C.SZ));
+    ASSERT_TRUE(File->Loaded);
+    File->Scale = static_cast<float>(std::max({C.SX, C.SY, C.SZ}) / 25);
+    const std::optional<TShapeFit> Fit = FitShape(*File, static_cast<float>(C.Tilt),
+                                                  static_cast<float>(C.Turn), 45, C.Aspect, 4, 0.9);
+    ASSERT_TRUE(Fit.has_value());
+    const TLanded L = Landed(C.SX, C.SY, C.SZ, *Fit, C.Tilt, C.Turn, C.Aspect);
+    // Inside the picture, centred, and filling 90 % of one side.
+    EXPECT_GE(L.Left, -0.9001);
+    EXPECT_LE(L.Right, 0.9001);
+    EXPECT_GE(L.Bottom, -0.9001);
+    EXPECT_LE(L.Top, 0.9001);
+    EXPECT_NEAR(L.Left + L.Right, 0, 2e-3);
+    EXPECT_NEAR(L.Bottom + L.Top, 0, 2e-3);
+    EXPECT_GT(std::max(L.Right - L.Left, L.Top - L.Bottom), 1.79);
+  }
+  const auto Empty = test::LoadModelText(test::FileOf({"MODEL e", "END_OF_MODEL"}));
+  EXPECT_FALSE(FitShape(*Empty, 25, 45, 45, 1, 4, 0.9).has_value());
 }
 
 TEST(ViewFitTest, ZoomStopsBeforeTheNearPlaneAndWhileTheModelIsStillSeen) {

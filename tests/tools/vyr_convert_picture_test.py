@@ -22,7 +22,9 @@ BACKGROUND = (40, 111, 162)
 OVERLAY_ROWS = 24  # the text lines at the top
 
 
-def read_png(path):
+def read_png(path, alpha=False):
+    """Rows of pixels, top row first: (r, g, b), or with alpha (r, g, b, a) where the file has
+    it."""
     with open(path, "rb") as f:
         data = f.read()
     assert data[:8] == b"\x89PNG\r\n\x1a\n"
@@ -56,7 +58,8 @@ def read_png(path):
                 p = a + b - c
                 pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        kept = channels if alpha else 3
+        rows.append([tuple(line[x * channels:x * channels + kept]) for x in range(width)])
         prev = line
     return rows
 
@@ -175,6 +178,27 @@ class Pictures(unittest.TestCase):
             with self.subTest(angle=angle):
                 self.check(os.path.join(MODELS, "glTF2", "BoxTextured-glTF", "BoxTextured.gltf"),
                            angle)
+
+    def test_a_see_through_pane_shows_what_lies_behind_it(self):
+        # A red square, and half over it, nearer the camera, a blue one of opacity 0.5.
+        with open(os.path.join(self.dir, "panes.mtl"), "w") as f:
+            f.write("newmtl red\nKd 1 0 0\nnewmtl glass\nKd 0 0 1\nd 0.5\n")
+        src = os.path.join(self.dir, "panes.obj")
+        with open(src, "w") as f:
+            f.write("mtllib panes.mtl\nv -1 -1 0\nv 0.5 -1 0\nv 0.5 1 0\nv -1 1 0\n"
+                    "v -0.5 -1 0.5\nv 1 -1 0.5\nv 1 1 0.5\nv -0.5 1 0.5\n"
+                    "usemtl red\nf 1 2 3 4\nusemtl glass\nf 5 6 7 8\n")
+        model = self.stem + ".txt"
+        subprocess.run([CONVERT, src, model], check=True, capture_output=True)
+        row = self.screenshot(model, 0)[SIZE // 2]
+        red_only, both, blue_only = row[SIZE * 5 // 16], row[SIZE // 2], row[SIZE * 11 // 16]
+        self.assertGreater(red_only[0], 150)
+        self.assertLess(red_only[2], 20)
+        # Red through the blue pane, and the background through it where nothing is behind.
+        self.assertGreater(both[0], 60, both)
+        self.assertGreater(both[2], 60, both)
+        self.assertGreater(blue_only[1], 30, blue_only)
+        self.assertGreater(blue_only[2], both[2], blue_only)
 
 
 class OpenedInViewer(unittest.TestCase):

@@ -84,6 +84,29 @@ def distinct_vertices(mesh):
     return len({tuple(single(x) for slot in v[:3] for x in slot[1:]) for v in mesh["vertices"]})
 
 
+def without_kept_models(path):
+    """The glTF or GLB at path as another program writes it: without the Vyr models that
+    vyr-convert keeps in its extras, which would otherwise come back whole."""
+    if path.endswith(".gltf"):
+        with open(path) as f:
+            gltf = json.load(f)
+        gltf.pop("extras", None)
+        with open(path, "w") as f:
+            json.dump(gltf, f)
+        return
+    with open(path, "rb") as f:
+        data = f.read()
+    length = struct.unpack("<I", data[12:16])[0]
+    gltf = json.loads(data[20:20 + length])
+    gltf.pop("extras", None)
+    text = json.dumps(gltf).encode()
+    text += b" " * (-len(text) % 4)
+    rest = data[20 + length:]
+    with open(path, "wb") as f:
+        f.write(b"glTF" + struct.pack("<II", 2, 20 + len(text) + len(rest)) +
+                struct.pack("<I", len(text)) + b"JSON" + text + rest)
+
+
 def write(path, text, mode="w"):
     with open(path, mode) as f:
         f.write(text)
@@ -305,12 +328,14 @@ class OutOfVyr(Workspace):
         self.assertTrue({"Grip", "LookAt"} <= all_names, all_names)
 
     def test_round_trip_through_gltf_keeps_triangles_positions_and_coordinates(self):
+        # The glTF as the library reads it; the models kept whole are another test's.
         for name in ["crate", "tentacle", "showcase"]:
             for ext in ["gltf", "glb"]:
                 with self.subTest(sample=name, format=ext):
                     src = os.path.join(SAMPLES, name + ".txt")
                     mid, back = self.path(f"{name}.{ext}"), self.path(f"{name}_{ext}.txt")
                     self.convert(src, mid)
+                    without_kept_models(mid)
                     self.convert(mid, back)
                     before, after = info(src), info(back, textures=self.dir)
                     self.assertRoundTrip(before, after)

@@ -5,6 +5,7 @@
 #include "import/image_search.h"
 #include "import/import_result.h"
 #include "import/progress.h"
+#include "import/scene_pose.h"
 #include "import/scene_to_vyr.h"
 #include "import/texture_folder.h"
 
@@ -14,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
+#include <map>
 #include <unistd.h>
 
 namespace vyr {
@@ -352,6 +355,77 @@ TEST(ConvertSceneToVyr, NullPointersOfTheLibraryAreLeftOut) {
     return W.rfind("6 nodes or meshes", 0) == 0;
   });
   EXPECT_TRUE(Said) << testing::PrintToString(Warnings);
+}
+
+// Skins from damaged or odd files: bones without weights or without a node, weights for vertices
+// that are not there or that are not numbers are passed over; what is left is weighted to sum 1,
+// and a vertex that nothing moves keeps the placement it is given.
+TEST(ConvertScenePose, SkinsTakeWhatTheirBonesGiveAndPassOverTheRest) {
+  aiMesh Mesh;
+  Mesh.mNumVertices = 3;
+  const auto Bone = [](const char* Name, float X, std::vector<aiVertexWeight> Weights) {
+    auto* B = new aiBone;
+    B->mName = aiString(Name);
+    aiMatrix4x4::Translation(aiVector3D(X, 0, 0), B->mOffsetMatrix);
+    B->mNumWeights = static_cast<unsigned>(Weights.size());
+    B->mWeights = Weights.empty() ? nullptr : new aiVertexWeight[Weights.size()];
+    std::copy(Weights.begin(), Weights.end(), B->mWeights);
+    return B;
+  };
+  const float NaN = std::numeric_limits<float>::quiet_NaN();
+  Mesh.mNumBones = 5;
+  Mesh.mBones = new aiBone* [5] {
+    Bone("a", 1, {{0, 2}, {1, 1}, {7, 1}, {2, NaN}}), Bone("b", 3, {{1, 1}}), nullptr,
+        Bone("nowhere", 50, {{2, 1}}), Bone("b", 90, {})
+  };
+  std::map<std::string, aiMatrix4x4> Globals;
+  aiMatrix4x4::Translation(aiVector3D(0, 10, 0), Globals["a"]);
+  Globals["b"] = aiMatrix4x4();
+  aiMatrix4x4 Unbound;
+  aiMatrix4x4::Translation(aiVector3D(0, 0, 5), Unbound);
+  const std::vector<aiMatrix4x4> Skin = SkinPlacements(Mesh, Globals, Unbound);
+  ASSERT_EQ(Skin.size(), 3U);
+  const auto At = [&](unsigned V) { return Skin[V] * aiVector3D(0, 0, 0); };
+  EXPECT_EQ(At(0), aiVector3D(1, 10, 0)); // bone a alone, its weight 2 made 1
+  EXPECT_EQ(At(1), aiVector3D(2, 5, 0));  // half a, half b
+  EXPECT_EQ(At(2), aiVector3D(0, 0, 5));  // only a NaN and a bone without a node
+  // No bone names a node of Globals: the mesh keeps its node's placement.
+  EXPECT_TRUE(SkinPlacements(Mesh, {}, Unbound).empty());
+}
+
+// The first keys of the first animation's channels place their nodes; a channel without keys of
+// a kind, with a rotation that is no rotation, or naming no node, changes nothing of that.
+TEST(ConvertScenePose, TheFirstKeysOfTheFirstAnimation) {
+  aiScene Scene;
+  Scene.mRootNode = new aiNode("root");
+  auto* Arm = new aiNode("arm");
+  aiMatrix4x4::Translation(aiVector3D(4, 0, 0), Arm->mTransformation);
+  Scene.mRootNode->addChildren(1, &Arm);
+  const auto Animation = [](const char* Node, aiVector3D Position, aiQuaternion Rotation) {
+    auto* A = new aiAnimation;
+    auto* Channel = new aiNodeAnim;
+    Channel->mNodeName = aiString(Node);
+    Channel->mNumPositionKeys = 2;
+    Channel->mPositionKeys = new aiVectorKey[2]{{0, Position}, {1, aiVector3D(99, 99, 99)}};
+    Channel->mNumRotationKeys = 1;
+    Channel->mRotationKeys = new aiQuatKey[1]{{0, Rotation}};
+    A->mNumChannels = 3;
+    A->mChannels = new aiNodeAnim* [3] { nullptr, Channel, new aiNodeAnim };
+    A->mChannels[2]->mNodeName = aiString("missing");
+    return A;
+  };
+  Scene.mNumAnimations = 2;
+  Scene.mAnimations = new aiAnimation* [2] {
+    Animation("arm", aiVector3D(0, 2, 0), aiQuaternion(0, 0, 0, 0)),
+        Animation("arm", aiVector3D(0, 7, 0), aiQuaternion())
+  };
+  EXPECT_TRUE(PoseLocals(Scene, TPose::Bind).empty());
+  const std::map<std::string, aiMatrix4x4> Locals = PoseLocals(Scene, TPose::FirstKeyframe);
+  ASSERT_EQ(Locals.size(), 1U);
+  EXPECT_EQ(Locals.at("arm") * aiVector3D(1, 0, 0), aiVector3D(1, 2, 0));
+  Scene.mAnimations[0]->mChannels[1]->mNumPositionKeys = 0;
+  EXPECT_EQ(PoseLocals(Scene, TPose::FirstKeyframe).at("arm") * aiVector3D(1, 0, 0),
+            aiVector3D(5, 0, 0));
 }
 
 TEST(ConvertFormats, DirectionFromTheFileNames) {

@@ -33,7 +33,7 @@ class Outcomes(unittest.TestCase):
     def test_two_models_in_file_order(self):
         code, [doc] = json_of(fixture("two_models.txt"))
         self.assertEqual(code, 0)
-        self.assertEqual(list(doc), ["file", "outcome", "loaded", "file_name", "models"])
+        self.assertEqual(list(doc), ["file", "outcome", "loaded", "file_name", "size", "models"])
         self.assertEqual(doc["outcome"], "loaded")
         self.assertTrue(doc["loaded"])
         self.assertEqual(doc["file_name"], fixture("two_models.txt"))
@@ -43,7 +43,7 @@ class Outcomes(unittest.TestCase):
         self.assertEqual(
             list(model),
             ["name", "source_file", "export_version", "center", "bounds_min", "bounds_max",
-             "placement", "materials", "material_table", "meshes", "helpers"])
+             "size", "placement", "materials", "material_table", "meshes", "helpers"])
         self.assertEqual(model["placement"], [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1])
         self.assertIsNone(model["material_table"])
 
@@ -130,6 +130,35 @@ class Outcomes(unittest.TestCase):
         self.assertEqual(code, 0)
         self.assertIn('"Ship 01"', out)
         self.assertIn("loaded", out)
+
+    def test_sizes_of_each_model_and_of_the_whole_file(self):
+        """Width along X, height along Z (up), depth along Y, in the file's units; a model
+        without vertices has none and leaves the file's box alone."""
+        text = ("MODEL a\nMESH m\nFIXED_VERTEX_ATTRIBS 1 3\nverts 2\n-1 -2 -3\n1.5 2 4\n"
+                "END_OF_MESH\nEND_OF_MODEL\n"
+                "MODEL empty\nEND_OF_MODEL\n"
+                "MODEL b\nMESH m\nFIXED_VERTEX_ATTRIBS 1 3\nverts 2\n10 0 0\n12 1 0.5\n"
+                "END_OF_MESH\nEND_OF_MODEL\n")
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "sized.txt")
+            with open(path, "w", encoding="ascii") as f:
+                f.write(text)
+            code, [doc] = json_of(path)
+            self.assertEqual(code, 0)
+            box = lambda w, h, d: {"width": w, "height": h, "depth": d}
+            self.assertEqual(doc["size"], box(13, 7, 4))
+            self.assertEqual([m["size"] for m in doc["models"]],
+                             [box(2.5, 7, 4), None, box(2, 0.5, 1)])
+            code, tree, _ = run(path)
+            self.assertEqual(code, 0)
+            lines = [l.strip() for l in tree.splitlines() if l.strip().startswith("size ")]
+            self.assertEqual(lines, ["size 13 x 7 x 4 (width x height x depth: X, Z, Y)",
+                                     "size 2.5 x 7 x 4", "size none", "size 2 x 0.5 x 1"])
+        _, [empty] = json_of(fixture("empty.txt"))
+        self.assertIsNone(empty["size"])
+        # A model that the load left unfinished has no box of its own yet.
+        _, [stopped] = json_of(fixture("unclosed.txt"))
+        self.assertEqual((stopped["size"], stopped["models"][0]["size"]), (None, None))
 
     def test_paths_are_printed_as_valid_utf8(self):
         with tempfile.TemporaryDirectory() as folder:

@@ -48,12 +48,13 @@ std::vector<TOptionRow> ThumbnailerOptionRows(TThumbnailerLine& Line) {
        .Takes = "a size in pixels from 1 to " + std::to_string(MaxSize)},
       {.Names = {"--background"},
        .Value = "COLOR",
-       .Help = "the colour behind the model: blue (the viewer's own), grey,\n"
-               "black, white, or #rrggbb",
+       .Help = "an opaque background of this colour in place of a transparent\n"
+               "one: blue (the viewer's own), grey, black, white, or #rrggbb",
        .Take =
            [&Line](const std::string& V) {
              const std::optional<TRgb> Colour = ParseColour(V);
              if (Colour) Line.Background = *Colour;
+             Line.BackgroundGiven = Colour.has_value();
              return Colour.has_value();
            },
        .Takes = "blue, grey, black, white or #rrggbb",

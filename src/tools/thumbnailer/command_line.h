@@ -14,6 +14,7 @@ struct TThumbnailerLine {
   bool Help = false, Version = false;
   int Size = 0;
   TRgb Background;
+  bool BackgroundGiven = false; // an opaque background, in place of a transparent one
   std::string Input, Output;
   std::string Error; // why the line is a usage error; empty when it is not
 };

@@ -26,5 +26,6 @@ int main(int argc, char** argv) {
   }
   int QtArgc = 1;
   char* QtArgv[] = {argc > 0 ? argv[0] : const_cast<char*>("vyr-thumbnailer"), nullptr};
-  return vyr::WriteThumbnail({Line.Input, Line.Output, Line.Size, Line.Background}, QtArgc, QtArgv);
+  return vyr::WriteThumbnail(
+      {Line.Input, Line.Output, Line.Size, Line.Background, !Line.BackgroundGiven}, QtArgc, QtArgv);
 }

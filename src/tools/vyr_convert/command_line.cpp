@@ -9,6 +9,12 @@ namespace vyr {
 
 namespace {
 
+bool ParsePose(const std::string& Text, bool& BindPose) {
+  if (Text != "first" && Text != "bind") return false;
+  BindPose = Text == "bind";
+  return true;
+}
+
 bool ParseUp(const std::string& Text, std::optional<char>& Up) {
   if (Text != "y" && Text != "z" && Text != "Y" && Text != "Z") return false;
   Up = static_cast<char>(Text[0] | 0x20);
@@ -60,6 +66,13 @@ std::vector<TOptionRow> ConvertOptionRows(TConvertOptions& O) {
       {.Names = {"--flip-v"},
        .Help = "turns texture coordinates v into 1 - v",
        .Take = SetsFlag(O.FlipV)},
+      {.Names = {"--pose"},
+       .Value = "first|bind",
+       .Help = "an animated input's pose: the first keyframe of its first animation\n"
+               "(default), or the bind pose",
+       .Take = [&O](const std::string& V) { return ParsePose(V, O.BindPose); },
+       .Needs = "first or bind",
+       .Takes = "first or bind"},
       {.Names = {"--textures"},
        .Value = "DIR",
        .Help = "where copied images go (default: OUTPUT's name with _textures)",

@@ -17,6 +17,7 @@ struct TConvertOptions {
   std::optional<char> Up; // 'y' or 'z', for inputs that do not say
   float Scale = 1;
   bool FlipV = false;
+  bool BindPose = false;           // an animated input in its bind pose, not its first keyframe
   std::string TextureFolder;       // where copied images go; empty: beside the output
   std::vector<std::string> Search; // --search, in the order given
   double TimeoutSeconds = DefaultTimeoutSeconds;

@@ -100,6 +100,7 @@ int IntoVyr(const TConvertOptions& O) {
   Import.Up = O.Up;
   Import.Scale = O.Scale;
   Import.FlipV = O.FlipV;
+  Import.Pose = O.BindPose ? TPose::Bind : TPose::FirstKeyframe;
   Import.Search = O.Search;
   Import.TimeoutSeconds = O.TimeoutSeconds;
   Import.MaxMemoryMB = O.MaxMemoryMB;
@@ -139,8 +140,9 @@ int OutOfVyr(const TConvertOptions& O, TProgress& Progress) {
   TExportCounts Counts;
   std::string Error;
   Progress.Report("converting", -1);
+  TGltfExtras Extras;
   std::unique_ptr<aiScene> Scene =
-      VyrToScene(Document, Settings, Textures, Counts, Warnings, Error);
+      VyrToScene(Document, Settings, Textures, Counts, Extras.LayerImages, Warnings, Error);
   PrintWarnings(Warnings);
   if (!Scene) return Fail(OutputNotWrittenStatus, Error);
   Progress.Report("writing", -1);
@@ -149,8 +151,11 @@ int OutOfVyr(const TConvertOptions& O, TProgress& Progress) {
   std::vector<std::string> Created;
   if (!PlaceImages(Textures.Folder(), Textures.Images(), Created, Error))
     return Fail(OutputNotWrittenStatus, Error);
-  const bool Written = ExportScene(*Scene, O.Output, Error);
+  if (Format.Images == TExportImages::Embedded) Extras.Models = WriteVyrText(Document.Models);
+  std::vector<std::string> ExportWarnings;
+  const bool Written = ExportScene(*Scene, O.Output, Extras, ExportWarnings, Error);
   Progress.Finish();
+  PrintWarnings(ExportWarnings);
   if (!Written) {
     RemoveImages(Textures.Folder(), Created);
     return Fail(OutputNotWrittenStatus, Error);

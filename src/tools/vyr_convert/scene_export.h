@@ -3,9 +3,11 @@
 // beside it.
 
 #include "import/formats.h"
+#include "tools/vyr_convert/gltf_extras.h"
 
 #include <assimp/scene.h>
 #include <string>
+#include <vector>
 
 namespace vyr {
 
@@ -13,8 +15,10 @@ namespace vyr {
 unsigned ExportSteps(const TFormatRow& Format);
 
 // Writes Scene as Output in the format its extension names, with its .mtl or .bin, each file
-// whole or not at all. False with Error ("OUTPUT: not written: reason") when it fails; the old
-// files are then kept and nothing new is left.
-bool ExportScene(const aiScene& Scene, const std::string& Output, std::string& Error);
+// whole or not at all; what is worth saying about it goes to Warnings. False with Error
+// ("OUTPUT: not written: reason") when it fails; the old files are then kept and nothing new is
+// left. A glTF or GLB keeps Extras in its extras.
+bool ExportScene(const aiScene& Scene, const std::string& Output, const TGltfExtras& Extras,
+                 std::vector<std::string>& Warnings, std::string& Error);
 
 } // namespace vyr

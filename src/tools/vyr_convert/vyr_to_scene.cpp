@@ -2,6 +2,9 @@
 
 #include "import/image_bytes.h"
 #include "import/image_search.h"
+#include "platform/latin1_text.h"
+#include "tools/vyr_convert/gltf_images.h"
+#include "tools/vyr_convert/png_chunks.h"
 
 #include <algorithm>
 #include <assimp/material.h>
@@ -45,18 +48,7 @@ bool IsUtf8(std::string_view S) {
 // The common formats name things in UTF-8; Vyr files hold 8-bit text, read here as Latin-1
 // unless it already is UTF-8.
 aiString NameOf(std::string_view Name) {
-  if (IsUtf8(Name)) return aiString(std::string(Name));
-  std::string Utf8;
-  for (char Ch : Name) {
-    const unsigned char C = static_cast<unsigned char>(Ch);
-    if (C < 0x80) {
-      Utf8 += Ch;
-    } else {
-      Utf8 += static_cast<char>(0xC0 | (C >> 6));
-      Utf8 += static_cast<char>(0x80 | (C & 0x3F));
-    }
-  }
-  return aiString(Utf8);
+  return aiString(IsUtf8(Name) ? std::string(Name) : Latin1AsUtf8(Name));
 }
 
 // Values as the exporters' Single numbers, by the Vyr writer's rule: what lies beyond Limit is
@@ -185,9 +177,10 @@ std::vector<aiFace> Triangles(const TDrovanVyrMesh& Mesh) {
 class TSceneBuilder {
 public:
   TSceneBuilder(const TExportSettings& ASettings, TTextureFolder& ATextures, TExportCounts& ACounts,
-                std::vector<std::string>& AWarnings, std::string& AError)
-      : Settings(ASettings), Textures(ATextures), Counts(ACounts), Warnings(AWarnings),
-        Error(AError), Places(PlaceLimit(ASettings.Scale)), Values(FLT_MAX) {}
+                std::vector<int>& ALayerImages, std::vector<std::string>& AWarnings,
+                std::string& AError)
+      : Settings(ASettings), Textures(ATextures), Counts(ACounts), LayerImages(ALayerImages),
+        Warnings(AWarnings), Error(AError), Places(PlaceLimit(ASettings.Scale)), Values(FLT_MAX) {}
 
   bool Model(const TDrovanVyrModel& M, aiNode& Parent);
   void Finish(aiScene& Scene);
@@ -196,6 +189,7 @@ private:
   const TExportSettings& Settings;
   TTextureFolder& Textures;
   TExportCounts& Counts;
+  std::vector<int>& LayerImages;
   std::vector<std::string>& Warnings;
   std::string& Error;
   TSingleRange Places; // positions, centres, pivots
@@ -205,9 +199,12 @@ private:
   std::vector<aiMaterial*> Materials;
   std::vector<aiTexture*> Images;
   std::map<std::string, std::string> ImageOf; // image file -> texture path in the scene
+  std::map<std::string, int> ImageIndexOf;    // image file -> embedded image
   int DefaultMaterial = -1;
 
   bool Material(const TDrovanVyrMaterial& M);
+  std::optional<std::string> LayerImage(const TDrovanVyrMaterial& M,
+                                        const TDrovanVyrTexture& Layer);
   std::optional<std::string> ScenePathOf(const std::string& File);
   aiMesh* Mesh(const TDrovanVyrMesh& M, unsigned Material);
   void Bones(const TDrovanVyrMesh& M, const TDrovanVyrModel& Model, aiMesh& Out,
@@ -224,6 +221,7 @@ std::optional<std::string> TSceneBuilder::ScenePathOf(const std::string& File) {
   }
   std::string Path;
   if (Settings.Images == TExportImages::Embedded) {
+    if (Image->Extension == "png") Image->Bytes = WithoutColourSpaceChunks(Image->Bytes);
     auto* T = new aiTexture;
     T->mHeight = 0;
     T->mWidth = static_cast<unsigned>(Image->Bytes.size());
@@ -231,8 +229,8 @@ std::optional<std::string> TSceneBuilder::ScenePathOf(const std::string& File) {
     std::memcpy(T->pcData, Image->Bytes.data(), Image->Bytes.size());
     std::strncpy(T->achFormatHint, Image->Extension.c_str(), HINTMAXTEXTURELEN - 1);
     T->mFilename = aiString(fs::path(File).stem().string() + "." + Image->Extension);
-    Path = '*';
-    Path += std::to_string(Images.size());
+    ImageIndexOf[File] = static_cast<int>(Images.size());
+    Path = EmbeddedImageReference(static_cast<unsigned>(Images.size()));
     Images.push_back(T);
   } else {
     const std::string Name = fs::path(File).stem().string() + "." + Image->Extension;
@@ -245,6 +243,31 @@ std::optional<std::string> TSceneBuilder::ScenePathOf(const std::string& File) {
   return Path;
 }
 
+// The layer's image in the scene ("" when it has none), its index in LayerImages; nothing, with
+// Error, when it cannot be copied. Layers after the first are taken only where images are
+// embedded, which keeps them for the way back.
+std::optional<std::string> TSceneBuilder::LayerImage(const TDrovanVyrMaterial& M,
+                                                     const TDrovanVyrTexture& Layer) {
+  LayerImages.push_back(-1);
+  const bool First = M.Textures[0].get() == &Layer;
+  if (Settings.Images == TExportImages::None ||
+      (!First && Settings.Images != TExportImages::Embedded))
+    return std::string();
+  const std::optional<std::string> File =
+      FindLayerImage(fs::path(Settings.InputFile).parent_path().string(), Settings.ImageRoots,
+                     Layer.FileName, Warnings);
+  if (!File) {
+    Warnings.push_back("image '" + Layer.FileName + "' of material '" + M.Name +
+                       (First ? "' not found; it has no texture" : "' not found"));
+    return std::string();
+  }
+  std::optional<std::string> Path = ScenePathOf(*File);
+  if (Path && !Path->empty())
+    if (const auto Index = ImageIndexOf.find(*File); Index != ImageIndexOf.end())
+      LayerImages.back() = Index->second;
+  return Path;
+}
+
 bool TSceneBuilder::Material(const TDrovanVyrMaterial& M) {
   auto* Out = new aiMaterial;
   Materials.push_back(Out);
@@ -254,22 +277,14 @@ bool TSceneBuilder::Material(const TDrovanVyrMaterial& M) {
                          Values(M.DiffuseColor.Z), 1);
   Out->AddProperty(&Colour, 1, AI_MATKEY_COLOR_DIFFUSE);
   Out->AddProperty(&Colour, 1, AI_MATKEY_BASE_COLOR);
-  if (Settings.Images != TExportImages::None && !M.Textures.empty()) {
-    const std::string& LayerName = M.Textures[0]->FileName;
-    const std::optional<std::string> File =
-        FindLayerImage(fs::path(Settings.InputFile).parent_path().string(), Settings.ImageRoots,
-                       LayerName, Warnings);
-    if (!File) {
-      Warnings.push_back("image '" + LayerName + "' of material '" + M.Name +
-                         "' not found; it has no texture");
-    } else {
-      const std::optional<std::string> Path = ScenePathOf(*File);
-      if (!Path) return false;
-      if (!Path->empty()) {
-        const aiString Texture(*Path);
-        Out->AddProperty(&Texture, AI_MATKEY_TEXTURE(aiTextureType_DIFFUSE, 0));
-        Out->AddProperty(&Texture, AI_MATKEY_TEXTURE(aiTextureType_BASE_COLOR, 0));
-      }
+  for (std::size_t L = 0; L < M.Textures.size(); ++L) {
+    const std::optional<std::string> Path = LayerImage(M, *M.Textures[L]);
+    if (!Path) return false;
+    // glTF's material takes one image: the first layer's.
+    if (L == 0 && !Path->empty()) {
+      const aiString Texture(*Path);
+      Out->AddProperty(&Texture, AI_MATKEY_TEXTURE(aiTextureType_DIFFUSE, 0));
+      Out->AddProperty(&Texture, AI_MATKEY_TEXTURE(aiTextureType_BASE_COLOR, 0));
     }
   }
   ++Counts.Materials;
@@ -459,6 +474,7 @@ void TSceneBuilder::Finish(aiScene& Scene) {
 
 std::unique_ptr<aiScene> VyrToScene(const TDrovanVyrFile& Document, const TExportSettings& Settings,
                                     TTextureFolder& Textures, TExportCounts& Counts,
+                                    std::vector<int>& LayerImages,
                                     std::vector<std::string>& Warnings, std::string& Error) {
   auto Scene = std::make_unique<aiScene>();
   Scene->mRootNode = new aiNode();
@@ -468,7 +484,8 @@ std::unique_ptr<aiScene> VyrToScene(const TDrovanVyrFile& Document, const TExpor
                                       aiMatrix4x4(Settings.Scale, 0, 0, 0, 0, Settings.Scale, 0, 0,
                                                   0, 0, Settings.Scale, 0, 0, 0, 0, 1);
   ++Counts.Nodes;
-  TSceneBuilder Builder(Settings, Textures, Counts, Warnings, Error);
+  LayerImages.clear();
+  TSceneBuilder Builder(Settings, Textures, Counts, LayerImages, Warnings, Error);
   bool Built = true;
   for (const auto& M : Document.Models)
     if (!Builder.Model(*M, *Scene->mRootNode)) {

@@ -27,9 +27,13 @@ struct TExportCounts {
   int Meshes = 0, Vertices = 0, Triangles = 0, Materials = 0, Nodes = 0, Images = 0, Bones = 0;
 };
 
-// Nothing, with Error, when an image cannot be copied into Textures (as files).
+// Nothing, with Error, when an image cannot be copied into Textures (as files). With embedded
+// images, every layer's image is among the scene's (the first layer's is its material's
+// texture); LayerImages gets, for each layer in the document's order, its image's index in the
+// scene, or -1 when it has none there.
 std::unique_ptr<aiScene> VyrToScene(const TDrovanVyrFile& Document, const TExportSettings& Settings,
                                     TTextureFolder& Textures, TExportCounts& Counts,
+                                    std::vector<int>& LayerImages,
                                     std::vector<std::string>& Warnings, std::string& Error);
 
 } // namespace vyr
