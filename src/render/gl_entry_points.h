@@ -10,7 +10,8 @@
 //     An entry point linked from libGL or libGLU.
 //   VYR_GL_EXTENSION_ENTRY(Result, Name, (Parameters), (Arguments), Empty, Extension, LookUpName)
 //     An entry point looked up as LookUpName when the real interface is made. Extension groups
-//     the entries that are only of use all together (Multitexture, ShaderObjects, VertexBuffers).
+//     the entries that are only of use all together (Multitexture, ShaderObjects, VertexBuffers,
+//     BaseVertex).
 //
 // Empty is the body of the null interface's entry, run too where a looked-up entry is missing
 // and where a linked one answers a null pointer: queries answer zeros and "", so that callers
@@ -97,6 +98,12 @@ VYR_GL_EXTENSION_ENTRY(void, glBindBuffer, (GLenum Target, GLuint Buffer), (Targ
 VYR_GL_EXTENSION_ENTRY(void, glBufferData,
                        (GLenum Target, GLsizeiptr Size, const void* Data, GLenum Usage),
                        (Target, Size, Data, Usage), {}, VertexBuffers, glBufferDataARB)
+// GL 3.2: the caller checks the version or extension first, a missing entry draws nothing.
+VYR_GL_EXTENSION_ENTRY(void, glDrawRangeElementsBaseVertex,
+                       (GLenum Mode, GLuint Start, GLuint End, GLsizei Count, GLenum Type,
+                        const void* Indices, GLint BaseVertex),
+                       (Mode, Start, End, Count, Type, Indices, BaseVertex), {}, BaseVertex,
+                       glDrawRangeElementsBaseVertex)
 
 // Textures
 VYR_GL_ENTRY(void, glGenTextures, (GLsizei N, GLuint* Textures), (N, Textures), {

@@ -13,7 +13,7 @@ namespace vyr {
 using TGetProcAddress = void* (*)(const char* Name);
 
 // The groups of looked-up entries that are only of use all together.
-enum class TGLExtension { Multitexture, ShaderObjects, VertexBuffers, Framebuffers };
+enum class TGLExtension { Multitexture, ShaderObjects, VertexBuffers, Framebuffers, BaseVertex };
 
 class TRealGL : public TGLInterface {
 public:

@@ -4,7 +4,10 @@
 #include "platform/work_shares.h"
 #include "render/gl_interface.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdio>
+#include <string_view>
 
 namespace vyr {
 
@@ -13,6 +16,12 @@ namespace {
 constexpr GLsizei Stride = sizeof(TDrawnVertex);
 // Below this many a mesh's vertices are turned into drawn ones on one thread.
 constexpr std::size_t VerticesPerShare = 16384;
+// Indices of a triangle list drawn by one call from a base vertex. A software GL (Mesa's draw
+// module) shades the vertices of a draw of at most 4,096 indices whose range is no longer than
+// the draw once each, straight from the buffer; a longer draw goes through a small cache in runs
+// of 1,024 indices and shades a vertex again in every run that uses it: about twice per vertex
+// of a grid, against 1.4 times in pieces of this size. The triangles and their order stay.
+constexpr std::size_t PieceIndices = 4095;
 
 const void* At(std::size_t Offset) {
   return reinterpret_cast<const void*>(Offset);
@@ -41,6 +50,24 @@ bool Consecutive(const std::vector<uint16_t>& Indices) {
   return true;
 }
 
+// Draws from a base vertex: GL 3.2, or its extension before.
+bool HasBaseVertex() {
+  TGLInterface& G = GL();
+  const auto* Version = reinterpret_cast<const char*>(G.glGetString(GL_VERSION));
+  int Major = 0, Minor = 0;
+  if (Version != nullptr && std::sscanf(Version, "%d.%d", &Major, &Minor) == 2 &&
+      (Major > 3 || (Major == 3 && Minor >= 2)))
+    return true;
+  const auto* Extensions = reinterpret_cast<const char*>(G.glGetString(GL_EXTENSIONS));
+  const std::string_view Wanted = "GL_ARB_draw_elements_base_vertex";
+  for (std::string_view Rest = Extensions != nullptr ? Extensions : ""; !Rest.empty();) {
+    const std::size_t End = std::min(Rest.find(' '), Rest.size());
+    if (Rest.substr(0, End) == Wanted) return true;
+    Rest.remove_prefix(std::min(End + 1, Rest.size()));
+  }
+  return false;
+}
+
 } // namespace
 
 void TModelBuffers::Draw(const TDrovanVyrFile& File, TShaderVariants* Shaders) {
@@ -65,6 +92,7 @@ void TModelBuffers::Reset() {
 }
 
 bool TModelBuffers::Make(const TDrovanVyrFile& File) {
+  BaseVertex = HasBaseVertex();
   for (const auto& Model : File.Models)
     for (const auto& Mesh : Model->Meshes)
       if (IsDrawn(*Mesh) && !MakeMesh(*Mesh, File.Scale, Meshes[Mesh.get()])) return false;
@@ -106,10 +134,7 @@ bool TModelBuffers::MakeMesh(const TDrovanVyrMesh& Mesh, float Scale, TMeshBuffe
       if (B.Elements == 0) return false;
       G.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, B.Elements);
       if (!Missing) {
-        B.IndexType = GL_UNSIGNED_SHORT;
-        G.glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                       static_cast<GLsizeiptr>(Indices.size() * sizeof(uint16_t)), Indices.data(),
-                       GL_STATIC_DRAW);
+        UploadIndices(Indices, B);
       } else {
         // The zero vertex may lie past 65,535.
         std::vector<uint32_t> Wide(Indices.size());
@@ -128,6 +153,31 @@ bool TModelBuffers::MakeMesh(const TDrovanVyrMesh& Mesh, float Scale, TMeshBuffe
     Out.Groups.push_back(B);
   }
   return true;
+}
+
+// Into the bound element buffer: as they are, or for a triangle list in pieces, each less its
+// lowest index.
+void TModelBuffers::UploadIndices(const std::vector<uint16_t>& Indices, TGroupBuffer& Out) {
+  Out.IndexType = GL_UNSIGNED_SHORT;
+  const auto Size = static_cast<GLsizeiptr>(Indices.size() * sizeof(uint16_t));
+  if (!BaseVertex || Out.Mode != GL_TRIANGLES) {
+    GL().glBufferData(GL_ELEMENT_ARRAY_BUFFER, Size, Indices.data(), GL_STATIC_DRAW);
+    return;
+  }
+  std::vector<uint16_t> Stored(Indices.size());
+  for (std::size_t Begin = 0; Begin < Indices.size(); Begin += PieceIndices) {
+    const auto First = Indices.begin() + static_cast<std::ptrdiff_t>(Begin);
+    const auto Last = First + static_cast<std::ptrdiff_t>(
+                                  std::min(PieceIndices, Indices.size() - Begin));
+    const auto [Low, High] = std::minmax_element(First, Last);
+    for (auto I = First; I != Last; ++I)
+      Stored[static_cast<std::size_t>(I - Indices.begin())] = static_cast<uint16_t>(*I - *Low);
+    Out.Pieces.push_back({.Offset = static_cast<uint32_t>(Begin),
+                          .Count = static_cast<int32_t>(Last - First),
+                          .Base = *Low,
+                          .Last = static_cast<uint32_t>(*High - *Low)});
+  }
+  GL().glBufferData(GL_ELEMENT_ARRAY_BUFFER, Size, Stored.data(), GL_STATIC_DRAW);
 }
 
 void TModelBuffers::SendGroups(const TDrovanVyrMesh& Mesh, float Scale, std::size_t Layers) {
@@ -160,7 +210,10 @@ void TModelBuffers::SendGroups(const TDrovanVyrMesh& Mesh, float Scale, std::siz
       continue;
     }
     G.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Group.Elements);
-    G.glDrawElements(Group.Mode, Group.Count, Group.IndexType, nullptr);
+    if (Group.Pieces.empty()) G.glDrawElements(Group.Mode, Group.Count, Group.IndexType, nullptr);
+    for (const TPiece& P : Group.Pieces)
+      G.glDrawRangeElementsBaseVertex(Group.Mode, 0, P.Last, P.Count, Group.IndexType,
+                                      At(P.Offset * sizeof(uint16_t)), P.Base);
   }
   G.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   for (const GLenum Unit : Units) {

@@ -31,12 +31,20 @@ public:
   void Reset();
 
 private:
+  // Consecutive triangles of a group, their indices stored less their lowest, Base.
+  struct TPiece {
+    uint32_t Offset = 0; // of the first index, in indices
+    int32_t Count = 0;
+    int32_t Base = 0;
+    uint32_t Last = 0; // the highest index as stored
+  };
   struct TGroupBuffer {
     uint32_t Elements = 0; // the buffer of indices; 0 for consecutive ones from First
     int32_t First = 0;
     int32_t Count = 0;
     uint32_t IndexType = 0;
     uint32_t Mode = 0;
+    std::vector<TPiece> Pieces; // when not empty the group is drawn piece by piece
   };
   struct TMeshBuffers {
     uint32_t Vertices = 0;
@@ -47,6 +55,7 @@ private:
   };
 
   bool Make(const TDrovanVyrFile& File);
+  void UploadIndices(const std::vector<uint16_t>& Indices, TGroupBuffer& Out);
   bool MakeMesh(const TDrovanVyrMesh& Mesh, float Scale, TMeshBuffers& Out);
   void SendGroups(const TDrovanVyrMesh& Mesh, float Scale, std::size_t Layers) override;
 
@@ -54,6 +63,7 @@ private:
   std::vector<uint32_t> Names; // every buffer made, for Reset
   const TDrovanVyrFile* Made = nullptr;
   float MadeScale = 0;
+  bool BaseVertex = false; // GL draws indices from a base vertex
 };
 
 } // namespace vyr

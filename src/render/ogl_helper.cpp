@@ -4,6 +4,7 @@
 #include "render/gl_interface.h"
 
 #include <algorithm>
+#include <malloc.h>
 #include <stdexcept>
 
 namespace vyr {
@@ -17,10 +18,24 @@ GLfloat ClearChannel(uint8_t Value) {
   return static_cast<GLfloat>(Value / 255.0L);
 }
 
+// A software renderer allocates and frees tens of megabytes in every frame (its binned scene, its
+// shaded vertices). glibc gives the top of the heap back to the system once 128 KB of it are
+// free, so a frame could fault every page of that in again (half the time of a frame of millions
+// of vertices, from one run to the next). Setting one threshold stops glibc adapting the other,
+// so the mmap threshold is set at the ceiling of that adaptation.
+void KeepFrameMemory() {
+#ifdef __GLIBC__
+  static const bool Kept = mallopt(M_MMAP_THRESHOLD, 32 << 20) != 0 &&
+                           mallopt(M_TRIM_THRESHOLD, 128 << 20) != 0;
+  (void)Kept;
+#endif
+}
+
 } // namespace
 
 void TOGL_Helper::Init(TGLContextBinding* ADC, int32_t AWidth, int32_t AHeight, bool Multisample) {
   Ready = false;
+  KeepFrameMemory();
   DC = ADC;
   Width = AWidth;
   Height = AHeight;

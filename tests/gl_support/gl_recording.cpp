@@ -939,6 +939,13 @@ void TRecordingGL::glDrawElements(GLenum Mode, GLsizei Count, GLenum Type, const
   Log(Call("glDrawElements", {Primitive(Mode), Num(Count), Enum(Type), Offset(Indices)}));
 }
 
+void TRecordingGL::glDrawRangeElementsBaseVertex(GLenum Mode, GLuint Start, GLuint End,
+                                                 GLsizei Count, GLenum Type, const void* Indices,
+                                                 GLint BaseVertex) {
+  Log(Call("glDrawRangeElementsBaseVertex", {Primitive(Mode), Num(Start), Num(End), Num(Count),
+                                              Enum(Type), Offset(Indices), Num(BaseVertex)}));
+}
+
 void TRecordingGL::glClientActiveTexture(GLenum Unit) {
   Log(Call("glClientActiveTexture", {Enum(Unit)}));
 }
