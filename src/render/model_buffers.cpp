@@ -167,8 +167,8 @@ void TModelBuffers::UploadIndices(const std::vector<uint16_t>& Indices, TGroupBu
   std::vector<uint16_t> Stored(Indices.size());
   for (std::size_t Begin = 0; Begin < Indices.size(); Begin += PieceIndices) {
     const auto First = Indices.begin() + static_cast<std::ptrdiff_t>(Begin);
-    const auto Last = First + static_cast<std::ptrdiff_t>(
-                                  std::min(PieceIndices, Indices.size() - Begin));
+    const auto Last =
+        First + static_cast<std::ptrdiff_t>(std::min(PieceIndices, Indices.size() - Begin));
     const auto [Low, High] = std::minmax_element(First, Last);
     for (auto I = First; I != Last; ++I)
       Stored[static_cast<std::size_t>(I - Indices.begin())] = static_cast<uint16_t>(*I - *Low);

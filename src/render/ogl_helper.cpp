@@ -25,8 +25,8 @@ GLfloat ClearChannel(uint8_t Value) {
 // so the mmap threshold is set at the ceiling of that adaptation.
 void KeepFrameMemory() {
 #ifdef __GLIBC__
-  static const bool Kept = mallopt(M_MMAP_THRESHOLD, 32 << 20) != 0 &&
-                           mallopt(M_TRIM_THRESHOLD, 128 << 20) != 0;
+  static const bool Kept =
+      mallopt(M_MMAP_THRESHOLD, 32 << 20) != 0 && mallopt(M_TRIM_THRESHOLD, 128 << 20) != 0;
   (void)Kept;
 #endif
 }

@@ -943,7 +943,7 @@ void TRecordingGL::glDrawRangeElementsBaseVertex(GLenum Mode, GLuint Start, GLui
                                                  GLsizei Count, GLenum Type, const void* Indices,
                                                  GLint BaseVertex) {
   Log(Call("glDrawRangeElementsBaseVertex", {Primitive(Mode), Num(Start), Num(End), Num(Count),
-                                              Enum(Type), Offset(Indices), Num(BaseVertex)}));
+                                             Enum(Type), Offset(Indices), Num(BaseVertex)}));
 }
 
 void TRecordingGL::glClientActiveTexture(GLenum Unit) {

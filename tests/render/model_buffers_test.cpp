@@ -10,6 +10,7 @@
 #include "render/model_drawing.h"
 #include "render/texture_image_loader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -38,6 +39,8 @@ Strings StateCalls(const Strings& Calls) {
                                                      "glGenBuffers",
                                                      "glBufferData",
                                                      "glDrawElements",
+                                                     "glDrawRangeElementsBaseVertex",
+                                                     "glGetString",
                                                      "glDrawArrays",
                                                      "glEnableClient",
                                                      "glDisableClient",
@@ -81,13 +84,15 @@ std::string Call3(const char* Name, const float* V) {
 // The same primitives rebuilt from the buffers: every glDrawElements expanded through the bound
 // element and vertex buffers into the calls immediate drawing would make: normals while the
 // normal array is on, texture coordinates for each unit whose array is on (plain ones when Plain,
-// for meshes without layers).
+// for meshes without layers). Pieces drawn from a base vertex, each where the last ended, make one
+// primitive; their indices stay within the range the call gives.
 Strings BufferedPrimitives(const TRecordingGL& R, const Strings& Calls, bool Plain) {
   Strings Out;
   GLuint ArrayBuffer = 0, ElementBuffer = 0;
   bool Normals = false;
   std::string Unit;
   std::vector<std::string> Units;
+  int NextOffset = -1; // where the indices of the last piece ended, in bytes
   for (const std::string& C : Calls) {
     if (C == "glEnableClientState(GL_NORMAL_ARRAY)") Normals = true;
     if (C == "glDisableClientState(GL_NORMAL_ARRAY)") Normals = false;
@@ -99,8 +104,18 @@ Strings BufferedPrimitives(const TRecordingGL& R, const Strings& Calls, bool Pla
     if (std::sscanf(C.c_str(), "glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, %u)", &Name) == 1)
       ElementBuffer = Name;
     char Mode[32] = {}, Type[32] = {};
-    int Count = 0, First = -1;
-    if (StartsWith(C, "glDrawArrays(")) {
+    int Count = 0, First = -1, Offset = 0, Base = 0;
+    unsigned Start = 0, End = ~0u;
+    bool Continued = false;
+    if (StartsWith(C, "glDrawRangeElementsBaseVertex(")) {
+      EXPECT_EQ(std::sscanf(C.c_str(),
+                            "glDrawRangeElementsBaseVertex(%31[^,], %u, %u, %d, %31[^,], %d, %d)",
+                            Mode, &Start, &End, &Count, Type, &Offset, &Base),
+                7)
+          << C;
+      Continued = Offset > 0 && Offset == NextOffset;
+      NextOffset = Offset + Count * 2;
+    } else if (StartsWith(C, "glDrawArrays(")) {
       EXPECT_EQ(std::sscanf(C.c_str(), "glDrawArrays(%31[^,], %d, %d)", Mode, &First, &Count), 3)
           << C;
     } else if (StartsWith(C, "glDrawElements(")) {
@@ -113,10 +128,17 @@ Strings BufferedPrimitives(const TRecordingGL& R, const Strings& Calls, bool Pla
     const std::vector<unsigned char> Elements = R.BufferData(ElementBuffer);
     const std::vector<unsigned char> Vertices = R.BufferData(ArrayBuffer);
     const bool Wide = std::string(Type) == "GL_UNSIGNED_INT";
-    Out.push_back(std::string("glBegin(") + Mode + ")");
+    if (Continued)
+      Out.pop_back(); // the last piece's glEnd
+    else
+      Out.push_back(std::string("glBegin(") + Mode + ")");
     for (int K = 0; K < Count; ++K) {
       uint32_t Index = First < 0 ? 0 : static_cast<uint32_t>(First + K);
-      if (First < 0) std::memcpy(&Index, Elements.data() + K * (Wide ? 4 : 2), Wide ? 4 : 2);
+      if (First < 0)
+        std::memcpy(&Index, Elements.data() + Offset + K * (Wide ? 4 : 2), Wide ? 4 : 2);
+      EXPECT_GE(Index, Start);
+      EXPECT_LE(Index, End);
+      Index += static_cast<uint32_t>(Base);
       TDrawnVertex V;
       EXPECT_LE((Index + 1) * sizeof V, Vertices.size());
       std::memcpy(&V, Vertices.data() + Index * sizeof V, sizeof V);
@@ -248,6 +270,71 @@ TEST_F(ModelBuffersTest, MissingVerticesPlainCoordinatesAndTheCurrentValues) {
   EXPECT_EQ(Left, Current);
 }
 
+// Where GL draws from a base vertex, a triangle list goes in pieces of at most 4,095 indices, each
+// stored less its lowest index and drawn with it as the base and its highest as the range's end:
+// the same vertices in the same triangles. Strips and fans, and a GL without base vertices, draw
+// each group whole.
+TEST_F(ModelBuffersTest, TriangleListsInPiecesFromABaseVertexWhereGLHasThem) {
+  TFixedTextures None;
+  TDrovanVyrFile File(&None);
+  TDrovanVyrModel& Model = *File.AddModel();
+  TDrovanVyrMesh& Mesh = *Model.AddMesh();
+  constexpr std::size_t Count = 3000;
+  Mesh.Vertices.ReserveSlot(1, 3);
+  Mesh.Vertices.ReserveSlot(2, 2);
+  Mesh.Vertices.SetLength(Count);
+  for (std::size_t I = 0; I < Count; ++I) {
+    TPackedExtended* P = Mesh.Vertices.ResetSlot(I, 1, 3);
+    P[0] = static_cast<long double>(I);
+    P[1] = static_cast<long double>(I % 7);
+    Mesh.Vertices.ResetSlot(I, 2, 2)[0] = 0.001L * static_cast<long double>(I);
+  }
+  // 10,001 indices, 3,333 whole triangles and two left over, reaching back and forth.
+  std::vector<uint16_t>& List = Mesh.AddGroup()->Indices;
+  for (std::size_t K = 0; K < 10'001; ++K)
+    List.push_back(static_cast<uint16_t>((K / 3 + (K % 3) * 40 + (K % 5 == 0 ? 2000 : 0)) % Count));
+  TDrovanVyrGroup& Strip = *Mesh.AddGroup();
+  Strip.PrimitiveType = TPrimitiveType::Strip;
+  Strip.Indices = {5, 9, 6, 10, 7};
+  File.Scale = 2;
+  File.Loaded = true;
+  const Strings Sent = ImmediatePrimitives(Immediate(File));
+
+  struct TCase {
+    const char* Version;
+    const char* Extensions;
+    bool Pieces;
+  };
+  for (const TCase& Case :
+       {TCase{"3.2 Mesa", "", true}, TCase{"4.5 (Compatibility Profile)", "", true},
+        TCase{"2.1", "GL_ARB_vertex_buffer_object GL_ARB_draw_elements_base_vertex", true},
+        TCase{"2.1", "GL_ARB_draw_elements_base_vertex_more", false}, TCase{"3.1", "", false},
+        TCase{"", "", false}}) {
+    SCOPED_TRACE(testing::Message() << Case.Version << " / " << Case.Extensions);
+    Recording.SetString(GL_VERSION, Case.Version);
+    Recording.SetString(GL_EXTENSIONS, Case.Extensions);
+    Buffers.Reset();
+    const Strings Buffered = FromBuffers(File);
+    EXPECT_EQ(BufferedPrimitives(Recording, Buffered, true), Sent);
+    const Strings Pieces = Recording.Filter("glDrawRangeElementsBaseVertex");
+    EXPECT_EQ(Pieces.size(), Case.Pieces ? 3u : 0u);
+    EXPECT_EQ(CountOf(Buffered, "glDrawElements(GL_TRIANGLES"), Case.Pieces ? 0u : 1u);
+    EXPECT_EQ(CountOf(Buffered, "glDrawElements(GL_TRIANGLE_STRIP, 5, GL_UNSIGNED_SHORT, 0)"), 1u);
+    if (!Case.Pieces) continue;
+    for (std::size_t K = 0; K < Pieces.size(); ++K) {
+      const std::size_t Begin = K * 4095, End = std::min<std::size_t>(Begin + 4095, List.size());
+      const auto [Low, High] =
+          std::minmax_element(List.begin() + static_cast<std::ptrdiff_t>(Begin),
+                              List.begin() + static_cast<std::ptrdiff_t>(End));
+      EXPECT_EQ(Pieces[K], "glDrawRangeElementsBaseVertex(GL_TRIANGLES, 0, " +
+                               std::to_string(*High - *Low) + ", " + std::to_string(End - Begin) +
+                               ", GL_UNSIGNED_SHORT, " + std::to_string(Begin * 2) + ", " +
+                               std::to_string(*Low) + ")");
+    }
+  }
+  Buffers.Reset();
+}
+
 TEST_F(ModelBuffersTest, MadeOnceAndAgainForAnotherScaleOrDocumentOrAfterAReset) {
   const Strings First = FromBuffers(Showcase);
   const std::size_t Made = CountOf(First, "glGenBuffers");
@@ -286,9 +373,12 @@ TEST_F(ModelBuffersTest, WithoutBufferObjectsDrawsInImmediateMode) {
   Recording.SetNextBufferName(0);
   const Strings Calls = Immediate(Showcase);
   const Strings Buffered = FromBuffers(Showcase);
-  ASSERT_FALSE(Buffered.empty());
-  EXPECT_EQ(Buffered.front(), "glGenBuffers(1)");
-  EXPECT_EQ(Strings(Buffered.begin() + 1, Buffered.end()), Calls);
+  const auto First = std::find_if(Buffered.begin(), Buffered.end(), [](const std::string& C) {
+    return !StartsWith(C, "glGetString");
+  });
+  ASSERT_NE(First, Buffered.end());
+  EXPECT_EQ(*First, "glGenBuffers(1)");
+  EXPECT_EQ(Strings(First + 1, Buffered.end()), Calls);
 }
 
 } // namespace

@@ -285,6 +285,93 @@ TEST_F(ViewerGLTest, BuffersDrawThePixelsOfImmediateMode) {
   Buffers.Reset();
 }
 
+// A wavy grid of Columns x Rows vertices over the quad's place, drawn twice in one group: each row
+// of cells from a first set of vertices and from a second at the same positions with other normals
+// and texture coordinates, the two in turn first, so that depths tie and the order of the
+// triangles decides the pixels. Scrambled numbers the vertices out of order, so that the triangles
+// of a few rows reach over most of them.
+void AddTiedGrid(TDrovanVyrModel& Model, int Columns, int Rows, bool Scrambled) {
+  TDrovanVyrMesh& Mesh = *Model.AddMesh();
+  const auto Count = static_cast<std::size_t>(2 * Columns * Rows);
+  Mesh.Vertices.ReserveSlot(1, 3);
+  Mesh.Vertices.ReserveSlot(2, 2);
+  Mesh.Vertices.ReserveSlot(3, 3);
+  Mesh.Vertices.SetLength(Count);
+  const auto Number = [&](int Copy, int I, int J) {
+    const auto N = static_cast<std::size_t>((Copy * Rows + J) * Columns + I);
+    return static_cast<uint16_t>(Scrambled ? N * 7919 % Count : N);
+  };
+  for (int Copy = 0; Copy < 2; ++Copy)
+    for (int J = 0; J < Rows; ++J)
+      for (int I = 0; I < Columns; ++I) {
+        const uint16_t N = Number(Copy, I, J);
+        const long double U = static_cast<long double>(I) / (Columns - 1);
+        const long double V = static_cast<long double>(J) / (Rows - 1);
+        const long double X = -10 + 20 * U, Z = -6 + 12 * V;
+        TPackedExtended* P = Mesh.Vertices.ResetSlot(N, 1, 3);
+        P[0] = X;
+        P[1] = -5 + std::sin(X) * std::cos(Z) / 2;
+        P[2] = Z;
+        TPackedExtended* T = Mesh.Vertices.ResetSlot(N, 2, 2);
+        T[0] = U + Copy / 4.0L;
+        T[1] = V + Copy / 2.0L;
+        TPackedExtended* Normal = Mesh.Vertices.ResetSlot(N, 3, 3);
+        Normal[0] = Copy * 0.6L;
+        Normal[1] = Copy ? -0.8L : -1;
+      }
+  std::vector<uint16_t>& Indices = Mesh.AddGroup()->Indices;
+  for (int J = 0; J + 1 < Rows; ++J)
+    for (const int Copy : {J % 2, 1 - J % 2})
+      for (int I = 0; I + 1 < Columns; ++I) {
+        const uint16_t A = Number(Copy, I, J), B = Number(Copy, I + 1, J);
+        const uint16_t C = Number(Copy, I, J + 1), D = Number(Copy, I + 1, J + 1);
+        Indices.insert(Indices.end(), {A, B, D, A, D, C});
+      }
+}
+
+// Groups of tens of thousands of indices, drawn from buffers in pieces, give the pixels of
+// immediate drawing, ties of depth and all: with vertices in order and out of it, with and
+// without the shaders.
+TEST_F(ViewerGLTest, LargeGroupsFromBuffersDrawThePixelsOfImmediateMode) {
+  TGLSL_Program Program(Resources + "ppVert.glsl", Resources + "ppFrag.glsl");
+  ASSERT_EQ(Program.ErrorText, "");
+  TShaderVariants Shaders(Program);
+  const std::array<uint8_t, 16> Checker = {255, 0, 0,   255, 0,   255, 0,   255,
+                                           0,   0, 255, 255, 255, 255, 255, 255};
+  TOGL_Texture Texture(0);
+  Texture.UploadImage(2, 2, GL_RGBA, GL_RGBA, Checker.data(), GL_TEXTURE_2D);
+  TModelBuffers Buffers;
+  for (const bool Scrambled : {false, true}) {
+    TDrovanVyrFile Grid;
+    TDrovanVyrModel& Model = *Grid.AddModel();
+    Model.AddMaterial()->AddTexture()->Texture = Source.Hold(Texture);
+    AddTiedGrid(Model, 100, 60, Scrambled);
+    ASSERT_GT(Model.Meshes[0]->Groups[0]->Indices.size(), 60'000u);
+    Grid.Scale = 1;
+    Grid.Loaded = true;
+    for (TShaderVariants* Variants : {static_cast<TShaderVariants*>(nullptr), &Shaders})
+      for (const float Turn : {0.0f, 75.0f, 200.0f}) {
+        SCOPED_TRACE(testing::Message()
+                     << (Scrambled ? "scrambled" : "in order") << ", "
+                     << (Variants ? "shaders" : "fixed-function") << ", turned " << Turn);
+        TGLSL_Program* Used = Variants ? &Program : nullptr;
+        Camera.Rotation = Vector2(15, Turn);
+        DrawFrameWith(Used, [&] { Draw(Grid, Variants); });
+        const std::vector<unsigned char> Immediate = ReadFrame();
+        DrawFrameWith(Used, [&] { Buffers.Draw(Grid, Variants); });
+        const std::vector<unsigned char> FromBuffers = ReadFrame();
+        int Covered = 0;
+        for (int Y = 0; Y < Height; ++Y)
+          for (int X = 0; X < Width; ++X)
+            Covered += At(Immediate, X, Y) != Background;
+        EXPECT_GT(Covered, Width * Height / 100);
+        EXPECT_TRUE(Immediate == FromBuffers);
+      }
+    Buffers.Reset();
+    Grid.Clear();
+  }
+}
+
 // Light 0 placed at Position in eye space, with a distance attenuation when positional.
 void PlaceLight(const std::array<GLfloat, 4>& Position) {
   glMatrixMode(GL_MODELVIEW);
