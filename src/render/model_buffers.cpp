@@ -14,8 +14,10 @@ namespace vyr {
 namespace {
 
 constexpr GLsizei Stride = sizeof(TDrawnVertex);
-// Below this many a mesh's vertices are turned into drawn ones on one thread.
+// Below this many vertices are turned into drawn ones on one thread.
 constexpr std::size_t VerticesPerShare = 16384;
+// Vertices converted together before their upload: 32 MB of drawn ones.
+constexpr std::size_t BatchVertices = std::size_t{1} << 20;
 // Indices of a triangle list drawn by one call from a base vertex. A software GL (Mesa's draw
 // module) shades the vertices of a draw of at most 4,096 indices whose range is no longer than
 // the draw once each, straight from the buffer; a longer draw goes through a small cache in runs
@@ -50,6 +52,16 @@ bool Consecutive(const std::vector<uint16_t>& Indices) {
   return true;
 }
 
+// Indices past the last vertex draw a zero vertex at the origin: it follows the others.
+bool ReachesPastVertices(const TDrovanVyrMesh& Mesh) {
+  const std::size_t Count = Mesh.Vertices.Length();
+  bool Missing = false;
+  for (const auto& Group : Mesh.Groups)
+    for (const uint16_t Index : Group->Indices)
+      Missing |= Index >= Count;
+  return Missing;
+}
+
 // Draws from a base vertex: GL 3.2, or its extension before.
 bool HasBaseVertex() {
   TGLInterface& G = GL();
@@ -69,6 +81,31 @@ bool HasBaseVertex() {
 }
 
 } // namespace
+
+// The vertices of all of Meshes as drawing sends them, in one run on the pool; each share's thread
+// is the first to touch what it writes.
+std::vector<TModelBuffers::TConvertedVertices>
+TModelBuffers::ConvertVertices(std::span<const TDrovanVyrMesh* const> Meshes, float Scale) {
+  std::vector<TConvertedVertices> Out(Meshes.size());
+  std::vector<std::size_t> Starts(Meshes.size() + 1, 0);
+  for (std::size_t K = 0; K < Meshes.size(); ++K) {
+    Out[K].Missing = ReachesPastVertices(*Meshes[K]);
+    Out[K].Size = Meshes[K]->Vertices.Length() + (Out[K].Missing ? 1 : 0);
+    Out[K].Data.reset(new TDrawnVertex[Out[K].Size]);
+    Starts[K + 1] = Starts[K] + Out[K].Size;
+  }
+  RunShares(Starts.back(), ShareCount(Starts.back(), VerticesPerShare),
+            [&](std::size_t, std::size_t Begin, std::size_t End) {
+              auto K = static_cast<std::size_t>(
+                  std::upper_bound(Starts.begin(), Starts.end(), Begin) - Starts.begin() - 1);
+              for (std::size_t I = Begin; I < End; ++I) {
+                while (I >= Starts[K + 1])
+                  ++K;
+                Out[K].Data[I - Starts[K]] = DrawnVertex(*Meshes[K], I - Starts[K], Scale);
+              }
+            });
+  return Out;
+}
 
 void TModelBuffers::Draw(const TDrovanVyrFile& File, TShaderVariants* Shaders) {
   if (Made != nullptr && (Made != &File || MadeScale != File.Scale)) Reset();
@@ -93,34 +130,40 @@ void TModelBuffers::Reset() {
 
 bool TModelBuffers::Make(const TDrovanVyrFile& File) {
   BaseVertex = HasBaseVertex();
+  std::vector<const TDrovanVyrMesh*> Drawn;
   for (const auto& Model : File.Models)
     for (const auto& Mesh : Model->Meshes)
-      if (IsDrawn(*Mesh) && !MakeMesh(*Mesh, File.Scale, Meshes[Mesh.get()])) return false;
+      if (IsDrawn(*Mesh)) Drawn.push_back(Mesh.get());
+  // Meshes of up to about a million vertices together are converted in one run on the pool, then
+  // uploaded one by one: small meshes would each leave most cores idle.
+  for (std::size_t First = 0; First < Drawn.size();) {
+    std::size_t Last = First, Vertices = 0;
+    while (Last < Drawn.size() && (Last == First || Vertices < BatchVertices))
+      Vertices += Drawn[Last++]->Vertices.Length();
+    std::vector<TConvertedVertices> Converted =
+        ConvertVertices({Drawn.begin() + static_cast<std::ptrdiff_t>(First),
+                         Drawn.begin() + static_cast<std::ptrdiff_t>(Last)},
+                        File.Scale);
+    for (std::size_t K = First; K < Last; ++K)
+      if (!MakeMesh(*Drawn[K], File.Scale, Converted[K - First], Meshes[Drawn[K]])) return false;
+    First = Last;
+  }
   TGLInterface& G = GL();
   G.glBindBuffer(GL_ARRAY_BUFFER, 0);
   G.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   return true;
 }
 
-bool TModelBuffers::MakeMesh(const TDrovanVyrMesh& Mesh, float Scale, TMeshBuffers& Out) {
+bool TModelBuffers::MakeMesh(const TDrovanVyrMesh& Mesh, float Scale,
+                             const TConvertedVertices& Converted, TMeshBuffers& Out) {
   TGLInterface& G = GL();
   const std::size_t Count = Mesh.Vertices.Length();
-  // Indices past the last vertex draw a zero vertex at the origin: it follows the others.
-  bool Missing = false;
-  for (const auto& Group : Mesh.Groups)
-    for (const uint16_t Index : Group->Indices)
-      Missing |= Index >= Count;
-  std::vector<TDrawnVertex> Data(Count + (Missing ? 1 : 0));
-  RunShares(Data.size(), ShareCount(Data.size(), VerticesPerShare),
-            [&](std::size_t, std::size_t Begin, std::size_t End) {
-              for (std::size_t I = Begin; I < End; ++I)
-                Data[I] = DrawnVertex(Mesh, I, Scale);
-            });
+  const bool Missing = Converted.Missing;
   Out.Vertices = NewBuffer(Names);
   if (Out.Vertices == 0) return false;
   G.glBindBuffer(GL_ARRAY_BUFFER, Out.Vertices);
-  G.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(Data.size() * sizeof(TDrawnVertex)),
-                 Data.data(), GL_STATIC_DRAW);
+  G.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(Converted.Size * sizeof(TDrawnVertex)),
+                 Converted.Data.get(), GL_STATIC_DRAW);
 
   for (const auto& Group : Mesh.Groups) {
     const std::vector<uint16_t>& Indices = Group->Indices;

@@ -8,7 +8,10 @@
 #include "model/vyr_file.h"
 #include "render/model_drawing.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -54,9 +57,19 @@ private:
     TDrawnVertex Last{};
   };
 
+  // A mesh's vertices as drawing sends them, with the zero vertex after them where Missing.
+  struct TConvertedVertices {
+    std::unique_ptr<TDrawnVertex[]> Data;
+    std::size_t Size = 0;
+    bool Missing = false; // indices reach past the mesh's vertices
+  };
+
   bool Make(const TDrovanVyrFile& File);
+  static std::vector<TConvertedVertices>
+  ConvertVertices(std::span<const TDrovanVyrMesh* const> Meshes, float Scale);
+  bool MakeMesh(const TDrovanVyrMesh& Mesh, float Scale, const TConvertedVertices& Converted,
+                TMeshBuffers& Out);
   void UploadIndices(const std::vector<uint16_t>& Indices, TGroupBuffer& Out);
-  bool MakeMesh(const TDrovanVyrMesh& Mesh, float Scale, TMeshBuffers& Out);
   void SendGroups(const TDrovanVyrMesh& Mesh, float Scale, std::size_t Layers) override;
 
   std::unordered_map<const TDrovanVyrMesh*, TMeshBuffers> Meshes;
