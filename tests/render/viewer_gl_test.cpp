@@ -102,6 +102,15 @@ protected:
     return {Frame[I], Frame[I + 1], Frame[I + 2]};
   }
 
+  // Pixels of Frame that are not the background.
+  static int Covered(const std::vector<unsigned char>& Frame) {
+    int N = 0;
+    for (int Y = 0; Y < Height; ++Y)
+      for (int X = 0; X < Width; ++X)
+        N += At(Frame, X, Y) != Background;
+    return N;
+  }
+
   // Gives the quad's material one layer holding a 1x1 image of Colour.
   void TextureQuad(std::array<uint8_t, 4> Colour) {
     Textures.push_back(std::make_unique<TOGL_Texture>(0));
@@ -263,11 +272,7 @@ TEST_F(ViewerGLTest, BuffersDrawThePixelsOfImmediateMode) {
         const std::vector<unsigned char> Immediate = ReadFrame();
         DrawFrameWith(Shaders, [&] { Buffers.Draw(Document); });
         const std::vector<unsigned char> FromBuffers = ReadFrame();
-        int Covered = 0;
-        for (int Y = 0; Y < Height; ++Y)
-          for (int X = 0; X < Width; ++X)
-            Covered += At(Immediate, X, Y) != Background;
-        EXPECT_GT(Covered, Width * Height / 50);
+        EXPECT_GT(Covered(Immediate), Width * Height / 50);
         EXPECT_TRUE(Immediate == FromBuffers);
       }
     Buffers.Reset(); // the next document may take this one's place
@@ -360,11 +365,7 @@ TEST_F(ViewerGLTest, LargeGroupsFromBuffersDrawThePixelsOfImmediateMode) {
         const std::vector<unsigned char> Immediate = ReadFrame();
         DrawFrameWith(Used, [&] { Buffers.Draw(Grid, Variants); });
         const std::vector<unsigned char> FromBuffers = ReadFrame();
-        int Covered = 0;
-        for (int Y = 0; Y < Height; ++Y)
-          for (int X = 0; X < Width; ++X)
-            Covered += At(Immediate, X, Y) != Background;
-        EXPECT_GT(Covered, Width * Height / 100);
+        EXPECT_GT(Covered(Immediate), Width * Height / 100);
         EXPECT_TRUE(Immediate == FromBuffers);
       }
     Buffers.Reset();
@@ -408,11 +409,7 @@ TEST_F(ViewerGLTest, LeanShadersDrawThePixelsOfTheFullProgram) {
         DrawFrameWith(&Program, [&] { Buffers.Draw(Document, &Shaders); });
         Frames[Lean] = ReadFrame();
       }
-      int Covered = 0;
-      for (int Y = 0; Y < Height; ++Y)
-        for (int X = 0; X < Width; ++X)
-          Covered += At(Frames[0], X, Y) != Background;
-      EXPECT_GT(Covered, Width * Height / 100); // the quad seen almost edge on
+      EXPECT_GT(Covered(Frames[0]), Width * Height / 100); // the quad seen almost edge on
       EXPECT_TRUE(Frames[0] == Frames[1]);
     }
     Buffers.Reset();
