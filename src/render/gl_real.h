@@ -1,9 +1,10 @@
 #pragma once
 // The GL interface over libGL and libGLU, in whatever context is current on the calling thread.
-// OpenGL 1.x and GLU are linked; the ARB multitexture, shader-object and buffer entries are looked
-// up once, when the interface is made, through the loader it is given. A missing entry never
-// crashes: its call does nothing, and a query through it answers 0 (a zero handle, parameters
-// and info-log lengths of 0, an empty info log). glGetString answers "" where GL gives nothing.
+// OpenGL 1.x and GLU are linked; the ARB multitexture, shader-object and buffer entries, and the
+// base-vertex draw, are looked up once, when the interface is made, through the loader it is given.
+// A missing entry never crashes: its call does nothing, and a query through it answers 0 (a zero
+// handle, parameters and info-log lengths of 0, an empty info log). glGetString answers "" where GL
+// gives nothing.
 
 #include "render/gl_interface.h"
 

@@ -1,7 +1,8 @@
 #pragma once
 // The document's vertices in GL buffer objects, made once per document and scale, and each group
 // drawn from them by one call: indexed, or straight from the vertices where its indices count up
-// by one. Every other call is that of immediate drawing, and every
+// by one; a triangle list, where GL draws from a base vertex, by one call for each piece of its
+// triangles in their order. Every other call is that of immediate drawing, and every
 // vertex holds the very Single values that immediate drawing sends, so the picture is the same;
 // GL transforms a vertex that several triangles share once instead of once per triangle.
 
