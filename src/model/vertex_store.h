@@ -13,13 +13,12 @@
 // written vertex's four bone positions are -1 and its weights 0, which one bit tells.
 
 #include "platform/extended_format.h"
+#include "platform/unset_allocator.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
-#include <utility>
 #include <vector>
 
 namespace vyr {
@@ -34,17 +33,6 @@ struct TPackedExtended {
   operator long double() const { return UnpackExtended(Bytes); }
 };
 static_assert(sizeof(TPackedExtended) == 10);
-
-// Storage whose elements start unset when it grows without a value given.
-template <typename T> struct TUnsetAllocator : std::allocator<T> {
-  template <typename U> struct rebind { using other = TUnsetAllocator<U>; };
-  TUnsetAllocator() = default;
-  template <typename U> TUnsetAllocator(const TUnsetAllocator<U>&) noexcept {}
-  template <typename U> void construct(U* P) noexcept { ::new (static_cast<void*>(P)) U; }
-  template <typename U, typename... TArgs> void construct(U* P, TArgs&&... Args) {
-    ::new (static_cast<void*>(P)) U(std::forward<TArgs>(Args)...);
-  }
-};
 
 inline constexpr int VertexSlotCount = 7;
 inline constexpr int SlotComponentCount = 4;
