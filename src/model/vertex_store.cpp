@@ -176,32 +176,41 @@ void TDrovanVyrVertexStore::SetValue(std::size_t I, int S, int Component, long d
   Values[Own(I) * Stride + SlotOffset[K] + static_cast<std::size_t>(Component)] = V;
 }
 
-// Shares of vertices are taken in on several threads; each keeps the first of equal values, as
-// the whole walk does, and they are joined in order, so that the box is that of one walk (down
-// to the sign of a zero).
-void TDrovanVyrVertexStore::ExtendPositionBounds(long double Min[3], long double Max[3]) const {
+void TPositionBox::Join(const TPositionBox& Later) {
+  for (std::size_t A = 0; A < 3; ++A) {
+    if (Later.Max[A] > Max[A]) Max[A] = Later.Max[A];
+    if (Later.Min[A] < Min[A]) Min[A] = Later.Min[A];
+  }
+}
+
+void TDrovanVyrVertexStore::ExtendPositionBounds(std::size_t Begin, std::size_t End,
+                                                 TPositionBox& Box) const {
   const std::size_t Room = std::min<std::size_t>(SlotRoom[0], 3);
-  struct TBox {
-    long double Min[3], Max[3];
-  };
-  const std::size_t Shares = ShareCount(RecordOf.size(), VerticesPerShare);
-  std::vector<TBox> Boxes(Shares, TBox{{Min[0], Min[1], Min[2]}, {Max[0], Max[1], Max[2]}});
-  RunShares(RecordOf.size(), Shares, [&](std::size_t Share, std::size_t Begin, std::size_t End) {
-    TBox& B = Boxes[Share];
-    for (std::size_t I = Begin; I < End; ++I) {
-      const TPackedExtended* V = Values.data() + RecordOf[I] * Stride + SlotOffset[0];
-      for (std::size_t A = 0; A < 3; ++A) {
-        const long double X = A < Room ? static_cast<long double>(V[A]) : 0.0L;
-        if (X > B.Max[A]) B.Max[A] = X;
-        if (X < B.Min[A]) B.Min[A] = X;
-      }
-    }
-  });
-  for (const TBox& B : Boxes)
+  for (std::size_t I = Begin; I < End; ++I) {
+    const TPackedExtended* V = Values.data() + RecordOf[I] * Stride + SlotOffset[0];
     for (std::size_t A = 0; A < 3; ++A) {
-      if (B.Max[A] > Max[A]) Max[A] = B.Max[A];
-      if (B.Min[A] < Min[A]) Min[A] = B.Min[A];
+      const long double X = A < Room ? static_cast<long double>(V[A]) : 0.0L;
+      if (X > Box.Max[A]) Box.Max[A] = X;
+      if (X < Box.Min[A]) Box.Min[A] = X;
     }
+  }
+}
+
+// Shares of vertices are taken in on several threads, each from the box given, and joined in
+// order, so that the box is that of one walk (down to the sign of a zero).
+void TDrovanVyrVertexStore::ExtendPositionBounds(long double Min[3], long double Max[3]) const {
+  TPositionBox Whole{{Min[0], Min[1], Min[2]}, {Max[0], Max[1], Max[2]}};
+  const std::size_t Shares = ShareCount(RecordOf.size(), VerticesPerShare);
+  std::vector<TPositionBox> Boxes(Shares, Whole);
+  RunShares(RecordOf.size(), Shares, [&](std::size_t Share, std::size_t Begin, std::size_t End) {
+    ExtendPositionBounds(Begin, End, Boxes[Share]);
+  });
+  for (const TPositionBox& B : Boxes)
+    Whole.Join(B);
+  for (std::size_t A = 0; A < 3; ++A) {
+    Min[A] = Whole.Min[A];
+    Max[A] = Whole.Max[A];
+  }
 }
 
 // Per record, not per vertex: the shared record moves once for every vertex that holds it.

@@ -34,6 +34,14 @@ struct TPackedExtended {
 };
 static_assert(sizeof(TPackedExtended) == 10);
 
+// The least and the greatest position value on each axis, widened strictly: of equal values (a
+// zero and a negative zero) the first one taken in stays.
+struct TPositionBox {
+  long double Min[3], Max[3];
+  // Boxes of consecutive runs of vertices, joined in order, make the box of one walk over them.
+  void Join(const TPositionBox& Later);
+};
+
 inline constexpr int VertexSlotCount = 7;
 inline constexpr int SlotComponentCount = 4;
 
@@ -98,6 +106,8 @@ public:
   // Widens Min and Max (strictly, in extended precision) to take in the position (slot 1 values
   // 0..2) of every vertex, in order.
   void ExtendPositionBounds(long double Min[3], long double Max[3]) const;
+  // The same for vertices Begin..End: the threads that fill them take them in as they go.
+  void ExtendPositionBounds(std::size_t Begin, std::size_t End, TPositionBox& Box) const;
   // Takes C off the three position values (slot 1) of records Begin..End, of RecordCount(): of
   // every vertex, once for each record that vertices hold.
   void MovePositions(const long double C[3], std::size_t Begin, std::size_t End);
