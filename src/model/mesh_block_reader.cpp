@@ -59,9 +59,9 @@ std::optional<TPositionBox> ReadVertexLines(TDrovanVyrMesh& Mesh, TLoadState& St
   const int64_t LinesLeft = static_cast<int64_t>(State.Lines.Count()) - 1 - State.LineIndex;
   const std::size_t Length =
       static_cast<std::size_t>(std::min<int64_t>(N, std::max<int64_t>(LinesLeft, 0)));
-  Store.SetLength(Length);
   TPositionBox Box = EmptyBox();
   if (!Weighted && ReadVertexLinesOnThreads(Mesh, State, N, Box)) return Box;
+  Store.SetLength(Length);
   // Records for the lines that hold tokens, made room for at once.
   std::size_t Written = 0;
   std::size_t LineBytes = 0;

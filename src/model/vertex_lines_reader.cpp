@@ -61,13 +61,15 @@ bool ReadVertexLinesOnThreads(TDrovanVyrMesh& Mesh, TLoadState& State, int32_t N
   if (static_cast<int64_t>(State.Lines.Count()) - FirstLine < N) return false;
 
   // Which lines hold tokens, share by share: the vertices of those lines get their records in
-  // order, as one thread gives them.
+  // order, as one thread gives them. Until then every vertex holds the common record.
+  Store.SetLengthUnset(Count);
   std::vector<TShare> Share(Shares, TShare{0, 0, Box, -1, nullptr});
   RunShares(Count, Shares, [&](std::size_t S, std::size_t Begin, std::size_t End) {
     for (std::size_t K = Begin; K < End; ++K) {
       const std::string_view Line = State.Lines.Peek(FirstLine + static_cast<int32_t>(K));
       Share[S].LineBytes += Line.size();
       Share[S].Written += LineHasTokens(Line);
+      Store.GiveSharedRecord(K);
     }
   });
   std::size_t Written = 0, LineBytes = 0;

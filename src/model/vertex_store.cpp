@@ -22,12 +22,20 @@ const TDrovanVyrVertexWeights ResetWeights{{{{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}}
 } // namespace
 
 void TDrovanVyrVertexStore::SetLength(std::size_t N) {
-  if (N > 0 && Records() == 0) {
-    BonesReset.push_back(false);
-    Values.resize(Stride, TPackedExtended{});
-    Counts.resize(static_cast<std::size_t>(CountedSlots));
-  }
+  if (N > 0) MakeSharedRecord();
   RecordOf.resize(N, SharedRecord);
+}
+
+void TDrovanVyrVertexStore::SetLengthUnset(std::size_t N) {
+  if (N > 0) MakeSharedRecord();
+  RecordOf.resize(N);
+}
+
+void TDrovanVyrVertexStore::MakeSharedRecord() {
+  if (Records() != 0) return;
+  BonesReset.push_back(false);
+  Values.resize(Stride, TPackedExtended{});
+  Counts.resize(static_cast<std::size_t>(CountedSlots), 0);
 }
 
 uint32_t TDrovanVyrVertexStore::Own(std::size_t I) {
@@ -36,7 +44,7 @@ uint32_t TDrovanVyrVertexStore::Own(std::size_t I) {
   BonesReset.push_back(false);
   if (!WeightsOf.empty()) WeightsOf.emplace_back();
   Values.resize(Records() * Stride, TPackedExtended{});
-  Counts.resize(Records() * static_cast<std::size_t>(CountedSlots));
+  Counts.resize(Records() * static_cast<std::size_t>(CountedSlots), 0);
   RecordOf[I] = R;
   return R;
 }
@@ -52,7 +60,7 @@ void TDrovanVyrVertexStore::ReserveRecords(std::size_t N) {
 uint32_t TDrovanVyrVertexStore::AddUnsetRecords(std::size_t Count) {
   const uint32_t First = static_cast<uint32_t>(Records());
   const std::size_t R = First + Count;
-  // What Own and ResetBones give each: zero values (from ClearRecords) and counts, bones -1.
+  // What Own and ResetBones give each: zero values and counts (from ClearRecords), bones -1.
   BonesReset.resize(R, true);
   if (!WeightsOf.empty()) WeightsOf.resize(R, ResetWeights);
   Values.resize(R * Stride);
@@ -63,6 +71,8 @@ uint32_t TDrovanVyrVertexStore::AddUnsetRecords(std::size_t Count) {
 void TDrovanVyrVertexStore::ClearRecords(uint32_t First, std::size_t Count) {
   std::memset(static_cast<void*>(Values.data() + std::size_t{First} * Stride), 0,
               Count * Stride * sizeof(TPackedExtended));
+  const std::size_t Counted = static_cast<std::size_t>(CountedSlots);
+  std::memset(Counts.data() + std::size_t{First} * Counted, 0, Count * Counted);
 }
 
 void TDrovanVyrVertexStore::DropRecordsFrom(std::size_t First) {
@@ -127,7 +137,7 @@ void TDrovanVyrVertexStore::Relayout(const std::array<uint8_t, VertexSlotCount>&
   const std::size_t OldCounted = static_cast<std::size_t>(CountedSlots);
   const std::size_t Counted = static_cast<std::size_t>(NewCounted);
   decltype(Values) NewValues(Records * NewStride, TPackedExtended{});
-  std::vector<uint8_t> NewCounts(Records * Counted);
+  decltype(Counts) NewCounts(Records * Counted, 0);
   for (std::size_t R = 0; R < Records; ++R) {
     for (std::size_t K = 0; K < VertexSlotCount; ++K)
       for (std::size_t E = 0; E < SlotRoom[K]; ++E)

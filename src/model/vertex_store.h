@@ -74,6 +74,10 @@ public:
 
   // Keeps the first N vertices as they are; new vertices are zero, weights included.
   void SetLength(std::size_t N);
+  // SetLength for lines read on threads: the new vertices hold no record until each thread gives
+  // its own the common one or records of their own, first touching their memory.
+  void SetLengthUnset(std::size_t N);
+  void GiveSharedRecord(std::size_t I) { RecordOf[I] = SharedRecord; }
   // Room for N more records, so that they are added without moving the store.
   void ReserveRecords(std::size_t N);
   // For reading vertex lines on several threads, where no record may be made. Whether any vertex
@@ -131,21 +135,23 @@ public:
 private:
   static constexpr uint32_t SharedRecord = 0; // every vertex that no line wrote
 
+  // The record that vertices share until a line gives them their own, made with the first.
+  void MakeSharedRecord();
   // The record of vertex I, made for it if it had none.
   uint32_t Own(std::size_t I);
   std::size_t Records() const { return BonesReset.size(); }
   void Relayout(const std::array<uint8_t, VertexSlotCount>& NewRoom);
 
-  std::vector<uint32_t> RecordOf;                    // per vertex
-  std::array<uint8_t, VertexSlotCount> SlotRoom{};   // components kept per slot
-  std::array<uint8_t, VertexSlotCount> SlotOffset{}; // first value of the slot in a record
-  std::size_t Stride = 0;                            // values per record
-  int CountedSlots = 0;                              // slots 1..CountedSlots keep a Count
+  std::vector<uint32_t, TUnsetAllocator<uint32_t>> RecordOf; // per vertex
+  std::array<uint8_t, VertexSlotCount> SlotRoom{};           // components kept per slot
+  std::array<uint8_t, VertexSlotCount> SlotOffset{};         // first value of the slot in a record
+  std::size_t Stride = 0;                                    // values per record
+  int CountedSlots = 0;                                      // slots 1..CountedSlots keep a Count
   // Per record; record 0 is the shared one, made with the first vertex, so that a store without
   // vertices holds no memory.
   // Records * Stride; grown with zero values, but for ClearRecords.
   std::vector<TPackedExtended, TUnsetAllocator<TPackedExtended>> Values{};
-  std::vector<uint8_t> Counts{};  // Records * CountedSlots
+  std::vector<uint8_t, TUnsetAllocator<uint8_t>> Counts{}; // Records * CountedSlots, set on growth
   std::vector<bool> BonesReset{}; // Records: bones -1, weights 0 while WeightsOf is empty
   std::vector<TDrovanVyrVertexWeights> WeightsOf{}; // Records, once a weight was written
 };
