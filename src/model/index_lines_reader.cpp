@@ -78,7 +78,7 @@ bool ReadIndexLinesOnThreads(TDrovanVyrGroup& Group, TLoadState& State) {
     if (Begin == LinesLeft) return false;
     const std::size_t End = std::min(LinesLeft, Begin + Window);
     const std::size_t Old = Chunks.size();
-    Chunks.resize(Old + ShareCount(End - Begin, 1024));
+    Chunks.resize(Old + ShareCount(End - Begin, 512));
     RunShares(End - Begin, Chunks.size() - Old,
               [&](std::size_t S, std::size_t From, std::size_t To) {
                 TChunk& C = Chunks[Old + S];

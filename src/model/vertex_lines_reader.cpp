@@ -12,7 +12,7 @@ namespace vyr {
 namespace {
 
 // Below this many lines a block is read on one thread: handing out shares would cost more.
-constexpr int32_t LinesPerThread = 1024;
+constexpr int32_t LinesPerThread = 512;
 
 // What a share of the lines holds, the box of its positions, and what went wrong in it: the first
 // line that failed, and why.
