@@ -287,6 +287,11 @@ void TFrmMain::RequestFrame() {
 }
 
 void TFrmMain::RenderTimerTimer() {
+  // A picture run draws only the frames it reads: one of a large model takes long.
+  if (Options.Unattended) {
+    RenderTimer.stop();
+    return;
+  }
   if (!GLReady()) return;
   DrawFrame(TurntableRunning() && !SkipTurn);
   GLHelper->EndFrame();

@@ -1,5 +1,7 @@
 #include "render/view_fit.h"
 
+#include "platform/work_shares.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -14,30 +16,80 @@ constexpr int PositionSlot = 1;
 constexpr float FarthestShare = 16;
 constexpr double FitMargin = 1.05; // a little room between the model and the window's edges
 constexpr int CentringPasses = 8; // perspective shifts the picture's centre: a few passes settle it
+constexpr std::size_t VerticesPerShare = 1 << 15;
 
 double HalfAngle(double Degrees) {
   return Degrees / 2 * std::numbers::pi / 180;
 }
 
-// Calls At with every vertex of every mesh with groups, placed and scaled as drawn.
-template <typename TAt> void VisitPlacedVertices(const TDrovanVyrFile& File, TAt&& At) {
+// The meshes with groups, each with its model's placement as drawn.
+struct TPlacedMesh {
+  const TDrovanVyrMesh* Mesh;
+  TMatrix4 M;
+};
+
+std::vector<TPlacedMesh> PlacedMeshes(const TDrovanVyrFile& File) {
   const float InvScale = 1.0f / File.Scale;
-  const long double Scale = File.Scale;
-  long double P[3];
+  std::vector<TPlacedMesh> Meshes;
   for (const auto& Model : File.Models) {
     const TMatrix4 M = ScaleTranslation(Model->Placement, InvScale);
-    for (const auto& Mesh : Model->Meshes) {
-      if (Mesh->Groups.empty()) continue;
-      for (std::size_t I = 0; I < Mesh->Vertices.Length(); ++I) {
-        Mesh->Vertices.Read3(I, PositionSlot, P);
-        // Model space has Z up, drawing space Y up, as the drawing turns it.
-        const double X = static_cast<double>(P[0] / Scale), Y = static_cast<double>(P[2] / Scale),
-                     Z = static_cast<double>(-P[1] / Scale);
-        At(M[0] * X + M[4] * Y + M[8] * Z + M[12], M[1] * X + M[5] * Y + M[9] * Z + M[13],
-           M[2] * X + M[6] * Y + M[10] * Z + M[14]);
-      }
-    }
+    for (const auto& Mesh : Model->Meshes)
+      if (!Mesh->Groups.empty()) Meshes.push_back({Mesh.get(), M});
   }
+  return Meshes;
+}
+
+// Calls At with vertices First..End of the mesh, placed and scaled as drawn.
+template <typename TAt>
+void VisitPlacedRange(const TPlacedMesh& Placed, float FileScale, std::size_t First,
+                      std::size_t End, TAt&& At) {
+  const long double Scale = FileScale;
+  const TMatrix4& M = Placed.M;
+  long double P[3];
+  for (std::size_t I = First; I < End; ++I) {
+    Placed.Mesh->Vertices.Read3(I, PositionSlot, P);
+    // Model space has Z up, drawing space Y up, as the drawing turns it.
+    const double X = static_cast<double>(P[0] / Scale), Y = static_cast<double>(P[2] / Scale),
+                 Z = static_cast<double>(-P[1] / Scale);
+    At(M[0] * X + M[4] * Y + M[8] * Z + M[12], M[1] * X + M[5] * Y + M[9] * Z + M[13],
+       M[2] * X + M[6] * Y + M[10] * Z + M[14]);
+  }
+}
+
+// Calls At with every vertex of every mesh with groups, placed and scaled as drawn.
+template <typename TAt> void VisitPlacedVertices(const TDrovanVyrFile& File, TAt&& At) {
+  for (const TPlacedMesh& Placed : PlacedMeshes(File))
+    VisitPlacedRange(Placed, File.Scale, 0, Placed.Mesh->Vertices.Length(), At);
+}
+
+// Folds every placed vertex into a TPartial on the pool's threads, share by share in the file's
+// order, and merges the shares' partials in that order: a merge that keeps the earlier of two
+// equal values gives what one pass in order gives.
+template <typename TPartial, typename TTake, typename TMerge>
+TPartial FoldPlacedVertices(const TDrovanVyrFile& File, TTake&& Take, TMerge&& Merge) {
+  const std::vector<TPlacedMesh> Meshes = PlacedMeshes(File);
+  std::vector<std::size_t> Starts; // of each mesh in the run of all vertices
+  std::size_t Total = 0;
+  for (const TPlacedMesh& Placed : Meshes) {
+    Starts.push_back(Total);
+    Total += Placed.Mesh->Vertices.Length();
+  }
+  std::vector<TPartial> Partials(ShareCount(Total, VerticesPerShare));
+  RunShares(Total, Partials.size(), [&](std::size_t Share, std::size_t Begin, std::size_t End) {
+    TPartial& Partial = Partials[Share];
+    std::size_t K = static_cast<std::size_t>(std::upper_bound(Starts.begin(), Starts.end(), Begin) -
+                                             Starts.begin() - 1);
+    for (std::size_t At = Begin; At < End; ++K) {
+      const std::size_t MeshEnd = std::min(End, Starts[K] + Meshes[K].Mesh->Vertices.Length());
+      VisitPlacedRange(Meshes[K], File.Scale, At - Starts[K], MeshEnd - Starts[K],
+                       [&](double X, double Y, double Z) { Take(Partial, X, Y, Z); });
+      At = MeshEnd;
+    }
+  });
+  TPartial Result{};
+  for (const TPartial& Partial : Partials)
+    Merge(Result, Partial);
+  return Result;
 }
 
 using TPoint = std::array<double, 3>;
@@ -61,29 +113,43 @@ struct TSpan {
 } // namespace
 
 float DocumentRadius(const TDrovanVyrFile& File) {
-  double Max2 = 0;
-  VisitPlacedVertices(File, [&Max2](double X, double Y, double Z) {
-    const double D2 = X * X + Y * Y + Z * Z;
-    if (std::isfinite(D2)) Max2 = std::max(Max2, D2);
-  });
+  const double Max2 = FoldPlacedVertices<double>(
+      File,
+      [](double& Partial, double X, double Y, double Z) {
+        const double D2 = X * X + Y * Y + Z * Z;
+        if (std::isfinite(D2)) Partial = std::max(Partial, D2);
+      },
+      [](double& Result, double Partial) { Result = std::max(Result, Partial); });
   return static_cast<float>(std::sqrt(Max2));
 }
 
-TDrawnBounds DocumentBounds(const TDrovanVyrFile& File) {
-  TDrawnBounds B;
+namespace {
+
+void TakeIntoBounds(TDrawnBounds& B, const float (&V)[3]) {
   float* Min[3] = {&B.Min.X, &B.Min.Y, &B.Min.Z};
   float* Max[3] = {&B.Max.X, &B.Max.Y, &B.Max.Z};
-  VisitPlacedVertices(File, [&](double X, double Y, double Z) {
-    const double P[3] = {X, Y, Z};
-    if (!std::isfinite(X) || !std::isfinite(Y) || !std::isfinite(Z)) return;
-    for (int A = 0; A < 3; ++A) {
-      const float V = static_cast<float>(P[A]);
-      if (B.Empty || V < *Min[A]) *Min[A] = V;
-      if (B.Empty || V > *Max[A]) *Max[A] = V;
-    }
-    B.Empty = false;
-  });
-  return B;
+  for (int A = 0; A < 3; ++A) {
+    if (B.Empty || V[A] < *Min[A]) *Min[A] = V[A];
+    if (B.Empty || V[A] > *Max[A]) *Max[A] = V[A];
+  }
+  B.Empty = false;
+}
+
+} // namespace
+
+TDrawnBounds DocumentBounds(const TDrovanVyrFile& File) {
+  return FoldPlacedVertices<TDrawnBounds>(
+      File,
+      [](TDrawnBounds& Partial, double X, double Y, double Z) {
+        if (!std::isfinite(X) || !std::isfinite(Y) || !std::isfinite(Z)) return;
+        TakeIntoBounds(Partial,
+                       {static_cast<float>(X), static_cast<float>(Y), static_cast<float>(Z)});
+      },
+      [](TDrawnBounds& Result, const TDrawnBounds& Partial) {
+        if (Partial.Empty) return;
+        TakeIntoBounds(Result, {Partial.Min.X, Partial.Min.Y, Partial.Min.Z});
+        TakeIntoBounds(Result, {Partial.Max.X, Partial.Max.Y, Partial.Max.Z});
+      });
 }
 
 float FitDistance(float Radius, double FovY, double Aspect, double Near) {

@@ -48,6 +48,68 @@ TEST(ViewFitTest, BoundsHoldEveryModelAsPlacedInDrawingSpace) {
   EXPECT_TRUE(DocumentBounds(TDrovanVyrFile(nullptr)).Empty);
 }
 
+// Models whose meshes hold Counts vertices each (a count of 0 adds a mesh of 100 vertices
+// without groups, which are not drawn), all at the origin but for the vertex at Planted among those
+// of the meshes with groups, in the file's order, which is (50, -60, 70), or its negative when
+// Negative.
+std::string PlantedModels(const std::vector<std::vector<int>>& Counts, int Planted, bool Negative) {
+  std::string Text;
+  int At = 0;
+  for (std::size_t M = 0; M < Counts.size(); ++M) {
+    Text += "MODEL m" + std::to_string(M) + "\n";
+    for (const int Count : Counts[M]) {
+      const int Verts = Count == 0 ? 100 : Count;
+      Text += "MESH m\nFIXED_VERTEX_ATTRIBS 1 3\nverts " + std::to_string(Verts) + "\n";
+      for (int I = 0; I < Verts; ++I)
+        if (Count != 0 && At++ == Planted)
+          Text += Negative ? "-50 60 -70\n" : "50 -60 70\n";
+        else
+          Text += "0 0 0\n";
+      if (Count != 0) Text += "GROUP 0 TYPE_LIST\nINDICES 3\n0 1 2\nEND_OF_GROUP\n";
+      Text += "END_OF_MESH\n";
+    }
+    Text += "END_OF_MODEL\n";
+  }
+  return Text;
+}
+
+// The vertices of a large document are taken in shares on several threads: each vertex counts
+// wherever it falls, at the ends of meshes and of shares alike.
+TEST(ViewFitTest, RadiusAndBoundsCountEveryVertexOfALargeDocument) {
+  const std::vector<std::vector<int>> Counts = {{30001, 40000}, {0}, {65536}, {3, 20000}, {0, 0}};
+  constexpr int Total = 30001 + 40000 + 65536 + 3 + 20000;
+  std::vector<int> Places = {0, 30000, 30001, 70000, 70001, 135536, 135537, 135539, Total - 1};
+  // About where the shares of the pool begin, and either side.
+  for (int Shares = 2; Shares <= 8; ++Shares)
+    for (const int Step : {-1, 0, 1})
+      Places.push_back((Total + Shares - 1) / Shares + Step);
+  for (const int Planted : Places) {
+    const bool Negative = Planted % 2 == 1;
+    SCOPED_TRACE(testing::Message() << "planted at " << Planted << (Negative ? " negated" : ""));
+    const auto File = test::LoadModelText(PlantedModels(Counts, Planted, Negative));
+    ASSERT_TRUE(File->Loaded);
+    // The first model is centred on its box, which reaches from the origin to the planted
+    // vertex when it holds that; the others keep their place from it. Drawing space has the
+    // file's x, its z, and minus its y.
+    const float K = (Planted < 70001 ? 0.5f : 1.0f) * (Negative ? -1 : 1);
+    const TVector3 Planted3 = {50 * K, 70 * K, 60 * K};
+    const TVector3 Origin =
+        Planted < 70001 ? TVector3{-Planted3.X, -Planted3.Y, -Planted3.Z} : TVector3{0, 0, 0};
+    EXPECT_NEAR(DocumentRadius(*File), std::sqrt(50.0 * 50 + 70 * 70 + 60 * 60) * std::abs(K),
+                1e-3);
+    const TDrawnBounds B = DocumentBounds(*File);
+    ASSERT_FALSE(B.Empty);
+    const TVector3& Far = Negative ? B.Min : B.Max;
+    const TVector3& Near = Negative ? B.Max : B.Min;
+    EXPECT_NEAR(Far.X, Planted3.X, 1e-3);
+    EXPECT_NEAR(Far.Y, Planted3.Y, 1e-3);
+    EXPECT_NEAR(Far.Z, Planted3.Z, 1e-3);
+    EXPECT_NEAR(Near.X, Origin.X, 1e-3);
+    EXPECT_NEAR(Near.Y, Origin.Y, 1e-3);
+    EXPECT_NEAR(Near.Z, Origin.Z, 1e-3);
+  }
+}
+
 TEST(ViewFitTest, FitKeepsTheSphereInsideTheNarrowerSide) {
   constexpr double Fov = 45, Near = 4;
   const double HalfY = 22.5 * std::numbers::pi / 180;
