@@ -10,6 +10,7 @@
 #include "platform/number_conversion.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace vyr {
 
@@ -31,8 +32,18 @@ bool ExportVersion5(const TDrovanVyrMesh& Mesh) {
   return Mesh.Model != nullptr && Mesh.Model->ExportVersion == 5;
 }
 
+// The box that ComputeMeshBounds starts from.
+TPositionBox EmptyBox() {
+  TVector3Ext Min, Max;
+  ResetBounds(Min, Max);
+  return {{Min.X, Min.Y, Min.Z}, {Max.X, Max.Y, Max.Z}};
+}
+
 // The vertex lines that follow a "verts" or "wverts" line: one line per vertex, whatever it holds.
-void ReadVertexLines(TDrovanVyrMesh& Mesh, TLoadState& State, bool Weighted) {
+// When read on threads, the box of the mesh's positions comes with them: the lines gave the mesh
+// all its vertices.
+std::optional<TPositionBox> ReadVertexLines(TDrovanVyrMesh& Mesh, TLoadState& State,
+                                            bool Weighted) {
   TTokenList& Tokens = State.Tokens;
   const int32_t N = StrToInt(Tokens[1]);
   if (N < 0) throw ERangeError();
@@ -48,8 +59,9 @@ void ReadVertexLines(TDrovanVyrMesh& Mesh, TLoadState& State, bool Weighted) {
   const int64_t LinesLeft = static_cast<int64_t>(State.Lines.Count()) - 1 - State.LineIndex;
   const std::size_t Length =
       static_cast<std::size_t>(std::min<int64_t>(N, std::max<int64_t>(LinesLeft, 0)));
+  TPositionBox Box = EmptyBox();
+  if (!Weighted && ReadVertexLinesOnThreads(Mesh, State, N, Box)) return Box;
   Store.SetLength(Length);
-  if (!Weighted && ReadVertexLinesOnThreads(Mesh, State, N)) return;
   // Records for the lines that hold tokens, made room for at once.
   std::size_t Written = 0;
   std::size_t LineBytes = 0;
@@ -65,6 +77,7 @@ void ReadVertexLines(TDrovanVyrMesh& Mesh, TLoadState& State, bool Weighted) {
     if (Weighted) ReadVertexWeights(Mesh, Tokens, static_cast<std::size_t>(I));
   }
   // Every line existed, so the whole count was read.
+  return std::nullopt;
 }
 
 // Skips raw lines up to one that holds the end mark anywhere, in any case.
@@ -219,19 +232,22 @@ void ReadGroupBlock(TDrovanVyrGroup& Group, TLoadState& State) {
   }
 }
 
-void ComputeMeshBounds(TDrovanVyrMesh& Mesh) {
-  ResetBounds(Mesh.BoundsMin, Mesh.BoundsMax);
-  long double Min[3] = {Mesh.BoundsMin.X, Mesh.BoundsMin.Y, Mesh.BoundsMin.Z};
-  long double Max[3] = {Mesh.BoundsMax.X, Mesh.BoundsMax.Y, Mesh.BoundsMax.Z};
-  Mesh.Vertices.ExtendPositionBounds(Min, Max);
-  Mesh.BoundsMin = {Min[0], Min[1], Min[2]};
-  Mesh.BoundsMax = {Max[0], Max[1], Max[2]};
+void ComputeMeshBounds(TDrovanVyrMesh& Mesh, const TPositionBox* Known) {
+  TPositionBox Box = EmptyBox();
+  if (Known != nullptr)
+    Box = *Known;
+  else
+    Mesh.Vertices.ExtendPositionBounds(Box.Min, Box.Max);
+  Mesh.BoundsMin = {Box.Min[0], Box.Min[1], Box.Min[2]};
+  Mesh.BoundsMax = {Box.Max[0], Box.Max[1], Box.Max[2]};
 }
 
 void ReadMeshBlock(TDrovanVyrMesh& Mesh, TLoadState& State) {
   const TTokenList& Tokens = State.Tokens;
   const int32_t StartLine = State.LineIndex;
   Mesh.Name = StripQuotes(Tokens[1]);
+  // Nothing but vertex lines changes positions: the last block of them may bring their box.
+  std::optional<TPositionBox> Box;
   const bool Closed = ReadBlockBody(State, StartLine, MissingMessage(TKeyword::EndOfMesh), [&] {
     if (IsKeyword(TKeyword::MaterialRef, Tokens)) {
       Mesh.MaterialRef = static_cast<uint16_t>(StrToInt(Tokens[1]));
@@ -240,9 +256,9 @@ void ReadMeshBlock(TDrovanVyrMesh& Mesh, TLoadState& State) {
     } else if (IsKeyword(TKeyword::FixedVertexAttribs, Tokens)) {
       ReadFixedVertexAttribs(Mesh, Tokens);
     } else if (IsKeyword(TKeyword::Verts, Tokens)) {
-      ReadVertexLines(Mesh, State, false);
+      Box = ReadVertexLines(Mesh, State, false);
     } else if (IsKeyword(TKeyword::WVerts, Tokens)) {
-      ReadVertexLines(Mesh, State, true);
+      Box = ReadVertexLines(Mesh, State, true);
     } else if (IsKeyword(TKeyword::PrimitiveGeometryGroups, Tokens)) {
       // a heading line
     } else if (IsKeyword(TKeyword::Group, Tokens)) {
@@ -259,7 +275,7 @@ void ReadMeshBlock(TDrovanVyrMesh& Mesh, TLoadState& State) {
     }
     return TBlockLine::Next;
   });
-  if (Closed && !State.Stop) ComputeMeshBounds(Mesh);
+  if (Closed && !State.Stop) ComputeMeshBounds(Mesh, Box ? &*Box : nullptr);
   // The mesh's lines are behind: a mapped file's pages of them need not stay beside the
   // vertices made from them.
   State.Lines.ReleaseBefore(State.LineIndex);

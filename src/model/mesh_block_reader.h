@@ -25,6 +25,7 @@ uint32_t PrimitiveGLMode(TPrimitiveType PrimitiveType);
 
 // Position of the bone of that name (any case, quotes removed) in the mesh's link info, or -1.
 int32_t FindMeshBone(const TDrovanVyrMesh& Mesh, std::string_view Name);
-void ComputeMeshBounds(TDrovanVyrMesh& Mesh);
+// The mesh's bounds: the box Known, or where none is given, a walk over the vertices.
+void ComputeMeshBounds(TDrovanVyrMesh& Mesh, const TPositionBox* Known);
 
 } // namespace vyr

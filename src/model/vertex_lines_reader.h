@@ -12,8 +12,11 @@
 namespace vyr {
 
 // Reads the N lines after the "verts" line, as ReadVertexLine does one by one, leaving
-// LineIndex on the last. False, having done nothing, where threads do not pay or the block
-// does not qualify: fewer lines left than N, or vertices that already hold records.
-bool ReadVertexLinesOnThreads(TDrovanVyrMesh& Mesh, TLoadState& State, int32_t N);
+// LineIndex on the last, and widens Box to take in the positions of all N vertices as
+// ExtendPositionBounds does. False where threads do not pay or the block does not qualify: fewer
+// lines left than N, or vertices that already hold records; having done nothing, or no more than
+// SetLength(N).
+bool ReadVertexLinesOnThreads(TDrovanVyrMesh& Mesh, TLoadState& State, int32_t N,
+                              TPositionBox& Box);
 
 } // namespace vyr

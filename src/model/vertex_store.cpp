@@ -22,12 +22,20 @@ const TDrovanVyrVertexWeights ResetWeights{{{{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}}
 } // namespace
 
 void TDrovanVyrVertexStore::SetLength(std::size_t N) {
-  if (N > 0 && Records() == 0) {
-    BonesReset.push_back(false);
-    Values.resize(Stride, TPackedExtended{});
-    Counts.resize(static_cast<std::size_t>(CountedSlots));
-  }
+  if (N > 0) MakeSharedRecord();
   RecordOf.resize(N, SharedRecord);
+}
+
+void TDrovanVyrVertexStore::SetLengthUnset(std::size_t N) {
+  if (N > 0) MakeSharedRecord();
+  RecordOf.resize(N);
+}
+
+void TDrovanVyrVertexStore::MakeSharedRecord() {
+  if (Records() != 0) return;
+  BonesReset.push_back(false);
+  Values.resize(Stride, TPackedExtended{});
+  Counts.resize(static_cast<std::size_t>(CountedSlots), 0);
 }
 
 uint32_t TDrovanVyrVertexStore::Own(std::size_t I) {
@@ -36,7 +44,7 @@ uint32_t TDrovanVyrVertexStore::Own(std::size_t I) {
   BonesReset.push_back(false);
   if (!WeightsOf.empty()) WeightsOf.emplace_back();
   Values.resize(Records() * Stride, TPackedExtended{});
-  Counts.resize(Records() * static_cast<std::size_t>(CountedSlots));
+  Counts.resize(Records() * static_cast<std::size_t>(CountedSlots), 0);
   RecordOf[I] = R;
   return R;
 }
@@ -52,7 +60,7 @@ void TDrovanVyrVertexStore::ReserveRecords(std::size_t N) {
 uint32_t TDrovanVyrVertexStore::AddUnsetRecords(std::size_t Count) {
   const uint32_t First = static_cast<uint32_t>(Records());
   const std::size_t R = First + Count;
-  // What Own and ResetBones give each: zero values (from ClearRecords) and counts, bones -1.
+  // What Own and ResetBones give each: zero values and counts (from ClearRecords), bones -1.
   BonesReset.resize(R, true);
   if (!WeightsOf.empty()) WeightsOf.resize(R, ResetWeights);
   Values.resize(R * Stride);
@@ -63,6 +71,8 @@ uint32_t TDrovanVyrVertexStore::AddUnsetRecords(std::size_t Count) {
 void TDrovanVyrVertexStore::ClearRecords(uint32_t First, std::size_t Count) {
   std::memset(static_cast<void*>(Values.data() + std::size_t{First} * Stride), 0,
               Count * Stride * sizeof(TPackedExtended));
+  const std::size_t Counted = static_cast<std::size_t>(CountedSlots);
+  std::memset(Counts.data() + std::size_t{First} * Counted, 0, Count * Counted);
 }
 
 void TDrovanVyrVertexStore::DropRecordsFrom(std::size_t First) {
@@ -127,7 +137,7 @@ void TDrovanVyrVertexStore::Relayout(const std::array<uint8_t, VertexSlotCount>&
   const std::size_t OldCounted = static_cast<std::size_t>(CountedSlots);
   const std::size_t Counted = static_cast<std::size_t>(NewCounted);
   decltype(Values) NewValues(Records * NewStride, TPackedExtended{});
-  std::vector<uint8_t> NewCounts(Records * Counted);
+  decltype(Counts) NewCounts(Records * Counted, 0);
   for (std::size_t R = 0; R < Records; ++R) {
     for (std::size_t K = 0; K < VertexSlotCount; ++K)
       for (std::size_t E = 0; E < SlotRoom[K]; ++E)
@@ -176,32 +186,41 @@ void TDrovanVyrVertexStore::SetValue(std::size_t I, int S, int Component, long d
   Values[Own(I) * Stride + SlotOffset[K] + static_cast<std::size_t>(Component)] = V;
 }
 
-// Shares of vertices are taken in on several threads; each keeps the first of equal values, as
-// the whole walk does, and they are joined in order, so that the box is that of one walk (down
-// to the sign of a zero).
-void TDrovanVyrVertexStore::ExtendPositionBounds(long double Min[3], long double Max[3]) const {
+void TPositionBox::Join(const TPositionBox& Later) {
+  for (std::size_t A = 0; A < 3; ++A) {
+    if (Later.Max[A] > Max[A]) Max[A] = Later.Max[A];
+    if (Later.Min[A] < Min[A]) Min[A] = Later.Min[A];
+  }
+}
+
+void TDrovanVyrVertexStore::ExtendPositionBounds(std::size_t Begin, std::size_t End,
+                                                 TPositionBox& Box) const {
   const std::size_t Room = std::min<std::size_t>(SlotRoom[0], 3);
-  struct TBox {
-    long double Min[3], Max[3];
-  };
-  const std::size_t Shares = ShareCount(RecordOf.size(), VerticesPerShare);
-  std::vector<TBox> Boxes(Shares, TBox{{Min[0], Min[1], Min[2]}, {Max[0], Max[1], Max[2]}});
-  RunShares(RecordOf.size(), Shares, [&](std::size_t Share, std::size_t Begin, std::size_t End) {
-    TBox& B = Boxes[Share];
-    for (std::size_t I = Begin; I < End; ++I) {
-      const TPackedExtended* V = Values.data() + RecordOf[I] * Stride + SlotOffset[0];
-      for (std::size_t A = 0; A < 3; ++A) {
-        const long double X = A < Room ? static_cast<long double>(V[A]) : 0.0L;
-        if (X > B.Max[A]) B.Max[A] = X;
-        if (X < B.Min[A]) B.Min[A] = X;
-      }
-    }
-  });
-  for (const TBox& B : Boxes)
+  for (std::size_t I = Begin; I < End; ++I) {
+    const TPackedExtended* V = Values.data() + RecordOf[I] * Stride + SlotOffset[0];
     for (std::size_t A = 0; A < 3; ++A) {
-      if (B.Max[A] > Max[A]) Max[A] = B.Max[A];
-      if (B.Min[A] < Min[A]) Min[A] = B.Min[A];
+      const long double X = A < Room ? static_cast<long double>(V[A]) : 0.0L;
+      if (X > Box.Max[A]) Box.Max[A] = X;
+      if (X < Box.Min[A]) Box.Min[A] = X;
     }
+  }
+}
+
+// Shares of vertices are taken in on several threads, each from the box given, and joined in
+// order, so that the box is that of one walk (down to the sign of a zero).
+void TDrovanVyrVertexStore::ExtendPositionBounds(long double Min[3], long double Max[3]) const {
+  TPositionBox Whole{{Min[0], Min[1], Min[2]}, {Max[0], Max[1], Max[2]}};
+  const std::size_t Shares = ShareCount(RecordOf.size(), VerticesPerShare);
+  std::vector<TPositionBox> Boxes(Shares, Whole);
+  RunShares(RecordOf.size(), Shares, [&](std::size_t Share, std::size_t Begin, std::size_t End) {
+    ExtendPositionBounds(Begin, End, Boxes[Share]);
+  });
+  for (const TPositionBox& B : Boxes)
+    Whole.Join(B);
+  for (std::size_t A = 0; A < 3; ++A) {
+    Min[A] = Whole.Min[A];
+    Max[A] = Whole.Max[A];
+  }
 }
 
 // Per record, not per vertex: the shared record moves once for every vertex that holds it.

@@ -13,13 +13,12 @@
 // written vertex's four bone positions are -1 and its weights 0, which one bit tells.
 
 #include "platform/extended_format.h"
+#include "platform/unset_allocator.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
-#include <utility>
 #include <vector>
 
 namespace vyr {
@@ -35,15 +34,12 @@ struct TPackedExtended {
 };
 static_assert(sizeof(TPackedExtended) == 10);
 
-// Storage whose elements start unset when it grows without a value given.
-template <typename T> struct TUnsetAllocator : std::allocator<T> {
-  template <typename U> struct rebind { using other = TUnsetAllocator<U>; };
-  TUnsetAllocator() = default;
-  template <typename U> TUnsetAllocator(const TUnsetAllocator<U>&) noexcept {}
-  template <typename U> void construct(U* P) noexcept { ::new (static_cast<void*>(P)) U; }
-  template <typename U, typename... TArgs> void construct(U* P, TArgs&&... Args) {
-    ::new (static_cast<void*>(P)) U(std::forward<TArgs>(Args)...);
-  }
+// The least and the greatest position value on each axis, widened strictly: of equal values (a
+// zero and a negative zero) the first one taken in stays.
+struct TPositionBox {
+  long double Min[3], Max[3];
+  // Boxes of consecutive runs of vertices, joined in order, make the box of one walk over them.
+  void Join(const TPositionBox& Later);
 };
 
 inline constexpr int VertexSlotCount = 7;
@@ -78,6 +74,10 @@ public:
 
   // Keeps the first N vertices as they are; new vertices are zero, weights included.
   void SetLength(std::size_t N);
+  // SetLength for lines read on threads: the new vertices hold no record until each thread gives
+  // its own the common one or records of their own, first touching their memory.
+  void SetLengthUnset(std::size_t N);
+  void GiveSharedRecord(std::size_t I) { RecordOf[I] = SharedRecord; }
   // Room for N more records, so that they are added without moving the store.
   void ReserveRecords(std::size_t N);
   // For reading vertex lines on several threads, where no record may be made. Whether any vertex
@@ -110,6 +110,8 @@ public:
   // Widens Min and Max (strictly, in extended precision) to take in the position (slot 1 values
   // 0..2) of every vertex, in order.
   void ExtendPositionBounds(long double Min[3], long double Max[3]) const;
+  // The same for vertices Begin..End: the threads that fill them take them in as they go.
+  void ExtendPositionBounds(std::size_t Begin, std::size_t End, TPositionBox& Box) const;
   // Takes C off the three position values (slot 1) of records Begin..End, of RecordCount(): of
   // every vertex, once for each record that vertices hold.
   void MovePositions(const long double C[3], std::size_t Begin, std::size_t End);
@@ -133,21 +135,23 @@ public:
 private:
   static constexpr uint32_t SharedRecord = 0; // every vertex that no line wrote
 
+  // The record that vertices share until a line gives them their own, made with the first.
+  void MakeSharedRecord();
   // The record of vertex I, made for it if it had none.
   uint32_t Own(std::size_t I);
   std::size_t Records() const { return BonesReset.size(); }
   void Relayout(const std::array<uint8_t, VertexSlotCount>& NewRoom);
 
-  std::vector<uint32_t> RecordOf;                    // per vertex
-  std::array<uint8_t, VertexSlotCount> SlotRoom{};   // components kept per slot
-  std::array<uint8_t, VertexSlotCount> SlotOffset{}; // first value of the slot in a record
-  std::size_t Stride = 0;                            // values per record
-  int CountedSlots = 0;                              // slots 1..CountedSlots keep a Count
+  std::vector<uint32_t, TUnsetAllocator<uint32_t>> RecordOf; // per vertex
+  std::array<uint8_t, VertexSlotCount> SlotRoom{};           // components kept per slot
+  std::array<uint8_t, VertexSlotCount> SlotOffset{};         // first value of the slot in a record
+  std::size_t Stride = 0;                                    // values per record
+  int CountedSlots = 0;                                      // slots 1..CountedSlots keep a Count
   // Per record; record 0 is the shared one, made with the first vertex, so that a store without
   // vertices holds no memory.
   // Records * Stride; grown with zero values, but for ClearRecords.
   std::vector<TPackedExtended, TUnsetAllocator<TPackedExtended>> Values{};
-  std::vector<uint8_t> Counts{};  // Records * CountedSlots
+  std::vector<uint8_t, TUnsetAllocator<uint8_t>> Counts{}; // Records * CountedSlots, set on growth
   std::vector<bool> BonesReset{}; // Records: bones -1, weights 0 while WeightsOf is empty
   std::vector<TDrovanVyrVertexWeights> WeightsOf{}; // Records, once a weight was written
 };

@@ -4,6 +4,7 @@
 
 #include "platform/byte_buffer.h"
 #include "platform/mapped_file.h"
+#include "platform/unset_allocator.h"
 
 #include <cstdint>
 #include <string>
@@ -55,7 +56,8 @@ private:
   // at the break before the next start, four bytes a line. The low 32 bits of each position are
   // kept; Wraps holds, for every 4 GiB of text, the index of the first start at or past it, so
   // that a start's upper bits are the number of Wraps entries at or before its index.
-  std::vector<uint32_t> Starts;
+  // The threads that find the starts are the first to touch their pages.
+  std::vector<uint32_t, TUnsetAllocator<uint32_t>> Starts;
   std::vector<std::size_t> Wraps;
   bool LastOpen = false; // the last line ends at the end of the text, without a break
   bool Overflow = false;

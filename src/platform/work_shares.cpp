@@ -34,9 +34,10 @@ std::size_t CoreCount() {
 #endif
 
 // Several shares a core, taken first come first served: a thread that the machine's other work
-// holds back takes fewer of them, and the rest are not left waiting for it. (A build without
-// threads has one share.)
-[[maybe_unused]] constexpr std::size_t SharesPerCore = 4;
+// holds back takes fewer of them, and the rest are not left waiting for it. A load runs shares
+// some hundred times, each ending when its last share does: small shares keep that wait short.
+// (A build without threads has one share.)
+[[maybe_unused]] constexpr std::size_t SharesPerCore = 8;
 
 // Runs one share, keeping what it raised for the calling thread.
 struct TShareRun {

@@ -3,8 +3,10 @@
 #include "model/tokenizer.h"
 
 #include <array>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 
 namespace vyr {
 namespace {
@@ -544,6 +546,47 @@ TEST(MeshReader, Bounds) {
   EXPECT_EQ(Open->Report.Line, 3);
   EXPECT_EQ(Open->Mesh->BoundsMin.X, 0.0L);
   EXPECT_EQ(Open->Mesh->BoundsMax.Z, 0.0L);
+}
+
+// The threads that read a large "verts" block take its positions into the bounds as they go:
+// the box is bit for bit that of a walk over the vertices, down to which of two equal zeros
+// stays, blank lines counting as vertices at the origin.
+TEST(MeshReader, BoundsOfVertexLinesReadOnThreadsAreThoseOfAWalk) {
+  constexpr int Count = 40000;
+  std::string Text = "mesh b\nverts " + std::to_string(Count) + "\n";
+  for (int I = 0; I < Count; ++I) {
+    if (I > 35000 && I % 1000 == 3) {
+      Text += "\n";
+      continue;
+    }
+    // x in 0..99 with a negative zero first; y below zero but for zeros of both signs, a
+    // positive one first; z 1, then from line 30000 on a negative zero ahead of positive ones.
+    const std::string X = I == 0 ? "-0" : std::to_string(I % 100);
+    const std::string Y = I % 7 == 0 ? (I % 14 == 0 ? "0" : "-0") : std::to_string(-(I % 7));
+    const std::string Z = I < 30000 ? "1" : I == 30000 ? "-0" : "0.0";
+    Text += X + " " + Y + " " + Z + " 0 0 1 0 0\n";
+  }
+  const auto R = ReadMesh(Text + "END_OF_MESH\n");
+  ASSERT_FALSE(R->Stop);
+  TDrovanVyrMesh& M = *R->Mesh;
+  const TVector3Ext Min = M.BoundsMin, Max = M.BoundsMax;
+  EXPECT_TRUE(std::signbit(Min.X));
+  EXPECT_EQ(Max.X, 99);
+  EXPECT_EQ(Min.Y, -6);
+  EXPECT_FALSE(std::signbit(Max.Y));
+  EXPECT_EQ(Max.Y, 0);
+  EXPECT_TRUE(std::signbit(Min.Z));
+  EXPECT_EQ(Max.Z, 1);
+  ComputeMeshBounds(M, nullptr);
+  for (const auto& [Threads, Walk] : {std::pair{Min.X, M.BoundsMin.X},
+                                      {Min.Y, M.BoundsMin.Y},
+                                      {Min.Z, M.BoundsMin.Z},
+                                      {Max.X, M.BoundsMax.X},
+                                      {Max.Y, M.BoundsMax.Y},
+                                      {Max.Z, M.BoundsMax.Z}}) {
+    EXPECT_EQ(Threads, Walk);
+    EXPECT_EQ(std::signbit(Threads), std::signbit(Walk));
+  }
 }
 
 } // namespace
