@@ -202,4 +202,22 @@ void RunShares(std::size_t Count, std::size_t Shares,
     if (E) std::rethrow_exception(E);
 }
 
+void RunSharesOverParts(
+    std::span<const std::size_t> PartSizes, std::size_t Shares,
+    const std::function<void(std::size_t, std::size_t, std::size_t, std::size_t)>& Work) {
+  std::vector<std::size_t> Starts(PartSizes.size() + 1, 0); // of each part among all the items
+  for (std::size_t K = 0; K < PartSizes.size(); ++K)
+    Starts[K + 1] = Starts[K] + PartSizes[K];
+  RunShares(Starts.back(), Shares, [&](std::size_t Share, std::size_t Begin, std::size_t End) {
+    // The last part that starts at or before Begin: parts of no items are passed over.
+    auto K = static_cast<std::size_t>(std::upper_bound(Starts.begin(), Starts.end(), Begin) -
+                                      Starts.begin() - 1);
+    for (std::size_t At = Begin; At < End; ++K) {
+      const std::size_t PartEnd = std::min(End, Starts[K + 1]);
+      if (PartEnd > At) Work(Share, K, At - Starts[K], PartEnd - Starts[K]);
+      At = PartEnd;
+    }
+  });
+}
+
 } // namespace vyr

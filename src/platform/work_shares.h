@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 
 namespace vyr {
 
@@ -21,5 +22,12 @@ std::size_t ShareCount(std::size_t Count, std::size_t MinShare);
 // raised again once every share has ended.
 void RunShares(std::size_t Count, std::size_t Shares,
                const std::function<void(std::size_t, std::size_t, std::size_t)>& Work);
+
+// Runs Work(Share, Part, Begin, End) over Shares consecutive shares of the items of parts of the
+// sizes given, laid end to end, as RunShares does: a share that spans parts calls Work once for
+// each, with Begin and End counted within that part.
+void RunSharesOverParts(
+    std::span<const std::size_t> PartSizes, std::size_t Shares,
+    const std::function<void(std::size_t, std::size_t, std::size_t, std::size_t)>& Work);
 
 } // namespace vyr

@@ -87,23 +87,19 @@ bool HasBaseVertex() {
 std::vector<TModelBuffers::TConvertedVertices>
 TModelBuffers::ConvertVertices(std::span<const TDrovanVyrMesh* const> Meshes, float Scale) {
   std::vector<TConvertedVertices> Out(Meshes.size());
-  std::vector<std::size_t> Starts(Meshes.size() + 1, 0);
+  std::vector<std::size_t> Sizes(Meshes.size());
+  std::size_t Total = 0;
   for (std::size_t K = 0; K < Meshes.size(); ++K) {
     Out[K].Missing = ReachesPastVertices(*Meshes[K]);
-    Out[K].Size = Meshes[K]->Vertices.Length() + (Out[K].Missing ? 1 : 0);
+    Out[K].Size = Sizes[K] = Meshes[K]->Vertices.Length() + (Out[K].Missing ? 1 : 0);
     Out[K].Data.reset(new TDrawnVertex[Out[K].Size]);
-    Starts[K + 1] = Starts[K] + Out[K].Size;
+    Total += Sizes[K];
   }
-  RunShares(Starts.back(), ShareCount(Starts.back(), VerticesPerShare),
-            [&](std::size_t, std::size_t Begin, std::size_t End) {
-              auto K = static_cast<std::size_t>(
-                  std::upper_bound(Starts.begin(), Starts.end(), Begin) - Starts.begin() - 1);
-              for (std::size_t I = Begin; I < End; ++I) {
-                while (I >= Starts[K + 1])
-                  ++K;
-                Out[K].Data[I - Starts[K]] = DrawnVertex(*Meshes[K], I - Starts[K], Scale);
-              }
-            });
+  RunSharesOverParts(Sizes, ShareCount(Total, VerticesPerShare),
+                     [&](std::size_t, std::size_t K, std::size_t Begin, std::size_t End) {
+                       for (std::size_t I = Begin; I < End; ++I)
+                         Out[K].Data[I] = DrawnVertex(*Meshes[K], I, Scale);
+                     });
   return Out;
 }
 

@@ -68,24 +68,19 @@ template <typename TAt> void VisitPlacedVertices(const TDrovanVyrFile& File, TAt
 template <typename TPartial, typename TTake, typename TMerge>
 TPartial FoldPlacedVertices(const TDrovanVyrFile& File, TTake&& Take, TMerge&& Merge) {
   const std::vector<TPlacedMesh> Meshes = PlacedMeshes(File);
-  std::vector<std::size_t> Starts; // of each mesh in the run of all vertices
+  std::vector<std::size_t> Sizes;
   std::size_t Total = 0;
   for (const TPlacedMesh& Placed : Meshes) {
-    Starts.push_back(Total);
-    Total += Placed.Mesh->Vertices.Length();
+    Sizes.push_back(Placed.Mesh->Vertices.Length());
+    Total += Sizes.back();
   }
   std::vector<TPartial> Partials(ShareCount(Total, VerticesPerShare));
-  RunShares(Total, Partials.size(), [&](std::size_t Share, std::size_t Begin, std::size_t End) {
-    TPartial& Partial = Partials[Share];
-    std::size_t K = static_cast<std::size_t>(std::upper_bound(Starts.begin(), Starts.end(), Begin) -
-                                             Starts.begin() - 1);
-    for (std::size_t At = Begin; At < End; ++K) {
-      const std::size_t MeshEnd = std::min(End, Starts[K] + Meshes[K].Mesh->Vertices.Length());
-      VisitPlacedRange(Meshes[K], File.Scale, At - Starts[K], MeshEnd - Starts[K],
-                       [&](double X, double Y, double Z) { Take(Partial, X, Y, Z); });
-      At = MeshEnd;
-    }
-  });
+  RunSharesOverParts(Sizes, Partials.size(),
+                     [&](std::size_t Share, std::size_t K, std::size_t Begin, std::size_t End) {
+                       VisitPlacedRange(
+                           Meshes[K], File.Scale, Begin, End,
+                           [&](double X, double Y, double Z) { Take(Partials[Share], X, Y, Z); });
+                     });
   TPartial Result{};
   for (const TPartial& Partial : Partials)
     Merge(Result, Partial);

@@ -93,6 +93,48 @@ TEST(WorkShares, RunsInsideASharesAndSideBySideDoEveryShare) {
 
 // Memory that runs out on a worker thread comes back as the exception on the calling one, after
 // every share has ended.
+// Parts laid end to end, some of them empty: every item is handed out once, within its own part,
+// to the share whose range of all the items holds it.
+TEST(WorkShares, SharesOverPartsHandEachItemOutOnceWithinItsPart) {
+  const std::vector<std::size_t> Sizes = {0, 5, 0, 0, 1, 17, 3, 0};
+  std::size_t Total = 0;
+  for (const std::size_t Size : Sizes)
+    Total += Size;
+  for (const std::size_t Shares :
+       {std::size_t{1}, std::size_t{2}, std::size_t{4}, std::size_t{7}, Total, Total + 3}) {
+    SCOPED_TRACE(Shares);
+    std::vector<std::vector<std::atomic<int>>> Seen;
+    std::vector<std::vector<std::size_t>> ShareOf;
+    for (const std::size_t Size : Sizes) {
+      Seen.emplace_back(Size);
+      ShareOf.emplace_back(Size, Shares);
+    }
+    RunSharesOverParts(
+        Sizes, Shares,
+        [&](std::size_t Share, std::size_t Part, std::size_t Begin, std::size_t End) {
+          ASSERT_LT(Part, Sizes.size());
+          ASSERT_LT(Begin, End);
+          ASSERT_LE(End, Sizes[Part]);
+          for (std::size_t I = Begin; I < End; ++I) {
+            ++Seen[Part][I];
+            ShareOf[Part][I] = Share;
+          }
+        });
+    // Shares are handed out as RunShares hands out the items of all the parts.
+    const std::vector<TShare> Whole = SharesRun(Total, Shares);
+    std::size_t Item = 0;
+    for (std::size_t Part = 0; Part < Sizes.size(); ++Part)
+      for (std::size_t I = 0; I < Sizes[Part]; ++I, ++Item) {
+        EXPECT_EQ(Seen[Part][I], 1) << "part " << Part << " item " << I;
+        const auto In = std::find_if(Whole.begin(), Whole.end(), [&](const TShare& S) {
+          return std::get<1>(S) <= Item && Item < std::get<2>(S);
+        });
+        ASSERT_NE(In, Whole.end());
+        EXPECT_EQ(ShareOf[Part][I], std::get<0>(*In)) << "part " << Part << " item " << I;
+      }
+  }
+}
+
 TEST(WorkShares, AnExceptionOnAThreadIsRaisedOnTheCallingOne) {
   std::mutex Lock;
   std::vector<std::size_t> Ended;
