@@ -27,8 +27,9 @@ TModelLoad LoadModel(const TModelOpen& Open, std::unique_ptr<TRegistryTextureSou
     Document->Scale = static_cast<float>(ComputeModelScale(Document.get()));
   Load.Stats = CountDocument(*Document);
   if (Load.Result.Outcome == TLoadOutcome::Loaded) {
-    Load.Radius = DocumentRadius(*Document);
-    Load.Bounds = DocumentBounds(*Document);
+    const TDrawnExtent Extent = DocumentExtent(*Document);
+    Load.Radius = Extent.Radius;
+    Load.Bounds = Extent.Bounds;
   }
   Load.Document = std::move(Document);
   return Load;

@@ -62,31 +62,6 @@ template <typename TAt> void VisitPlacedVertices(const TDrovanVyrFile& File, TAt
     VisitPlacedRange(Placed, File.Scale, 0, Placed.Mesh->Vertices.Length(), At);
 }
 
-// Folds every placed vertex into a TPartial on the pool's threads, share by share in the file's
-// order, and merges the shares' partials in that order: a merge that keeps the earlier of two
-// equal values gives what one pass in order gives.
-template <typename TPartial, typename TTake, typename TMerge>
-TPartial FoldPlacedVertices(const TDrovanVyrFile& File, TTake&& Take, TMerge&& Merge) {
-  const std::vector<TPlacedMesh> Meshes = PlacedMeshes(File);
-  std::vector<std::size_t> Sizes;
-  std::size_t Total = 0;
-  for (const TPlacedMesh& Placed : Meshes) {
-    Sizes.push_back(Placed.Mesh->Vertices.Length());
-    Total += Sizes.back();
-  }
-  std::vector<TPartial> Partials(ShareCount(Total, VerticesPerShare));
-  RunSharesOverParts(Sizes, Partials.size(),
-                     [&](std::size_t Share, std::size_t K, std::size_t Begin, std::size_t End) {
-                       VisitPlacedRange(
-                           Meshes[K], File.Scale, Begin, End,
-                           [&](double X, double Y, double Z) { Take(Partials[Share], X, Y, Z); });
-                     });
-  TPartial Result{};
-  for (const TPartial& Partial : Partials)
-    Merge(Result, Partial);
-  return Result;
-}
-
 using TPoint = std::array<double, 3>;
 
 // The camera's turn about Y, then its tilt about X, as TCamera::Apply makes them.
@@ -107,17 +82,6 @@ struct TSpan {
 
 } // namespace
 
-float DocumentRadius(const TDrovanVyrFile& File) {
-  const double Max2 = FoldPlacedVertices<double>(
-      File,
-      [](double& Partial, double X, double Y, double Z) {
-        const double D2 = X * X + Y * Y + Z * Z;
-        if (std::isfinite(D2)) Partial = std::max(Partial, D2);
-      },
-      [](double& Result, double Partial) { Result = std::max(Result, Partial); });
-  return static_cast<float>(std::sqrt(Max2));
-}
-
 namespace {
 
 void TakeIntoBounds(TDrawnBounds& B, const float (&V)[3]) {
@@ -130,21 +94,47 @@ void TakeIntoBounds(TDrawnBounds& B, const float (&V)[3]) {
   B.Empty = false;
 }
 
+// What a share of the vertices reaches: the square of the farthest distance, and the box.
+struct TExtentShare {
+  double Max2 = 0;
+  TDrawnBounds Bounds;
+};
+
 } // namespace
 
-TDrawnBounds DocumentBounds(const TDrovanVyrFile& File) {
-  return FoldPlacedVertices<TDrawnBounds>(
-      File,
-      [](TDrawnBounds& Partial, double X, double Y, double Z) {
-        if (!std::isfinite(X) || !std::isfinite(Y) || !std::isfinite(Z)) return;
-        TakeIntoBounds(Partial,
-                       {static_cast<float>(X), static_cast<float>(Y), static_cast<float>(Z)});
-      },
-      [](TDrawnBounds& Result, const TDrawnBounds& Partial) {
-        if (Partial.Empty) return;
-        TakeIntoBounds(Result, {Partial.Min.X, Partial.Min.Y, Partial.Min.Z});
-        TakeIntoBounds(Result, {Partial.Max.X, Partial.Max.Y, Partial.Max.Z});
+// The shares are taken in on the pool's threads and joined in the file's order: a join that
+// keeps the earlier of two equal values gives what one walk in order gives.
+TDrawnExtent DocumentExtent(const TDrovanVyrFile& File) {
+  const std::vector<TPlacedMesh> Meshes = PlacedMeshes(File);
+  std::vector<std::size_t> Sizes;
+  std::size_t Total = 0;
+  for (const TPlacedMesh& Placed : Meshes) {
+    Sizes.push_back(Placed.Mesh->Vertices.Length());
+    Total += Sizes.back();
+  }
+  std::vector<TExtentShare> Shares(ShareCount(Total, VerticesPerShare));
+  RunSharesOverParts(
+      Sizes, Shares.size(),
+      [&](std::size_t Share, std::size_t K, std::size_t Begin, std::size_t End) {
+        TExtentShare& S = Shares[Share];
+        VisitPlacedRange(Meshes[K], File.Scale, Begin, End, [&S](double X, double Y, double Z) {
+          const double D2 = X * X + Y * Y + Z * Z;
+          if (std::isfinite(D2)) S.Max2 = std::max(S.Max2, D2);
+          if (!std::isfinite(X) || !std::isfinite(Y) || !std::isfinite(Z)) return;
+          TakeIntoBounds(S.Bounds,
+                         {static_cast<float>(X), static_cast<float>(Y), static_cast<float>(Z)});
+        });
       });
+  double Max2 = 0;
+  TDrawnExtent Extent;
+  for (const TExtentShare& S : Shares) {
+    Max2 = std::max(Max2, S.Max2);
+    if (S.Bounds.Empty) continue;
+    TakeIntoBounds(Extent.Bounds, {S.Bounds.Min.X, S.Bounds.Min.Y, S.Bounds.Min.Z});
+    TakeIntoBounds(Extent.Bounds, {S.Bounds.Max.X, S.Bounds.Max.Y, S.Bounds.Max.Z});
+  }
+  Extent.Radius = static_cast<float>(std::sqrt(Max2));
+  return Extent;
 }
 
 float FitDistance(float Radius, double FovY, double Aspect, double Near) {

@@ -8,16 +8,20 @@
 
 namespace vyr {
 
-// The radius of the sphere about the origin of drawing space (where the turntable turns) that
-// holds every vertex of every mesh with groups, placed and scaled as drawn; 0 for none.
-float DocumentRadius(const TDrovanVyrFile& File);
-
-// The box in drawing space about the same vertices; Empty when there are none.
+// The box in drawing space about the vertices below; Empty when there are none.
 struct TDrawnBounds {
   TVector3 Min, Max;
   bool Empty = true;
 };
-TDrawnBounds DocumentBounds(const TDrovanVyrFile& File);
+
+// How far every vertex of every mesh with groups reaches, placed and scaled as drawn: the radius
+// of the sphere about the origin of drawing space (where the turntable turns) that holds them, 0
+// for none, and their box.
+struct TDrawnExtent {
+  float Radius = 0;
+  TDrawnBounds Bounds;
+};
+TDrawnExtent DocumentExtent(const TDrovanVyrFile& File);
 
 // The eye distance at which a sphere of Radius about the origin fits inside the view, both ways
 // and with a margin of 5 %,

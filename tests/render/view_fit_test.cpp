@@ -25,9 +25,9 @@ TEST(ViewFitTest, RadiusReachesTheFarthestVertexOfEveryModelAsPlaced) {
   const auto File = test::LoadModelText(TriangleModel("a", "-2 0 0", "2 0 0", "0 0 0") +
                                         TriangleModel("b", "9 0 0", "11 0 0", "10 0 0"));
   ASSERT_TRUE(File->Loaded);
-  EXPECT_NEAR(DocumentRadius(*File), 11, 1e-4);
+  EXPECT_NEAR(DocumentExtent(*File).Radius, 11, 1e-4);
   File->Scale = 2; // drawn at half size
-  EXPECT_NEAR(DocumentRadius(*File), 5.5, 1e-4);
+  EXPECT_NEAR(DocumentExtent(*File).Radius, 5.5, 1e-4);
 }
 
 TEST(ViewFitTest, BoundsHoldEveryModelAsPlacedInDrawingSpace) {
@@ -35,7 +35,7 @@ TEST(ViewFitTest, BoundsHoldEveryModelAsPlacedInDrawingSpace) {
                                         TriangleModel("b", "9 0 0", "11 0 0", "10 0 0"));
   ASSERT_TRUE(File->Loaded);
   File->Scale = 2;
-  const TDrawnBounds B = DocumentBounds(*File);
+  const TDrawnBounds B = DocumentExtent(*File).Bounds;
   ASSERT_FALSE(B.Empty);
   // Each model centred on itself, the second 10 units along x from the first; the file's Z is
   // drawing's Y, its Y drawing's -Z; all at half size.
@@ -45,7 +45,7 @@ TEST(ViewFitTest, BoundsHoldEveryModelAsPlacedInDrawingSpace) {
   EXPECT_NEAR(B.Max.Y, 1.75, 1e-4);
   EXPECT_NEAR(B.Min.Z, -0.5, 1e-4);
   EXPECT_NEAR(B.Max.Z, 0.5, 1e-4);
-  EXPECT_TRUE(DocumentBounds(TDrovanVyrFile(nullptr)).Empty);
+  EXPECT_TRUE(DocumentExtent(TDrovanVyrFile(nullptr)).Bounds.Empty);
 }
 
 // Models whose meshes hold Counts vertices each (a count of 0 adds a mesh of 100 vertices
@@ -95,9 +95,9 @@ TEST(ViewFitTest, RadiusAndBoundsCountEveryVertexOfALargeDocument) {
     const TVector3 Planted3 = {50 * K, 70 * K, 60 * K};
     const TVector3 Origin =
         Planted < 70001 ? TVector3{-Planted3.X, -Planted3.Y, -Planted3.Z} : TVector3{0, 0, 0};
-    EXPECT_NEAR(DocumentRadius(*File), std::sqrt(50.0 * 50 + 70 * 70 + 60 * 60) * std::abs(K),
-                1e-3);
-    const TDrawnBounds B = DocumentBounds(*File);
+    EXPECT_NEAR(DocumentExtent(*File).Radius,
+                std::sqrt(50.0 * 50 + 70 * 70 + 60 * 60) * std::abs(K), 1e-3);
+    const TDrawnBounds B = DocumentExtent(*File).Bounds;
     ASSERT_FALSE(B.Empty);
     const TVector3& Far = Negative ? B.Min : B.Max;
     const TVector3& Near = Negative ? B.Max : B.Min;
